@@ -1,0 +1,23 @@
+#pragma once
+
+// Edit states of the Template, Day Schedule and Week Schedule tabs. 0, the start value,
+// acts as Unchanged.
+enum EditState {
+    ShiftLimitError = 10,
+    Unchanged = 97,
+    Changed = 98,
+    Saved = 99,
+};
+
+// Tab indexes of tabSchedule.
+enum TabIndex {
+    TemplateTabIndex = 0,
+    DayTabIndex = 1,
+    WeekTabIndex = 2,
+    ReportsTabIndex = 3,
+    EmployeesTabIndex = 4,
+};
+
+// Results of ShowMessage and its types.
+enum MessageType { MessageInfo = 0, MessageYesNo = 4 };
+enum MessageResult { ResultOk = 0, ResultTimedOut = 2, ResultYes = 6, ResultNo = 7 };

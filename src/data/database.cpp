@@ -1,0 +1,162 @@
+#include "data/database.h"
+
+#include "data/schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+FatalErrorHandler& fatalHandler()
+{
+    static FatalErrorHandler handler;
+    return handler;
+}
+
+bool fail(const QString& connectionName, QString* error, const QString& text)
+{
+    *error = text;
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    return false;
+}
+
+// SQLite opens lazily and reports a locked file only at the first write, so try one now.
+bool probeWriteLock(QSqlDatabase& db, QString* engineError)
+{
+    QSqlQuery query(db);
+    if (!query.exec("BEGIN IMMEDIATE")) {
+        *engineError = query.lastError().text();
+        return false;
+    }
+    query.exec("ROLLBACK");
+    return true;
+}
+
+} // namespace
+
+QString DefaultDatabasePath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(DatabaseFileName);
+}
+
+bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName)
+{
+    const QFileInfo info(path);
+    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!info.exists())
+        return fail(connectionName, error,
+                    QObject::tr("The database file %1 does not exist.").arg(file));
+    if (!info.isFile())
+        return fail(connectionName, error,
+                    QObject::tr("%1 is not a database file but a folder.").arg(file));
+    if (!info.isReadable())
+        return fail(connectionName, error,
+                    QObject::tr("The database file %1 cannot be read.").arg(file));
+    if (!info.isWritable())
+        return fail(connectionName, error,
+                    QObject::tr("The database file %1 is read-only.").arg(file));
+
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+    db.setDatabaseName(info.absoluteFilePath());
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=1000");
+    if (!db.open())
+        return fail(connectionName, error, file + ": " + db.lastError().text());
+
+    QString engineError;
+    QSqlQuery probe(db);
+    if (!probe.exec("SELECT count(*) FROM sqlite_master"))
+        return fail(connectionName, error, file + ": " + probe.lastError().text());
+    probe.finish();
+    if (!CheckSchema(db, &engineError))
+        return fail(connectionName, error, file + ": " + engineError);
+    if (!probeWriteLock(db, &engineError))
+        return fail(connectionName, error, file + ": " + engineError);
+    QSqlQuery(db).exec("PRAGMA foreign_keys = OFF");
+    return true;
+}
+
+bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName)
+{
+    const QFileInfo info(path);
+    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (info.exists()) {
+        *error = QObject::tr("%1 already exists; it is not overwritten.").arg(file);
+        return false;
+    }
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
+        db.setDatabaseName(info.absoluteFilePath());
+        if (!db.open()) {
+            *error = file + ": " + db.lastError().text();
+        } else {
+            QString schemaError;
+            ok = CreateSchema(db, &schemaError);
+            if (!ok)
+                *error = file + ": " + schemaError;
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(connectionName);
+    if (!ok)
+        QFile::remove(info.absoluteFilePath());
+    return ok;
+}
+
+void ExecOrThrow(QSqlQuery& query)
+{
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+}
+
+QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query(db);
+    if (!query.prepare(sql))
+        throw DatabaseError(query.lastError().text());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    ExecOrThrow(query);
+    return query;
+}
+
+bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error)
+{
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    try {
+        work();
+    } catch (const DatabaseError& e) {
+        *error = e.text();
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void SetFatalErrorHandler(FatalErrorHandler handler)
+{
+    fatalHandler() = std::move(handler);
+}
+
+void FatalDatabaseError(const QString& text)
+{
+    if (fatalHandler())
+        fatalHandler()(text);
+    std::fprintf(stderr, "kestrane: %s\n", qPrintable(text));
+    std::exit(1);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+#include <functional>
+#include <stdexcept>
+
+inline const QString DatabaseFileName = QStringLiteral("kestrane.mdb");
+
+// kestrane.mdb in the program's folder.
+QString DefaultDatabasePath();
+
+// Opens an existing database file and checks that it holds the three tables with all their
+// fields. Never creates anything. On failure the connection is removed and error holds a
+// message that names the file.
+bool OpenScheduleDb(const QString& path, QString* error,
+                    const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
+
+// Creates a new database file with the empty tables; refuses an existing path.
+bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName);
+
+// An error of the database engine, carrying the engine's text.
+class DatabaseError : public std::runtime_error {
+public:
+    explicit DatabaseError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    QString text() const { return text_; }
+
+private:
+    QString text_;
+};
+
+// Runs a prepared query; throws DatabaseError with the engine's text when it fails.
+void ExecOrThrow(QSqlQuery& query);
+// Prepares and runs a statement; throws DatabaseError when either fails.
+QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// Runs work inside one transaction: all of it is committed, or it is rolled back and the
+// engine's message is returned in error.
+bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
+
+// An engine error outside a save ends the program; the handler shows the message first.
+using FatalErrorHandler = std::function<void(const QString& text)>;
+void SetFatalErrorHandler(FatalErrorHandler handler);
+[[noreturn]] void FatalDatabaseError(const QString& text);

@@ -1,0 +1,223 @@
+#include "data/records.h"
+
+#include "data/database.h"
+#include "data/schema.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+EmployeeRecord employeeFrom(const QSqlQuery& query)
+{
+    const QSqlRecord record = query.record();
+    EmployeeRecord employee;
+    employee.rowId = query.value("rowid").toLongLong();
+    employee.userid = query.value(record.indexOf("Userid")).toString();
+    employee.name = query.value(record.indexOf("Name")).toString();
+    employee.week1 = query.value(record.indexOf("SchTempIdWeek1")).toLongLong();
+    employee.week2 = query.value(record.indexOf("SchTempIdWeek2")).toLongLong();
+    return employee;
+}
+
+TemplateRecord templateFrom(const QSqlQuery& query)
+{
+    TemplateRecord result;
+    const QSqlRecord record = query.record();
+    result.id = record.value("SchedTempId").toLongLong();
+    result.name = record.value("TempName").toString();
+    result.shifts = ShiftsFromSqlRecord(record);
+    return result;
+}
+
+QVector<TemplateRecord> templates(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
+{
+    QSqlQuery query = ExecOrThrow(db, sql, values);
+    QVector<TemplateRecord> result;
+    while (query.next())
+        result.push_back(templateFrom(query));
+    return result;
+}
+
+QString shiftAssignments()
+{
+    QStringList parts;
+    for (const QString& name : ShiftFieldNames())
+        parts << name + " = ?";
+    return parts.join(", ");
+}
+
+void bindShifts(QVariantList& values, const ShiftRecord& shifts)
+{
+    for (const auto& field : shifts.fields)
+        values << TimeToStored(field);
+}
+
+} // namespace
+
+QVariant TimeToStored(const std::optional<QTime>& time)
+{
+    if (!time)
+        return QVariant(QMetaType(QMetaType::QString));
+    return QTime(time->hour(), time->minute()).toString("HH:mm:ss");
+}
+
+std::optional<QTime> TimeFromStored(const QVariant& value)
+{
+    if (value.isNull())
+        return std::nullopt;
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    QTime time = QTime::fromString(text, "HH:mm:ss");
+    if (!time.isValid())
+        time = QTime::fromString(text, "HH:mm");
+    if (!time.isValid())
+        return std::nullopt;
+    return QTime(time.hour(), time.minute());
+}
+
+QString DateToStored(const QDate& date)
+{
+    return date.toString("yyyy-MM-dd");
+}
+
+ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record)
+{
+    ShiftRecord shifts;
+    const QStringList& names = ShiftFieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        shifts.fields[i] = TimeFromStored(record.value(names[i]));
+    return shifts;
+}
+
+QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql)
+{
+    // The row id is selected too, for the tie-break and to reach a record again.
+    QString withRowId = sql;
+    withRowId.replace(QLatin1String("Select * from"), QLatin1String("Select rowid, * from"),
+                      Qt::CaseInsensitive);
+    QSqlQuery query = ExecOrThrow(db, withRowId);
+    QVector<EmployeeRecord> result;
+    while (query.next())
+        result.push_back(employeeFrom(query));
+    return result;
+}
+
+int CountRecords(QSqlDatabase& db, const QString& table)
+{
+    QSqlQuery query = ExecOrThrow(db, "Select count(*) from " + table);
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+QVector<TemplateRecord> QueryTemplates(QSqlDatabase& db)
+{
+    return templates(db, "Select * from ScheduleTemplate Order by SchedTempId");
+}
+
+QVector<TemplateRecord> QueryTemplatesByName(QSqlDatabase& db)
+{
+    return templates(db, AllTemplatesByNameQuery);
+}
+
+std::optional<TemplateRecord> FindTemplateByName(QSqlDatabase& db, const QString& name)
+{
+    const auto found =
+        templates(db, "Select * from ScheduleTemplate where TempName = ? Order by SchedTempId", {name});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+std::optional<TemplateRecord> FindTemplateById(QSqlDatabase& db, qint64 id)
+{
+    if (id == 0)
+        return std::nullopt;
+    const auto found = templates(db, "Select * from ScheduleTemplate where SchedTempId = ?", {id});
+    if (found.isEmpty())
+        return std::nullopt;
+    return found.first();
+}
+
+qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& shifts)
+{
+    QVariantList values{name};
+    bindShifts(values, shifts);
+    QStringList marks;
+    for (int i = 0; i < values.size(); ++i)
+        marks << "?";
+    QSqlQuery query = ExecOrThrow(db,
+                                  "Insert into ScheduleTemplate (TempName, " +
+                                      ShiftFieldNames().join(", ") + ") values (" +
+                                      marks.join(", ") + ")",
+                                  values);
+    return query.lastInsertId().toLongLong();
+}
+
+void UpdateTemplateShifts(QSqlDatabase& db, qint64 id, const ShiftRecord& shifts)
+{
+    QVariantList values;
+    bindShifts(values, shifts);
+    values << id;
+    ExecOrThrow(db, "Update ScheduleTemplate set " + shiftAssignments() + " where SchedTempId = ?",
+                values);
+}
+
+void RenameTemplate(QSqlDatabase& db, qint64 id, const QString& name)
+{
+    ExecOrThrow(db, "Update ScheduleTemplate set TempName = ? where SchedTempId = ?", {name, id});
+}
+
+void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id)
+{
+    ExecOrThrow(db, "Update UserInfo set SchTempIdWeek1 = 0 where SchTempIdWeek1 = ?", {id});
+    ExecOrThrow(db, "Update UserInfo set SchTempIdWeek2 = 0 where SchTempIdWeek2 = ?", {id});
+    ExecOrThrow(db, "Delete from ScheduleTemplate where SchedTempId = ?", {id});
+}
+
+QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start)
+{
+    QSqlQuery query = ExecOrThrow(db, "Select * from UserSchedule where StartDate = ?", {DateToStored(start)});
+    QVector<WeekRecord> result;
+    while (query.next()) {
+        const QSqlRecord record = query.record();
+        result.push_back({record.value("Userid").toString(), start, ShiftsFromSqlRecord(record)});
+    }
+    return result;
+}
+
+std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start)
+{
+    QSqlQuery query = ExecOrThrow(db, "Select * from UserSchedule where Userid = ? and StartDate = ?",
+                                  {userid, DateToStored(start)});
+    if (!query.next())
+        return std::nullopt;
+    const QSqlRecord record = query.record();
+    return WeekRecord{record.value("Userid").toString(), start, ShiftsFromSqlRecord(record)};
+}
+
+void StoreWeekRecord(QSqlDatabase& db, const WeekRecord& record)
+{
+    QVariantList values;
+    bindShifts(values, record.shifts);
+    values << record.userid << DateToStored(record.startDate);
+    QSqlQuery query = ExecOrThrow(
+        db, "Update UserSchedule set " + shiftAssignments() + " where Userid = ? and StartDate = ?",
+        values);
+    if (query.numRowsAffected() > 0)
+        return;
+    QVariantList insertValues{record.userid, DateToStored(record.startDate)};
+    bindShifts(insertValues, record.shifts);
+    QStringList marks;
+    for (int i = 0; i < insertValues.size(); ++i)
+        marks << "?";
+    ExecOrThrow(db,
+                "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
+                    ") values (" + marks.join(", ") + ")",
+                insertValues);
+}
+
+void DeleteWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start)
+{
+    ExecOrThrow(db, "Delete from UserSchedule where Userid = ? and StartDate = ?",
+                {userid, DateToStored(start)});
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "data/shiftrecord.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// Typed record sets of the three tables. Readers throw DatabaseError when the engine fails;
+// every value a user typed reaches SQL as a bound parameter.
+
+struct EmployeeRecord {
+    qint64 rowId = 0;
+    QString userid;
+    QString name;
+    qint64 week1 = 0; // SchTempIdWeek1, odd weeks; 0 when empty
+    qint64 week2 = 0; // SchTempIdWeek2, even weeks; 0 when empty
+};
+
+struct TemplateRecord {
+    qint64 id = 0;
+    QString name;
+    ShiftRecord shifts;
+};
+
+struct WeekRecord {
+    QString userid;
+    QDate startDate;
+    ShiftRecord shifts;
+};
+
+// Text forms of the stored values: times "HH:MM:SS", dates "YYYY-MM-DD", empty = NULL.
+QVariant TimeToStored(const std::optional<QTime>& time);
+std::optional<QTime> TimeFromStored(const QVariant& value);
+QString DateToStored(const QDate& date);
+ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record);
+
+// The employees of a query text (EmployeeQuery), in its order.
+QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql);
+int CountRecords(QSqlDatabase& db, const QString& table);
+
+// All templates in stored order (by SchedTempId), or by name.
+QVector<TemplateRecord> QueryTemplates(QSqlDatabase& db);
+QVector<TemplateRecord> QueryTemplatesByName(QSqlDatabase& db);
+std::optional<TemplateRecord> FindTemplateByName(QSqlDatabase& db, const QString& name);
+std::optional<TemplateRecord> FindTemplateById(QSqlDatabase& db, qint64 id);
+qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& shifts);
+void UpdateTemplateShifts(QSqlDatabase& db, qint64 id, const ShiftRecord& shifts);
+void RenameTemplate(QSqlDatabase& db, qint64 id, const QString& name);
+// Deletes the template and sets every SchTempIdWeek1 and SchTempIdWeek2 that held its id to 0.
+void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id);
+
+// Override rows of one week (StartDate = start), and of one employee and week.
+QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start);
+std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start);
+// Writes the row for (userid, start), adding it when there is none.
+void StoreWeekRecord(QSqlDatabase& db, const WeekRecord& record);
+void DeleteWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start);

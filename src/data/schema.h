@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// Names of the three tables and of the queries the program runs on them.
+inline const QString UserInfoTable = QStringLiteral("UserInfo");
+inline const QString ScheduleTemplateTable = QStringLiteral("ScheduleTemplate");
+inline const QString UserScheduleTable = QStringLiteral("UserSchedule");
+
+inline const QString AllTemplatesByNameQuery =
+    QStringLiteral("Select * from ScheduleTemplate Order by TempName, SchedTempId");
+// Ordered by name with the row id as tie-break, so that list position i is always record i.
+inline const QString AllEmployeesQuery = QStringLiteral("Select * from UserInfo Order by Name, rowid");
+
+// Record set kinds.
+enum RecordSetKind { Dynaset = 2, Snapshot = 4 };
+
+// Fills a two-by-seven table of field stems: [0] In, [1] Out; second index 0 = Sunday.
+void DayFieldNames(QString names[2][7]);
+
+// "SunIn1" ... "SatOut2": inOut 0 = In, 1 = Out; day 0 = Sunday; shift 1 or 2.
+QString ShiftFieldName(int inOut, int day, int shift);
+
+// The 28 shift-time field names in storage order (SunIn1, SunOut1, SunIn2, SunOut2, MonIn1 ...).
+const QStringList& ShiftFieldNames();
+
+// Every field a table must have, in declaration order.
+QStringList TableFields(const QString& table);
+
+// Creates the three tables and their indexes in an empty database, in one transaction.
+bool CreateSchema(QSqlDatabase& db, QString* error);
+
+// Checks that the database holds the three tables with all their fields.
+bool CheckSchema(QSqlDatabase& db, QString* error);

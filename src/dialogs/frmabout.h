@@ -1,0 +1,6 @@
+#pragma once
+
+class QWidget;
+
+// Shows the About box modally, centred over owner.
+void ShowAbout(QWidget* owner);

@@ -1,0 +1,99 @@
+#include "widgets/maskededit.h"
+
+#include <QKeyEvent>
+#include <QTimer>
+
+namespace {
+
+QString toQtMask(const QString& mask)
+{
+    QString result;
+    for (const QChar c : mask) {
+        if (c == '#')
+            result += '9';
+        else if (c == '?')
+            result += 'a';
+        else if (QString("9a0AxXnNhHbBdD<>!\\[]{}").contains(c))
+            result += QString('\\') + c;
+        else
+            result += c;
+    }
+    return result + ";_";
+}
+
+} // namespace
+
+MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {}
+
+void MaskedEdit::setMask(const QString& mask)
+{
+    mask_ = mask;
+    setInputMask(mask.isEmpty() ? QString() : toQtMask(mask));
+}
+
+QString MaskedEdit::maskedText() const
+{
+    return displayText();
+}
+
+void MaskedEdit::clearText()
+{
+    const QString saved = mask_;
+    setMask(QString());
+    clear();
+    setMask(saved);
+}
+
+void MaskedEdit::moveToFirstBlank()
+{
+    if (mask_.isEmpty())
+        return;
+    const int blank = displayText().indexOf('_');
+    setCursorPosition(blank < 0 ? displayText().size() : blank);
+}
+
+void MaskedEdit::focusInEvent(QFocusEvent* event)
+{
+    QLineEdit::focusInEvent(event);
+    // The line edit places the cursor itself after focusing; move it afterwards.
+    QTimer::singleShot(0, this, [this] {
+        if (hasFocus())
+            moveToFirstBlank();
+    });
+}
+
+void MaskedEdit::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    emit lostFocus();
+}
+
+void MaskedEdit::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    const int blank = displayText().indexOf('_');
+    if (blank >= 0 && cursorPosition() > blank)
+        setCursorPosition(blank);
+}
+
+void MaskedEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        emit enterOrTabPressed(13);
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+bool MaskedEdit::event(QEvent* event)
+{
+    // Tab is taken before the focus chain sees it, so the receiver chooses the next control.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+            emit enterOrTabPressed(9);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}

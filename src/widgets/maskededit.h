@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLineEdit>
+
+// A masked edit box with the prompt character "_". text() of QLineEdit drops blanks, so
+// maskedText() reads the box as it is shown, prompt characters included. Focus and clicks put
+// the cursor on the first blank, so that what is typed next is not lost past the end.
+class MaskedEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit MaskedEdit(QWidget* parent = nullptr);
+
+    // "##:##" style masks: '#' is a digit, '?' a letter, anything else a literal.
+    void setMask(const QString& mask);
+    QString mask() const { return mask_; }
+    QString maskedText() const;
+    // Removes the mask, empties the text and restores the mask, as the masked box's own reset.
+    void clearText();
+
+signals:
+    // Enter or Tab pressed; the receiver decides where the focus goes.
+    void enterOrTabPressed(int key);
+    void lostFocus();
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void moveToFirstBlank();
+    QString mask_;
+};

@@ -1,0 +1,3 @@
+#include "demodata.h"
+
+bool WriteDemoData(QSqlDatabase&, const QDate&, QString*) { return true; }
