@@ -1,0 +1,472 @@
+#include "app/frmschedule.h"
+
+#include "data/database.h"
+#include "data/records.h"
+#include "data/schema.h"
+#include "dialogs/frmabout.h"
+#include "dialogs/frmkmessage.h"
+#include "employees/employeestab.h"
+#include "reports/reportstab.h"
+#include "schedule/calendar.h"
+#include "schedule/datetext.h"
+#include "schedule/daytab.h"
+#include "shiftgrid/templatetab.h"
+#include "week/weektab.h"
+#include "widgets/maskededit.h"
+#include "widgets/twips.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+// Window and frame geometry, in twips.
+constexpr int WindowLeft = 1215, WindowTop = 1410, WindowWidth = 8490, WindowHeight = 5895;
+constexpr int FrameWidth = 8340, FrameHeight = 5550;
+
+// Which bar controls each tab shows: Save and Cancel, Print, the Template zoom, the Day zoom,
+// the hour check box and the template filter.
+struct BarVisibility {
+    bool saveCancel, print, templateZoom, dayZoom, hours, filter;
+};
+constexpr BarVisibility BarByTab[5] = {
+    {true, false, true, false, true, false},   // Template
+    {true, false, false, true, true, true},    // Day Schedule
+    {true, false, false, false, false, true},  // Week Schedule
+    {false, true, false, false, true, true},   // Reports
+    {false, false, false, false, false, false} // Employees
+};
+
+QIcon programIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0, 0, 127));
+    painter.setPen(Qt::NoPen);
+    painter.drawRoundedRect(1, 1, 30, 30, 5, 5);
+    painter.setBrush(Qt::white);
+    for (int row = 0; row < 3; ++row)
+        painter.drawRect(6 + row * 3, 8 + row * 6, 14 - row * 2, 4);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+// Keeps a tab page's canvas in the tab control's own coordinates, whatever the page's offset.
+class TabCanvas : public QWidget {
+public:
+    TabCanvas(QWidget* page, QTabWidget* tabs) : QWidget(page), page(page), tabs(tabs) {}
+    void follow()
+    {
+        const QPoint offset = page->mapTo(tabs, QPoint(0, 0));
+        setGeometry(QRect(-offset, tabs->size()));
+    }
+
+private:
+    QWidget* page;
+    QTabWidget* tabs;
+};
+
+frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(parent)
+{
+    setObjectName("frmSchedule");
+    setWindowTitle(tr("Kestrane"));
+    setAccessibleName(tr("Kestrane"));
+    setWindowIcon(programIcon());
+    buildControls();
+    startUp(dbPath);
+}
+
+frmSchedule::~frmSchedule()
+{
+    const QString connection = ScheduleDb.connectionName();
+    ScheduleDb = QSqlDatabase();
+    if (!connection.isEmpty())
+        QSqlDatabase::removeDatabase(connection);
+}
+
+QWidget* frmSchedule::tabCanvas(int tab) const
+{
+    return canvases.value(tab);
+}
+
+void frmSchedule::buildControls()
+{
+    fraForm = new QWidget(this);
+    fraForm->setObjectName("fraForm");
+    fraForm->setAccessibleName(tr("Kestrane"));
+    PlaceTwips(fraForm, 0, -45, FrameWidth, FrameHeight);
+
+    tabSchedule = new QTabWidget(fraForm);
+    tabSchedule->setObjectName("tabSchedule");
+    tabSchedule->setAccessibleName(tr("Tabs"));
+    PlaceTwips(tabSchedule, 30, 135, 8220, 4980);
+    const QStringList captions = {tr("Template"), tr("Day Schedule"), tr("Week Schedule"),
+                                  tr("Reports"), tr("Employees")};
+    for (const QString& caption : captions) {
+        auto* page = new QWidget;
+        page->setAccessibleName(caption);
+        tabSchedule->addTab(page, caption);
+        auto* canvas = new TabCanvas(page, tabSchedule);
+        page->installEventFilter(this);
+        canvases.push_back(canvas);
+    }
+
+    auto button = [this](const char* name, const QString& caption, int left, int top, int width,
+                         int height) {
+        auto* b = new QPushButton(caption, fraForm);
+        b->setObjectName(name);
+        b->setAccessibleName(QString(caption).remove('&'));
+        PlaceTwips(b, left, top, width, height);
+        return b;
+    };
+    auto combo = [this](const char* name, const QString& accessible, int left, int width) {
+        auto* c = new QComboBox(fraForm);
+        c->setObjectName(name);
+        c->setAccessibleName(accessible);
+        PlaceTwips(c, left, 5160, width, 315);
+        return c;
+    };
+    cmdSave = button("cmdSave", tr("&Save"), 75, 5160, 810, 330);
+    cmdCancel = button("cmdCancel", tr("&Cancel"), 960, 5160, 810, 330);
+    cmdPrint = button("cmdPrint", tr("&Print"), 90, 5160, 1695, 330);
+    cboZoom = combo("cboZoom", tr("Day grid hours shown"), 1920, 1065);
+    cboTZoom = combo("cboTZoom", tr("Template grid hours shown"), 1920, 1065);
+    chkHours = new QCheckBox(tr("24 hour standard"), fraForm);
+    chkHours->setObjectName("chkHours");
+    chkHours->setAccessibleName(tr("24 hour standard"));
+    PlaceTwips(chkHours, 3030, 5190, 1500, 255);
+    cboSchedules = combo("cboSchedules", tr("Template filter"), 4590, 1905);
+    cmdAbout = button("cmdAbout", tr("About"), 6570, 5160, 810, 330);
+    cmdExit = button("cmdExit", tr("E&xit"), 7410, 5160, 810, 330);
+
+    cmdSave->setEnabled(false);
+    cmdCancel->setEnabled(false);
+    cmdPrint->hide();
+    cboSchedules->hide();
+    chkHours->setChecked(true);
+    cmdSave->installEventFilter(this);
+
+    connect(cmdSave, &QPushButton::clicked, this, &frmSchedule::cmdSave_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmSchedule::cmdCancel_Click);
+    connect(cmdAbout, &QPushButton::clicked, this, &frmSchedule::cmdAbout_Click);
+    connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void frmSchedule::startUp(const QString& dbPath)
+{
+    // Steps 1 and 2: window size and the variables' start values (declared with them).
+    move(Px(WindowLeft), Px(WindowTop));
+    resize(Px(WindowWidth), Px(WindowHeight));
+    Loading = true;
+    EmployeeQuery = AllEmployeesQuery;
+
+    // Step 4: the database, checked before any tab touches it.
+    const QString connection = "kestrane-" + QString::number(reinterpret_cast<quintptr>(this));
+    if (!OpenScheduleDb(dbPath, &openError, connection))
+        return;
+    ScheduleDb = QSqlDatabase::database(connection);
+
+    templateTab = new TemplateTab(*this, canvases[TemplateTabIndex]);
+    dayTab = new DayTab(*this, canvases[DayTabIndex]);
+    weekTab = new WeekTab(*this, canvases[WeekTabIndex]);
+    reportsTab = new ReportsTab(*this, canvases[ReportsTabIndex]);
+    employeesTab = new EmployeesTab(*this, canvases[EmployeesTabIndex]);
+    templateTab->setParent(this);
+    dayTab->setParent(this);
+    weekTab->setParent(this);
+    reportsTab->setParent(this);
+    employeesTab->setParent(this);
+    templateTab->StartUp();
+
+    // Step 5: the Employees tab becomes current through the ordinary tab switch.
+    previousTab = tabSchedule->currentIndex();
+    connect(tabSchedule, &QTabWidget::currentChanged, this, &frmSchedule::onTabChanged);
+    tabSchedule->setCurrentIndex(EmployeesTabIndex);
+
+    // Steps 6 to 10: count the employees, allocate their arrays, size the grids.
+    AllocateEmployeeArrays();
+    dayTab->StartUp();
+
+    RefreshCurrentTab();
+    Loading = false;
+}
+
+void frmSchedule::AllocateEmployeeArrays()
+{
+    try {
+        EmployeeRecordCount = CountRecords(ScheduleDb, UserInfoTable);
+    } catch (const DatabaseError& e) {
+        FatalDatabaseError(e.text());
+    }
+    EmployeeCount = EmployeeRecordCount > 0 ? EmployeeRecordCount : 10;
+    DayMap.allocate(EmployeeCount + 1);
+    RowChanged = QVector<bool>(EmployeeCount + 1, false);
+    WeekTable = QVector<QStringList>(EmployeeCount + 1, QStringList(QVector<QString>(15)));
+}
+
+void frmSchedule::RefreshCurrentTab()
+{
+    switch (tabSchedule->currentIndex()) {
+    case TemplateTabIndex:
+        templateTab->EnterTemplateTab();
+        break;
+    case DayTabIndex:
+        dayTab->EnterDayTab();
+        break;
+    case WeekTabIndex:
+        weekTab->EnterWeekTab();
+        break;
+    case ReportsTabIndex:
+        reportsTab->EnterReportsTab();
+        break;
+    case EmployeesTabIndex:
+        employeesTab->EnterEmployeesTab();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmSchedule::SetBar(int tab)
+{
+    const BarVisibility& bar = BarByTab[tab];
+    cmdSave->setVisible(bar.saveCancel);
+    cmdCancel->setVisible(bar.saveCancel);
+    cmdPrint->setVisible(bar.print);
+    cboTZoom->setVisible(bar.templateZoom);
+    cboZoom->setVisible(bar.dayZoom);
+    chkHours->setVisible(bar.hours);
+    cboSchedules->setVisible(bar.filter);
+}
+
+bool frmSchedule::AskYesNo(const QString& message)
+{
+    return ShowMessage(message, tr("Warning"), MessageYesNo, this) == ResultYes;
+}
+
+void frmSchedule::ShowSaveError(const QString& engineText)
+{
+    ShowMessage(engineText, tr("Error"), MessageInfo, this);
+}
+
+void frmSchedule::onTabChanged(int index)
+{
+    if (switchingTabs)
+        return;
+    const int left = previousTab;
+    previousTab = index;
+    if (!leaveTab(left)) {
+        // The save failed and its message was shown: stay with the edits on the tab left.
+        switchingTabs = true;
+        tabSchedule->setCurrentIndex(left);
+        previousTab = left;
+        switchingTabs = false;
+        RefreshCurrentTab();
+        return;
+    }
+    enterTab(index);
+    RefreshCurrentTab();
+}
+
+bool frmSchedule::leaveTab(int tab)
+{
+    switch (tab) {
+    case TemplateTabIndex:
+        if (TemplateEditState != Changed)
+            return true;
+        if (AskYesNo(tr("Do you want to save the current template?"))) {
+            if (!templateTab->SaveTemplate(TemplateMap, 24, 7))
+                return false;
+            TemplateEditState = Saved;
+            templateTab->lstSchedules->clear();
+            templateTab->FillTemplateList(templateTab->lstSchedules);
+        } else {
+            TemplateEditState = Unchanged;
+        }
+        return true;
+    case DayTabIndex:
+        if (DayEditState != Changed)
+            return true;
+        if (AskYesNo(tr("Do you want to save the current schedules?"))) {
+            if (!dayTab->SaveDaySchedule())
+                return false;
+            DayEditState = Saved;
+        } else {
+            DayEditState = Unchanged;
+            dayTab->ReloadDayGrid();
+        }
+        return true;
+    case WeekTabIndex:
+        if (WeekEditState != Changed)
+            return true;
+        if (AskYesNo(tr("Do you want to save the current schedules?"))) {
+            if (!weekTab->SaveWeekSchedule())
+                return false;
+            WeekEditState = Saved;
+        } else {
+            WeekEditState = Unchanged;
+            weekTab->ReloadWeek();
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+void frmSchedule::enterTab(int tab)
+{
+    const QDate printDate = ParseDateText(reportsTab->mebPrintDate->maskedText());
+    switch (tab) {
+    case TemplateTabIndex:
+        TemplateMode = 0;
+        templateTab->ResetTemplateGrid();
+        break;
+    case DayTabIndex:
+        if (printDate.isValid() && printDate != DayDate)
+            dayTab->CommitDate(reportsTab->mebPrintDate->maskedText());
+        if ((TemplateEditState == Saved || WeekEditState == Saved) && DayDate != NoDate)
+            dayTab->ReloadDayGrid();
+        break;
+    case WeekTabIndex:
+        if (DayDate != NoDate && WeekDate != WeekStartDate(DayDate))
+            weekTab->CommitDate(dayTab->mebDate->maskedText());
+        else if (DayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != WeekDate)
+            weekTab->CommitDate(reportsTab->mebPrintDate->maskedText());
+        if ((TemplateEditState == Saved || DayEditState == Saved) && WeekLoaded == 3)
+            weekTab->ReloadWeek();
+        break;
+    case ReportsTabIndex:
+        reportsTab->lstTemps->clear();
+        templateTab->FillTemplateList(reportsTab->lstTemps);
+        if (ReportFirstEntry)
+            reportsTab->EnterReportsTab();
+        if (DayDate != NoDate)
+            reportsTab->mebPrintDate->setText(DateText(DayDate));
+        reportsTab->DrawReport();
+        break;
+    default:
+        break;
+    }
+}
+
+void frmSchedule::cmdSave_Click()
+{
+    switch (tabSchedule->currentIndex()) {
+    case TemplateTabIndex:
+        templateTab->Save();
+        break;
+    case DayTabIndex:
+        dayTab->Save();
+        break;
+    case WeekTabIndex:
+        weekTab->Save();
+        break;
+    default:
+        return;
+    }
+    RefreshCurrentTab();
+}
+
+void frmSchedule::cmdCancel_Click()
+{
+    switch (tabSchedule->currentIndex()) {
+    case TemplateTabIndex:
+        templateTab->Cancel();
+        break;
+    case DayTabIndex:
+        dayTab->Cancel();
+        break;
+    case WeekTabIndex:
+        weekTab->Cancel();
+        break;
+    default:
+        return;
+    }
+    RefreshCurrentTab();
+}
+
+void frmSchedule::cmdAbout_Click()
+{
+    ShowAbout(this);
+}
+
+void frmSchedule::closeEvent(QCloseEvent* event)
+{
+    if (!ok()) {
+        event->accept();
+        return;
+    }
+    // Only the current tab can hold unsaved edits. A save that fails keeps the window open
+    // with the edits, so that nothing is lost.
+    bool saved = true;
+    switch (tabSchedule->currentIndex()) {
+    case TemplateTabIndex:
+        if (TemplateEditState == Changed && AskYesNo(tr("Do you want to save the current template?"))) {
+            saved = templateTab->SaveTemplate(TemplateMap, 24, 7);
+            if (saved)
+                TemplateEditState = Saved;
+        }
+        break;
+    case DayTabIndex:
+        if (DayEditState == Changed && AskYesNo(tr("Do you want to save the current schedules?"))) {
+            saved = dayTab->SaveDaySchedule();
+            if (saved)
+                DayEditState = Saved;
+        }
+        break;
+    case WeekTabIndex:
+        if (WeekEditState == Changed && AskYesNo(tr("Do you want to save the current schedules?"))) {
+            saved = weekTab->SaveWeekSchedule();
+            if (saved)
+                WeekEditState = Saved;
+        }
+        break;
+    default:
+        break;
+    }
+    if (saved)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmSchedule::CentreFrame()
+{
+    const QSize outer = frameGeometry().size();
+    const int left = (Twips(outer.width()) - FrameWidth) / 2 - 50;
+    const int top = (Twips(outer.height()) - FrameHeight) / 2 - 240;
+    fraForm->move(Px(left), Px(top));
+}
+
+void frmSchedule::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    CentreFrame();
+}
+
+bool frmSchedule::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == cmdSave && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && cmdCancel->isEnabled()) {
+            cmdCancel->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Move ||
+        event->type() == QEvent::Show) {
+        for (TabCanvas* canvas : canvases)
+            if (canvas->parentWidget() == watched)
+                canvas->follow();
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QDate>
+
+// Week arithmetic of the schedules. Weeks run Sunday to Saturday; weekday numbers are
+// Sunday = 1 ... Saturday = 7.
+
+// Sunday = 1 ... Saturday = 7.
+int WeekdayNumber(const QDate& date);
+
+// The Sunday on or before the date; a Sunday maps to itself.
+QDate WeekStartDate(const QDate& date);
+
+// The date n days later (earlier for negative n). The result must lie in the date's month or
+// the month before or after it, which always holds for -28 <= n <= 28.
+QDate AddDays(const QDate& date, int n);
+
+// True in an even week of the date's year: week 0 begins on the year's first Sunday, the days
+// before it are week -1. Even weeks use an employee's second template, odd weeks the first.
+bool IsEvenWeek(const QDate& date);
