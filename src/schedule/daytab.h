@@ -4,6 +4,9 @@
 
 class frmSchedule;
 class MaskedEdit;
+class QListWidget;
+class QScrollBar;
+class ShiftGrid;
 class QWidget;
 
 // The Day Schedule tab: one day of all listed employees in the Day grid.
@@ -26,6 +29,9 @@ public:
     void CommitDate(const QString& text);
 
     MaskedEdit* mebDate = nullptr;
+    QListWidget* lstNames = nullptr;
+    QScrollBar* vscNames = nullptr;
+    ShiftGrid* grid = nullptr;
 
 private:
     frmSchedule& form;

@@ -6,6 +6,7 @@ class frmSchedule;
 class QListWidget;
 class QWidget;
 class ShiftMap;
+class ShiftGrid;
 
 // The Template tab: lists, opens, creates, renames, deletes and saves weekly templates.
 class TemplateTab : public QObject {
@@ -27,6 +28,8 @@ public:
     void Cancel();
 
     QListWidget* lstSchedules = nullptr;
+    QListWidget* lstDays = nullptr;
+    ShiftGrid* grid = nullptr;
 
 private:
     frmSchedule& form;
