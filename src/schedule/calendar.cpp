@@ -15,45 +15,38 @@ constexpr int LastYearByFours = 2099;
 
 // Every fourth year is a leap year in the years the schedules are kept for. Outside them the
 // real calendar decides, so that no impossible date such as 29 February 2100 is formed.
-bool isLeapYear(int year)
-{
+bool isLeapYear(int year) {
     if (year >= FirstYearByFours && year <= LastYearByFours)
         return year % 4 == 0;
     return QDate::isLeapYear(year);
 }
 
-int monthLength(int year, int month)
-{
+int monthLength(int year, int month) {
     if (month == 2 && isLeapYear(year))
         return 29;
     return MonthLengths[month - 1];
 }
 
-int dayOfYear(int year, int month, int day)
-{
+int dayOfYear(int year, int month, int day) {
     const int leapDay = (month >= 3 && isLeapYear(year)) ? 1 : 0;
     return day + DaysBeforeMonth[month - 1] + leapDay;
 }
 
 // The calendar has no year 0: 1 BC is year -1.
-int previousYear(int year)
-{
+int previousYear(int year) {
     return year == 1 ? -1 : year - 1;
 }
 
-int nextYear(int year)
-{
+int nextYear(int year) {
     return year == -1 ? 1 : year + 1;
 }
 
-int floorDivide(int numerator, int denominator)
-{
+int floorDivide(int numerator, int denominator) {
     const int quotient = numerator / denominator;
     return (numerator % denominator != 0 && numerator < 0) ? quotient - 1 : quotient;
 }
 
-void stepBackOneMonth(int& year, int& month)
-{
+void stepBackOneMonth(int& year, int& month) {
     if (month == 1) {
         month = 12;
         year = previousYear(year);
@@ -64,14 +57,12 @@ void stepBackOneMonth(int& year, int& month)
 
 } // namespace
 
-int WeekdayNumber(const QDate& date)
-{
+int WeekdayNumber(const QDate& date) {
     // QDate counts Monday = 1 ... Sunday = 7.
     return date.dayOfWeek() % DaysInWeek + 1;
 }
 
-QDate WeekStartDate(const QDate& date)
-{
+QDate WeekStartDate(const QDate& date) {
     int year = date.year();
     int month = date.month();
     int day = date.day() - WeekdayNumber(date) + 1;
@@ -82,8 +73,7 @@ QDate WeekStartDate(const QDate& date)
     return QDate(year, month, day);
 }
 
-QDate AddDays(const QDate& date, int n)
-{
+QDate AddDays(const QDate& date, int n) {
     int year = date.year();
     int month = date.month();
     int day = date.day() + n;
@@ -105,8 +95,7 @@ QDate AddDays(const QDate& date, int n)
     return QDate(year, month, day);
 }
 
-bool IsEvenWeek(const QDate& date)
-{
+bool IsEvenWeek(const QDate& date) {
     const int year = date.year();
     const int doy = dayOfYear(year, date.month(), date.day());
     const int weekdayOfJanFirst = WeekdayNumber(QDate(year, 1, 1));
