@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
+#include "schedule/calendar.h"
 
 #include <QHash>
 #include <QObject>
@@ -16,30 +17,26 @@ enum Day { Sun, Mon, Tue, Wed, Thu, Fri, Sat };
 
 const std::initializer_list<int> Weekdays = {Mon, Tue, Wed, Thu, Fri};
 
-QTime At(const char* text)
-{
+QTime At(const char* text) {
     return QTime::fromString(QLatin1String(text), "HH:mm");
 }
 
 void SetDay(ShiftRecord& shifts, int day, const char* in1, const char* out1,
-            const char* in2 = nullptr, const char* out2 = nullptr)
-{
+            const char* in2 = nullptr, const char* out2 = nullptr) {
     shifts.in(day, 1) = At(in1);
     shifts.out(day, 1) = At(out1);
     shifts.in(day, 2) = in2 ? std::optional<QTime>(At(in2)) : std::nullopt;
     shifts.out(day, 2) = out2 ? std::optional<QTime>(At(out2)) : std::nullopt;
 }
 
-void ClearDay(ShiftRecord& shifts, int day)
-{
+void ClearDay(ShiftRecord& shifts, int day) {
     for (int shift = 1; shift <= 2; ++shift) {
         shifts.in(day, shift).reset();
         shifts.out(day, shift).reset();
     }
 }
 
-ShiftRecord SameShift(std::initializer_list<int> days, const char* in, const char* out)
-{
+ShiftRecord SameShift(std::initializer_list<int> days, const char* in, const char* out) {
     ShiftRecord shifts;
     for (int day : days)
         SetDay(shifts, day, in, out);
@@ -51,8 +48,7 @@ struct DemoTemplate {
     ShiftRecord shifts;
 };
 
-QVector<DemoTemplate> Templates()
-{
+QVector<DemoTemplate> Templates() {
     ShiftRecord split;
     for (int day : Weekdays)
         SetDay(split, day, "07:00", "11:00", "16:00", "20:00");
@@ -79,7 +75,7 @@ QVector<DemoTemplate> Templates()
 
 struct DemoEmployee {
     const char* userid;
-    const char* name; // UTF-8
+    const char* name;  // UTF-8
     const char* week1; // template name for odd weeks, or nullptr for none
     const char* week2; // template name for even weeks, or nullptr for none
 };
@@ -115,16 +111,15 @@ const DemoEmployee Employees[] = {
     {"E028", "Nora Jensen", "Mid-day", "Early"},
 };
 
-// A week that differs from the employee's templates: the odd-week template (or no shifts at
-// all) with the change applied, in the week weekOffset weeks after the current one.
+// A week that differs from the employee's templates: the template of that week's parity (or no
+// shifts at all) with the change applied, weekOffset weeks after the current week.
 struct DemoOverride {
     const char* userid;
     int weekOffset;
     std::function<void(ShiftRecord&)> change;
 };
 
-const QVector<DemoOverride>& Overrides()
-{
+const QVector<DemoOverride>& Overrides() {
     static const QVector<DemoOverride> overrides = {
         // On holiday all week.
         {"E002", 0, [](ShiftRecord& s) { s = ShiftRecord(); }},
@@ -148,7 +143,7 @@ const QVector<DemoOverride>& Overrides()
              ClearDay(s, Sun);
              SetDay(s, Thu, "12:00", "20:00");
          }},
-        // Extra Friday evening on top of the weekend.
+        // An extra Thursday evening before the weekend.
         {"E015", 2, [](ShiftRecord& s) { SetDay(s, Thu, "17:00", "21:00"); }},
         // A casual worker without templates called in for cover.
         {"E020", 0,
@@ -174,13 +169,7 @@ const QVector<DemoOverride>& Overrides()
     return overrides;
 }
 
-QDate SundayOnOrBefore(const QDate& date)
-{
-    return date.addDays(-(date.dayOfWeek() % 7));
-}
-
-bool TablesEmpty(QSqlDatabase& db)
-{
+bool TablesEmpty(QSqlDatabase& db) {
     for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable})
         if (CountRecords(db, table) != 0)
             return false;
@@ -188,8 +177,7 @@ bool TablesEmpty(QSqlDatabase& db)
 }
 
 void InsertEmployee(QSqlDatabase& db, const DemoEmployee& employee,
-                    const QHash<QString, qint64>& templateIds)
-{
+                    const QHash<QString, qint64>& templateIds) {
     const auto templateId = [&](const char* name) -> qint64 {
         return name ? templateIds.value(QString::fromUtf8(name)) : 0;
     };
@@ -203,16 +191,14 @@ void InsertEmployee(QSqlDatabase& db, const DemoEmployee& employee,
                  empty, empty, empty, empty});
 }
 
-const DemoEmployee* FindEmployee(const char* userid)
-{
+const DemoEmployee* FindEmployee(const char* userid) {
     for (const DemoEmployee& employee : Employees)
         if (qstrcmp(employee.userid, userid) == 0)
             return &employee;
     return nullptr;
 }
 
-void WriteAll(QSqlDatabase& db, const QDate& today)
-{
+void WriteAll(QSqlDatabase& db, const QDate& today) {
     QHash<QString, ShiftRecord> templateShifts;
     QHash<QString, qint64> templateIds;
     for (const DemoTemplate& demo : Templates()) {
@@ -222,22 +208,22 @@ void WriteAll(QSqlDatabase& db, const QDate& today)
     for (const DemoEmployee& employee : Employees)
         InsertEmployee(db, employee, templateIds);
 
-    const QDate thisWeek = SundayOnOrBefore(today);
+    const QDate thisWeek = WeekStartDate(today);
     for (const DemoOverride& demo : Overrides()) {
+        const QDate start = thisWeek.addDays(7 * demo.weekOffset);
         const DemoEmployee* employee = FindEmployee(demo.userid);
+        const char* governing = IsEvenWeek(start) ? employee->week2 : employee->week1;
         ShiftRecord shifts;
-        if (employee->week1)
-            shifts = templateShifts.value(QString::fromUtf8(employee->week1));
+        if (governing)
+            shifts = templateShifts.value(QString::fromUtf8(governing));
         demo.change(shifts);
-        StoreWeekRecord(db, {QString::fromLatin1(demo.userid),
-                             thisWeek.addDays(7 * demo.weekOffset), shifts});
+        StoreWeekRecord(db, {QString::fromLatin1(demo.userid), start, shifts});
     }
 }
 
 } // namespace
 
-bool WriteDemoData(QSqlDatabase& db, const QDate& today, QString* error)
-{
+bool WriteDemoData(QSqlDatabase& db, const QDate& today, QString* error) {
     return RunInTransaction(
         db,
         [&] {

@@ -1,1 +1,72 @@
-int main() { return 0; }
+// kestrane-db: creates the database file that the program opens, empty or with demo data.
+
+#include "data/database.h"
+#include "demodata.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+enum ExitStatus { Success = 0, Failure = 1, UsageError = 2 };
+
+const QString CreateConnection = QStringLiteral("kestrane-db-create");
+const QString DemoConnection = QStringLiteral("kestrane-db-demo");
+
+void PrintUsage(FILE* stream) {
+    std::fputs("Usage: kestrane-db create PATH   write an empty database with the three tables\n"
+               "       kestrane-db demo PATH     write a database with demo data\n"
+               "An existing file is never overwritten.\n",
+               stream);
+}
+
+int Fail(const QString& message) {
+    std::fprintf(stderr, "kestrane-db: %s\n", qPrintable(message));
+    return Failure;
+}
+
+bool FillWithDemoData(const QString& path, QString* error) {
+    bool ok = false;
+    {
+        if (!OpenScheduleDb(path, error, DemoConnection))
+            return false;
+        QSqlDatabase db = QSqlDatabase::database(DemoConnection);
+        ok = WriteDemoData(db, QDate::currentDate(), error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(DemoConnection);
+    return ok;
+}
+
+int Create(const QString& path, bool withDemoData) {
+    QString error;
+    if (!CreateDatabaseFile(path, &error, CreateConnection))
+        return Fail(error);
+    if (withDemoData && !FillWithDemoData(path, &error)) {
+        // A half-made file would be refused by the next attempt, so it goes.
+        QFile::remove(path);
+        return Fail(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + ": " + error);
+    }
+    return Success;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+
+    if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+        PrintUsage(stdout);
+        return Success;
+    }
+    if (args.size() != 2 || (args[0] != "create" && args[0] != "demo") || args[1].isEmpty()) {
+        PrintUsage(stderr);
+        return UsageError;
+    }
+    return Create(args[1], args[0] == "demo");
+}
