@@ -1,11 +1,51 @@
 #pragma once
 
+#include <QDialog>
 #include <QString>
 
-class QWidget;
+class ClickableLabel;
+class QPushButton;
+class QTimer;
 
 // Shows a message in a fresh modal frmKMessage centred over owner and gives the result:
 // type 0 (informational) gives 0; type 4 (Yes/No question) gives 6 Yes, 7 No or 2 on time-out.
 // timeoutMs 0 means no time-out.
 int ShowMessage(const QString& message, const QString& title, int type, QWidget* owner,
                 int timeoutMs = 0);
+
+// The message dialog. An informational message closes on any key or click; a question only by
+// its Yes or No button or the time-out. The button result and the timed-out flag are kept for
+// the whole program, outside the dialog.
+class frmKMessage : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmKMessage(QWidget* owner);
+
+    void setMessage(const QString& message);
+    void startTimeOut(int milliseconds);
+    void setInformational();
+    void setQuestion();
+
+    static int buttonResult();
+    static bool timedOut();
+    static void clearTimedOut();
+
+    void reject() override;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void closeIfInformational();
+    void pressButton(int result);
+    void timeOut();
+
+    ClickableLabel* lblMessage;
+    ClickableLabel* lblPrompt;
+    QPushButton* cmd1;
+    QPushButton* cmd2;
+    QTimer* tmrTimeOut;
+    int type = -1;
+};

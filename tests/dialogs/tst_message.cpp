@@ -1,0 +1,347 @@
+#include "app/editstate.h"
+#include "dialogs/dialogsupport.h"
+#include "dialogs/frmkmessage.h"
+#include "modalanswer.h"
+#include "widgets/twips.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+const QString PromptText = QStringLiteral("Press any key to continue");
+
+// The controls of a shown message dialog, checked to exist.
+struct MessageControls {
+    QLabel* lblMessage = nullptr;
+    QLabel* lblPrompt = nullptr;
+    QPushButton* cmd1 = nullptr;
+    QPushButton* cmd2 = nullptr;
+    QTimer* tmrTimeOut = nullptr;
+
+    explicit MessageControls(QDialog* dialog)
+        : lblMessage(dialog->findChild<QLabel*>("lblMessage")),
+          lblPrompt(dialog->findChild<QLabel*>("lblPrompt")),
+          cmd1(dialog->findChild<QPushButton*>("cmd1")),
+          cmd2(dialog->findChild<QPushButton*>("cmd2")),
+          tmrTimeOut(dialog->findChild<QTimer*>("tmrTimeOut")) {}
+    bool complete() const { return lblMessage && lblPrompt && cmd1 && cmd2 && tmrTimeOut; }
+};
+
+} // namespace
+
+class TestMessage : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void centredTopLeft_data();
+    void centredTopLeft();
+    void informationalForm();
+    void questionForm();
+    void centredOverOwner();
+    void informationalClosesOnKey_data();
+    void informationalClosesOnKey();
+    void informationalClosesOnClick_data();
+    void informationalClosesOnClick();
+    void questionResults_data();
+    void questionResults();
+    void questionIgnoresTextBackgroundAndEsc();
+    void timeOut_data();
+    void timeOut();
+    void timedOutFlagClearedEachCall();
+    void freshDialogEachCall();
+    void unknownTypeShowsNothing();
+
+private:
+    std::unique_ptr<QWidget> owner;
+};
+
+void TestMessage::initTestCase() {
+    owner = std::make_unique<QWidget>();
+    owner->setWindowTitle("Owner");
+    owner->setGeometry(37, 21, 701, 455);
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+}
+
+void TestMessage::centredTopLeft_data() {
+    QTest::addColumn<QRect>("owner");
+    QTest::addColumn<QSize>("own");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("even") << QRect(100, 50, 800, 600) << QSize(300, 100) << QPoint(350, 300);
+    QTest::newRow("odd difference") << QRect(0, 0, 701, 455) << QSize(331, 139) << QPoint(185, 158);
+    QTest::newRow("larger than owner")
+        << QRect(200, 200, 100, 80) << QSize(300, 120) << QPoint(100, 180);
+}
+
+void TestMessage::centredTopLeft() {
+    QFETCH(QRect, owner);
+    QFETCH(QSize, own);
+    QFETCH(QPoint, expected);
+    QCOMPARE(CentredTopLeft(owner, own), expected);
+}
+
+void TestMessage::informationalForm() {
+    AnswerNextModal([](QDialog* dialog) {
+        MessageControls c(dialog);
+        QVERIFY(c.complete());
+        QCOMPARE(dialog->windowTitle(), QString("Error"));
+        QCOMPARE(c.lblMessage->text(), QString("Template name already exists!"));
+        QCOMPARE(c.lblMessage->accessibleName(), c.lblMessage->text());
+        QCOMPARE(c.lblPrompt->text(), PromptText);
+        QVERIFY(c.lblPrompt->isVisible());
+        QVERIFY(!c.cmd1->isVisible());
+        QVERIFY(!c.cmd2->isVisible());
+        QVERIFY(!c.tmrTimeOut->isActive());
+        QCOMPARE(dialog->size(), QSize(Px(4965), Px(2085)));
+        QCOMPARE(c.lblMessage->geometry(), TwipsRect(90, 135, 4785, 1275));
+        QCOMPARE(c.lblPrompt->geometry(), TwipsRect(855, 1620, 3345, 285));
+        QCOMPARE(c.lblMessage->font().family(), QString("MS Sans Serif"));
+        QCOMPARE(c.lblMessage->font().pointSizeF(), 13.5);
+        QCOMPARE(c.lblPrompt->font().pointSizeF(), 12.0);
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY(!(flags & Qt::WindowCloseButtonHint));
+        QVERIFY(!(flags & Qt::WindowSystemMenuHint));
+        QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_Space);
+    });
+    QCOMPARE(ShowMessage("Template name already exists!", "Error", MessageInfo, owner.get()),
+             int(ResultOk));
+}
+
+void TestMessage::questionForm() {
+    AnswerNextModal([](QDialog* dialog) {
+        MessageControls c(dialog);
+        QVERIFY(c.complete());
+        QCOMPARE(dialog->windowTitle(), QString("Warning"));
+        QCOMPARE(c.lblMessage->text(),
+                 QString("Are you sure you want to delete the Night template?"));
+        QVERIFY(c.lblPrompt->text().isEmpty());
+        QCOMPARE(c.cmd1->text(), QString("Yes"));
+        QCOMPARE(c.cmd2->text(), QString("No"));
+        QCOMPARE(c.cmd1->accessibleName(), QString("Yes"));
+        QVERIFY(c.cmd1->isVisible());
+        QVERIFY(c.cmd2->isVisible());
+        QCOMPARE(c.cmd1->geometry(), TwipsRect(765, 1575, 1455, 375));
+        QCOMPARE(c.cmd2->geometry(), TwipsRect(2745, 1575, 1455, 375));
+        QVERIFY(c.cmd1->font().bold() && c.cmd1->font().italic());
+        QCOMPARE(c.cmd1->font().family(), QString("Times New Roman"));
+        QCOMPARE(c.cmd1->font().pointSizeF(), 12.0);
+        QTRY_VERIFY(c.cmd1->hasFocus());
+        c.cmd2->click();
+    });
+    QCOMPARE(ShowMessage("Are you sure you want to delete the Night template?", "Warning",
+                         MessageYesNo, owner.get()),
+             int(ResultNo));
+}
+
+void TestMessage::centredOverOwner() {
+    QRect seen;
+    AnswerNextModal([&seen](QDialog* dialog) {
+        seen = dialog->frameGeometry();
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_A);
+    });
+    ShowMessage("Centred", "Error", MessageInfo, owner.get());
+    const QRect outer = owner->frameGeometry();
+    QVERIFY(!seen.isEmpty());
+    QVERIFY2(qAbs(seen.center().x() - outer.center().x()) <= 1, "horizontal centre");
+    QVERIFY2(qAbs(seen.center().y() - outer.center().y()) <= 1, "vertical centre");
+}
+
+void TestMessage::informationalClosesOnKey_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("letter") << int(Qt::Key_A);
+    QTest::newRow("space") << int(Qt::Key_Space);
+    QTest::newRow("enter") << int(Qt::Key_Return);
+    QTest::newRow("esc") << int(Qt::Key_Escape);
+    QTest::newRow("tab") << int(Qt::Key_Tab);
+    QTest::newRow("function key") << int(Qt::Key_F5);
+    QTest::newRow("shift alone") << int(Qt::Key_Shift);
+}
+
+void TestMessage::informationalClosesOnKey() {
+    QFETCH(int, key);
+    bool closed = false;
+    AnswerNextModal([key, &closed](QDialog* dialog) {
+        QTest::keyClick(KeyTarget(dialog), Qt::Key(key));
+        closed = !dialog->isVisible();
+    });
+    QCOMPARE(ShowMessage("One of the fields was left empty.", "Error!", MessageInfo, owner.get()),
+             int(ResultOk));
+    QVERIFY(closed);
+}
+
+void TestMessage::informationalClosesOnClick_data() {
+    QTest::addColumn<QString>("target");
+    QTest::newRow("background") << QString();
+    QTest::newRow("message") << QString("lblMessage");
+    QTest::newRow("prompt") << QString("lblPrompt");
+}
+
+void TestMessage::informationalClosesOnClick() {
+    QFETCH(QString, target);
+    bool closed = false;
+    AnswerNextModal([target, &closed](QDialog* dialog) {
+        if (target.isEmpty()) {
+            QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+        } else {
+            auto* label = dialog->findChild<QLabel*>(target);
+            QVERIFY(label);
+            QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        }
+        closed = !dialog->isVisible();
+    });
+    QCOMPARE(ShowMessage("There can only be 2 shifts per day", "Error", MessageInfo, owner.get()),
+             int(ResultOk));
+    QVERIFY(closed);
+}
+
+void TestMessage::questionResults_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("click Yes") << "click cmd1" << int(ResultYes);
+    QTest::newRow("click No") << "click cmd2" << int(ResultNo);
+    QTest::newRow("Enter on focused Yes") << "enter" << int(ResultYes);
+    QTest::newRow("Tab to No, Space") << "tab space" << int(ResultNo);
+}
+
+void TestMessage::questionResults() {
+    QFETCH(QString, how);
+    QFETCH(int, expected);
+    AnswerNextModal([how](QDialog* dialog) {
+        MessageControls c(dialog);
+        QVERIFY(c.complete());
+        QTRY_VERIFY(c.cmd1->hasFocus());
+        if (how == "click cmd1") {
+            QTest::mouseClick(c.cmd1, Qt::LeftButton);
+        } else if (how == "click cmd2") {
+            QTest::mouseClick(c.cmd2, Qt::LeftButton);
+        } else if (how == "enter") {
+            QTest::keyClick(KeyTarget(dialog), Qt::Key_Return);
+        } else {
+            QTest::keyClick(KeyTarget(dialog), Qt::Key_Tab);
+            QVERIFY(c.cmd2->hasFocus());
+            QTest::keyClick(KeyTarget(dialog), Qt::Key_Space);
+        }
+    });
+    QCOMPARE(ShowMessage("Do you want to save the current template?", "Warning", MessageYesNo,
+                         owner.get()),
+             expected);
+}
+
+void TestMessage::questionIgnoresTextBackgroundAndEsc() {
+    QStringList stillOpenAfter;
+    AnswerNextModal([&stillOpenAfter](QDialog* dialog) {
+        MessageControls c(dialog);
+        QVERIFY(c.complete());
+        const auto note = [&](const char* what) {
+            if (dialog->isVisible())
+                stillOpenAfter << what;
+        };
+        QTest::mouseClick(c.lblMessage, Qt::LeftButton, {}, c.lblMessage->rect().center());
+        note("message click");
+        QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
+        note("background click");
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_Escape);
+        note("Esc");
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_A);
+        note("letter key");
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        note("Esc on the dialog itself");
+        dialog->close();
+        note("close request");
+        c.cmd2->click();
+    });
+    QCOMPARE(
+        ShowMessage("Are you sure you want to delete Ann?", "Warning", MessageYesNo, owner.get()),
+        int(ResultNo));
+    QCOMPARE(stillOpenAfter, QStringList({"message click", "background click", "Esc", "letter key",
+                                          "Esc on the dialog itself", "close request"}));
+}
+
+void TestMessage::timeOut_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("question") << int(MessageYesNo) << int(ResultTimedOut);
+    QTest::newRow("informational") << int(MessageInfo) << int(ResultOk);
+}
+
+void TestMessage::timeOut() {
+    QFETCH(int, type);
+    QFETCH(int, expected);
+    AnswerNextModal([](QDialog* dialog) {
+        auto* timer = dialog->findChild<QTimer*>("tmrTimeOut");
+        QVERIFY(timer);
+        QVERIFY(timer->isActive());
+        QCOMPARE(timer->interval(), 40);
+        QTRY_VERIFY(!dialog->isVisible());
+    });
+    QCOMPARE(ShowMessage("Waiting", "Warning", type, owner.get(), 40), expected);
+}
+
+void TestMessage::timedOutFlagClearedEachCall() {
+    AnswerNextModal([](QDialog* dialog) { QTRY_VERIFY(!dialog->isVisible()); });
+    QCOMPARE(ShowMessage("First", "Warning", MessageYesNo, owner.get(), 40), int(ResultTimedOut));
+
+    AnswerNextModal([](QDialog* dialog) {
+        auto* cmd1 = dialog->findChild<QPushButton*>("cmd1");
+        QVERIFY(cmd1);
+        cmd1->click();
+    });
+    QCOMPARE(ShowMessage("Second", "Warning", MessageYesNo, owner.get()), int(ResultYes));
+}
+
+void TestMessage::freshDialogEachCall() {
+    QPointer<QDialog> question;
+    AnswerNextModal([&question](QDialog* dialog) {
+        question = dialog;
+        auto* cmd1 = dialog->findChild<QPushButton*>("cmd1");
+        QVERIFY(cmd1);
+        cmd1->click();
+    });
+    QCOMPARE(ShowMessage("Question", "Warning", MessageYesNo, owner.get()), int(ResultYes));
+    QVERIFY(question.isNull());
+
+    QPointer<QDialog> info;
+    AnswerNextModal([&info](QDialog* dialog) {
+        info = dialog;
+        MessageControls c(dialog);
+        QVERIFY(c.complete());
+        QVERIFY(!c.cmd1->isVisible());
+        QVERIFY(!c.cmd2->isVisible());
+        QCOMPARE(c.cmd1->text(), QString("Command1"));
+        QCOMPARE(c.lblPrompt->text(), PromptText);
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_X);
+    });
+    QCOMPARE(ShowMessage("Info", "Error", MessageInfo, owner.get()), int(ResultOk));
+    QVERIFY(info.isNull());
+
+    AnswerNextModal([](QDialog* dialog) {
+        MessageControls c(dialog);
+        QVERIFY(c.complete());
+        QVERIFY(c.lblPrompt->text().isEmpty());
+        QVERIFY(c.cmd1->isVisible());
+        c.cmd1->click();
+    });
+    QCOMPARE(ShowMessage("Question again", "Warning", MessageYesNo, owner.get()), int(ResultYes));
+}
+
+void TestMessage::unknownTypeShowsNothing() {
+    bool shown = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->QDialog::done(0);
+        }
+    });
+    guard.start(0);
+    QCOMPARE(ShowMessage("Odd", "Warning", 1, owner.get()), int(ResultOk));
+    QVERIFY(!shown);
+}
+
+QTEST_MAIN(TestMessage)
+#include "tst_message.moc"

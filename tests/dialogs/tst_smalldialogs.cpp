@@ -1,0 +1,397 @@
+#include "dialogs/dialogsupport.h"
+#include "dialogs/frmabout.h"
+#include "dialogs/frmnewemp.h"
+#include "dialogs/frmschedname.h"
+#include "modalanswer.h"
+#include "widgets/twips.h"
+
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+
+namespace {
+
+using ShowFunction = std::function<void(QWidget*)>;
+
+// Closes the dialog the way its named control or key does.
+void Finish(QDialog* dialog, const QString& how) {
+    if (how == "OK")
+        dialog->findChild<QPushButton*>("cmdOK")->click();
+    else if (how == "Cancel")
+        dialog->findChild<QPushButton*>("cmdCancel")->click();
+    else if (how == "Enter")
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_Return);
+    else if (how == "Esc")
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_Escape);
+    else
+        dialog->close(); // as the close box does
+}
+
+void UseSchedName(QWidget* owner, const QString& typed, const QString& how) {
+    AnswerNextModal([typed, how](QDialog* dialog) {
+        auto* txtName = dialog->findChild<QLineEdit*>("txtName");
+        QVERIFY(txtName);
+        QTRY_VERIFY(txtName->hasFocus());
+        QTest::keyClicks(txtName, typed);
+        Finish(dialog, how);
+    });
+    ShowSchedName(owner);
+}
+
+// Opens frmNewEmp, replaces what the boxes hold by typed text (when given) and closes it.
+void UseNewEmp(QWidget* owner, const QString& id, const QString& name, const QString& typedId,
+               const QString& typedName, const QString& how) {
+    AnswerNextModal([typedId, typedName, how](QDialog* dialog) {
+        auto* txtUID = dialog->findChild<QLineEdit*>("txtUID");
+        auto* txtName = dialog->findChild<QLineEdit*>("txtName");
+        QVERIFY(txtUID && txtName);
+        QTRY_VERIFY(txtUID->hasFocus());
+        if (!typedId.isNull()) {
+            txtUID->selectAll();
+            QTest::keyClicks(txtUID, typedId);
+        }
+        if (!typedName.isNull()) {
+            txtName->selectAll();
+            QTest::keyClicks(txtName, typedName);
+        }
+        Finish(dialog, how);
+    });
+    ShowNewEmp(owner, "Edit Employee", id, name);
+}
+
+} // namespace
+
+class TestSmallDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void resultsBeforeAnyUse();
+    void centredOverOwner_data();
+    void centredOverOwner();
+
+    void schedNameLayout();
+    void schedNameClosing_data();
+    void schedNameClosing();
+    void schedNameLengthLimit();
+    void schedNameCloseBoxKeepsResults_data();
+    void schedNameCloseBoxKeepsResults();
+
+    void newEmpLayout();
+    void newEmpFillsBoxesOnFirstFocus_data();
+    void newEmpFillsBoxesOnFirstFocus();
+    void newEmpFillsOnlyOnce();
+    void newEmpLengthLimits();
+    void newEmpClosing_data();
+    void newEmpClosing();
+    void newEmpCloseBoxKeepsCancelledFlag_data();
+    void newEmpCloseBoxKeepsCancelledFlag();
+
+    void aboutOpensAndCloses_data();
+    void aboutOpensAndCloses();
+    void aboutPictureIsDrawn();
+
+private:
+    std::unique_ptr<QWidget> owner;
+};
+
+void TestSmallDialogs::initTestCase() {
+    owner = std::make_unique<QWidget>();
+    owner->setGeometry(29, 17, 703, 511);
+    owner->show();
+    QVERIFY(QTest::qWaitForWindowExposed(owner.get()));
+}
+
+void TestSmallDialogs::resultsBeforeAnyUse() {
+    QVERIFY(!SchedNameCancelled());
+    QVERIFY(SchedNameText().isEmpty());
+    QVERIFY(!NewEmpCancelled());
+    QVERIFY(NewEmpId().isEmpty());
+    QVERIFY(NewEmpName().isEmpty());
+}
+
+void TestSmallDialogs::centredOverOwner_data() {
+    QTest::addColumn<ShowFunction>("show");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("frmSchedName") << ShowFunction(ShowSchedName) << "Schedule Name"
+                                  << QSize(Px(3885), Px(2205));
+    QTest::newRow("frmNewEmp") << ShowFunction([](QWidget* w) {
+        ShowNewEmp(w, "Add Employee", "", "");
+    }) << "Add Employee" << QSize(Px(3780), Px(2730));
+    QTest::newRow("frmAbout") << ShowFunction(ShowAbout) << "About Kestrane"
+                              << QSize(Px(5940), Px(4950));
+}
+
+void TestSmallDialogs::centredOverOwner() {
+    QFETCH(ShowFunction, show);
+    QFETCH(QString, caption);
+    QFETCH(QSize, size);
+    QRect seen;
+    QString seenCaption;
+    AnswerNextModal([&](QDialog* dialog) {
+        seen = dialog->frameGeometry();
+        seenCaption = dialog->windowTitle();
+        QCOMPARE(dialog->size(), size);
+        dialog->close();
+    });
+    show(owner.get());
+    QCOMPARE(seenCaption, caption);
+    QCOMPARE(seen.topLeft(), CentredTopLeft(owner->frameGeometry(), seen.size()));
+}
+
+void TestSmallDialogs::schedNameLayout() {
+    AnswerNextModal([](QDialog* dialog) {
+        auto* lblLabel = dialog->findChild<QLabel*>("lblLabel");
+        auto* txtName = dialog->findChild<QLineEdit*>("txtName");
+        auto* cmdOK = dialog->findChild<QPushButton*>("cmdOK");
+        auto* cmdCancel = dialog->findChild<QPushButton*>("cmdCancel");
+        QVERIFY(lblLabel && txtName && cmdOK && cmdCancel);
+        QCOMPARE(lblLabel->text(), QString("Please enter a name for the schedule:"));
+        QCOMPARE(cmdOK->text(), QString("&OK"));
+        QCOMPARE(cmdCancel->text(), QString("&Cancel"));
+        QVERIFY(cmdOK->isDefault());
+        QVERIFY(!txtName->accessibleName().isEmpty());
+        QCOMPARE(txtName->geometry(), TwipsRect(600, 810, 2800, 345));
+        QCOMPARE(cmdCancel->geometry(), TwipsRect(2200, 1380, 1200, 465));
+        dialog->close();
+    });
+    ShowSchedName(owner.get());
+}
+
+void TestSmallDialogs::schedNameClosing_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("name");
+    // Each row starts after an OK with the name "Before".
+    QTest::newRow("Enter acts as OK") << "Night"
+                                      << "Enter" << false << "Night";
+    QTest::newRow("OK keeps blanks") << "  Late "
+                                     << "OK" << false << "  Late ";
+    QTest::newRow("OK with nothing typed") << ""
+                                           << "OK" << false << "";
+    QTest::newRow("Esc acts as Cancel") << "Other"
+                                        << "Esc" << true << "Before";
+    QTest::newRow("Cancel") << "Other"
+                            << "Cancel" << true << "Before";
+}
+
+void TestSmallDialogs::schedNameClosing() {
+    QFETCH(QString, typed);
+    QFETCH(QString, how);
+    QFETCH(bool, cancelled);
+    QFETCH(QString, name);
+    UseSchedName(owner.get(), "Before", "OK");
+    QCOMPARE(SchedNameText(), QString("Before"));
+    UseSchedName(owner.get(), typed, how);
+    QCOMPARE(SchedNameCancelled(), cancelled);
+    QCOMPARE(SchedNameText(), name);
+}
+
+void TestSmallDialogs::schedNameLengthLimit() {
+    const QString typed = "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    UseSchedName(owner.get(), typed, "OK");
+    QCOMPARE(SchedNameText(), typed.left(frmSchedName::MaxNameLength));
+    QCOMPARE(SchedNameText().size(), 20);
+}
+
+void TestSmallDialogs::schedNameCloseBoxKeepsResults_data() {
+    QTest::addColumn<QString>("previousClose");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("after OK") << "OK" << false;
+    QTest::newRow("after Cancel") << "Cancel" << true;
+}
+
+void TestSmallDialogs::schedNameCloseBoxKeepsResults() {
+    QFETCH(QString, previousClose);
+    QFETCH(bool, cancelled);
+    UseSchedName(owner.get(), "Kept", "OK");
+    UseSchedName(owner.get(), "Ignored", previousClose);
+    UseSchedName(owner.get(), "Typed then closed", "close box");
+    QCOMPARE(SchedNameCancelled(), cancelled);
+    QCOMPARE(SchedNameText(), previousClose == "OK" ? QString("Ignored") : QString("Kept"));
+}
+
+void TestSmallDialogs::newEmpLayout() {
+    AnswerNextModal([](QDialog* dialog) {
+        for (const char* name : {"Label1", "Label2"})
+            QVERIFY2(dialog->findChild<QLabel*>(name), name);
+        for (const char* name : {"txtUID", "txtName"})
+            QVERIFY2(dialog->findChild<QLineEdit*>(name), name);
+        QCOMPARE(dialog->findChild<QLabel*>("Label1")->text(), QString("Employee Id"));
+        QCOMPARE(dialog->findChild<QLabel*>("Label2")->text(), QString("Employee Name"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("txtUID")->accessibleName(), QString("Employee Id"));
+        QCOMPARE(dialog->findChild<QLineEdit*>("txtName")->geometry(),
+                 TwipsRect(210, 1320, 3465, 345));
+        auto* cmdOK = dialog->findChild<QPushButton*>("cmdOK");
+        QVERIFY(cmdOK && cmdOK->isDefault());
+        QCOMPARE(cmdOK->geometry(), TwipsRect(390, 2100, 1095, 435));
+        dialog->close();
+    });
+    ShowNewEmp(owner.get(), "Add Employee", "", "");
+}
+
+void TestSmallDialogs::newEmpFillsBoxesOnFirstFocus_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("edit") << "Edit Employee"
+                          << "E17"
+                          << "Ann Lee";
+    QTest::newRow("add") << "Add Employee"
+                         << ""
+                         << "";
+}
+
+void TestSmallDialogs::newEmpFillsBoxesOnFirstFocus() {
+    QFETCH(QString, caption);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    QStringList seen;
+    AnswerNextModal([&seen](QDialog* dialog) {
+        auto* txtUID = dialog->findChild<QLineEdit*>("txtUID");
+        auto* txtName = dialog->findChild<QLineEdit*>("txtName");
+        QVERIFY(txtUID && txtName);
+        QTRY_VERIFY(txtUID->hasFocus());
+        seen = {dialog->windowTitle(), txtUID->text(), txtName->text()};
+        Finish(dialog, "OK");
+    });
+    ShowNewEmp(owner.get(), caption, id, name);
+    QCOMPARE(seen, QStringList({caption, id, name}));
+    QVERIFY(!NewEmpCancelled());
+    QCOMPARE(NewEmpId(), id);
+    QCOMPARE(NewEmpName(), name);
+}
+
+void TestSmallDialogs::newEmpFillsOnlyOnce() {
+    AnswerNextModal([](QDialog* dialog) {
+        auto* txtUID = dialog->findChild<QLineEdit*>("txtUID");
+        auto* txtName = dialog->findChild<QLineEdit*>("txtName");
+        QVERIFY(txtUID && txtName);
+        QTRY_VERIFY(txtUID->hasFocus());
+        txtUID->clear();
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_Tab);
+        QVERIFY(txtName->hasFocus());
+        QTest::keyClick(KeyTarget(dialog), Qt::Key_Backtab);
+        QVERIFY(txtUID->hasFocus());
+        QCOMPARE(txtUID->text(), QString());
+        QCOMPARE(txtName->text(), QString("Bo Berg"));
+        QTest::keyClicks(txtUID, "E2");
+        Finish(dialog, "OK");
+    });
+    ShowNewEmp(owner.get(), "Edit Employee", "E1", "Bo Berg");
+    QCOMPARE(NewEmpId(), QString("E2"));
+    QCOMPARE(NewEmpName(), QString("Bo Berg"));
+}
+
+void TestSmallDialogs::newEmpLengthLimits() {
+    const QString longText = QString("0123456789").repeated(6);
+    UseNewEmp(owner.get(), "", "", longText, longText, "OK");
+    QCOMPARE(NewEmpId(), longText.left(frmNewEmp::MaxIdLength));
+    QCOMPARE(NewEmpName(), longText.left(frmNewEmp::MaxNameLength));
+    QCOMPARE(NewEmpId().size(), 20);
+    QCOMPARE(NewEmpName().size(), 50);
+}
+
+void TestSmallDialogs::newEmpClosing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("OK") << "OK" << false << "E9"
+                        << "Cy Dahl";
+    QTest::newRow("Enter") << "Enter" << false << "E9"
+                           << "Cy Dahl";
+    QTest::newRow("Cancel changes nothing") << "Cancel" << true << "E5"
+                                            << "Cy";
+    QTest::newRow("Esc changes nothing") << "Esc" << true << "E5"
+                                         << "Cy";
+}
+
+void TestSmallDialogs::newEmpClosing() {
+    QFETCH(QString, how);
+    QFETCH(bool, cancelled);
+    QFETCH(QString, id);
+    QFETCH(QString, name);
+    UseNewEmp(owner.get(), "E5", "Cy", "E9", "Cy Dahl", how);
+    QCOMPARE(NewEmpCancelled(), cancelled);
+    QCOMPARE(NewEmpId(), id);
+    QCOMPARE(NewEmpName(), name);
+}
+
+void TestSmallDialogs::newEmpCloseBoxKeepsCancelledFlag_data() {
+    QTest::addColumn<QString>("previousClose");
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("after OK") << "OK" << false;
+    QTest::newRow("after Cancel") << "Cancel" << true;
+}
+
+void TestSmallDialogs::newEmpCloseBoxKeepsCancelledFlag() {
+    QFETCH(QString, previousClose);
+    QFETCH(bool, cancelled);
+    UseNewEmp(owner.get(), "P1", "Prev", QString(), QString(), previousClose);
+    UseNewEmp(owner.get(), "E3", "Dee", "X", "Typed", "close box");
+    QCOMPARE(NewEmpCancelled(), cancelled);
+    // The caller's values were set before showing; the typed texts are not taken.
+    QCOMPARE(NewEmpId(), QString("E3"));
+    QCOMPARE(NewEmpName(), QString("Dee"));
+}
+
+void TestSmallDialogs::aboutOpensAndCloses_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK click") << "OK";
+    QTest::newRow("Enter") << "Enter";
+}
+
+void TestSmallDialogs::aboutOpensAndCloses() {
+    QFETCH(QString, how);
+    QPointer<QDialog> about;
+    bool closed = false;
+    AnswerNextModal([&](QDialog* dialog) {
+        about = dialog;
+        QCOMPARE(dialog->windowTitle(), QString("About Kestrane"));
+        QCOMPARE(dialog->palette().color(QPalette::Window), QColor(Qt::white));
+        auto* picture = dialog->findChild<QWidget*>("Picture1");
+        QVERIFY(picture);
+        QCOMPARE(picture->geometry(), TwipsRect(1830, 120, 2265, 2085));
+        QVERIFY(!picture->accessibleName().isEmpty());
+        auto* lblName = dialog->findChild<QLabel*>("lblName");
+        QVERIFY(lblName);
+        QVERIFY(lblName->text().contains("Kestrane"));
+        QVERIFY(lblName->font().bold());
+        QVERIFY(lblName->alignment() & Qt::AlignHCenter);
+        auto* cmdOK = dialog->findChild<QPushButton*>("cmdOK");
+        QVERIFY(cmdOK);
+        QCOMPARE(cmdOK->text(), QString("OK"));
+        QVERIFY(cmdOK->isDefault());
+        Finish(dialog, how);
+        closed = !dialog->isVisible();
+    });
+    ShowAbout(owner.get());
+    QVERIFY(closed);
+    QVERIFY(about.isNull());
+}
+
+void TestSmallDialogs::aboutPictureIsDrawn() {
+    QImage image;
+    AnswerNextModal([&image](QDialog* dialog) {
+        auto* picture = dialog->findChild<QWidget*>("Picture1");
+        QVERIFY(picture);
+        image = picture->grab().toImage();
+        Finish(dialog, "OK");
+    });
+    ShowAbout(owner.get());
+    QVERIFY(!image.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    // A blank or single-colour box would give one or two colours.
+    QVERIFY2(colours.size() > 5, qPrintable(QString::number(colours.size())));
+}
+
+QTEST_MAIN(TestSmallDialogs)
+#include "tst_smalldialogs.moc"
