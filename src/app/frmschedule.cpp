@@ -43,8 +43,7 @@ constexpr BarVisibility BarByTab[5] = {
     {false, false, false, false, false, false} // Employees
 };
 
-QIcon programIcon()
-{
+QIcon programIcon() {
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
@@ -64,8 +63,7 @@ QIcon programIcon()
 class TabCanvas : public QWidget {
 public:
     TabCanvas(QWidget* page, QTabWidget* tabs) : QWidget(page), page(page), tabs(tabs) {}
-    void follow()
-    {
+    void follow() {
         const QPoint offset = page->mapTo(tabs, QPoint(0, 0));
         setGeometry(QRect(-offset, tabs->size()));
     }
@@ -75,8 +73,7 @@ private:
     QTabWidget* tabs;
 };
 
-frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(parent)
-{
+frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(parent) {
     setObjectName("frmSchedule");
     setWindowTitle(tr("Kestrane"));
     setAccessibleName(tr("Kestrane"));
@@ -85,21 +82,18 @@ frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(paren
     startUp(dbPath);
 }
 
-frmSchedule::~frmSchedule()
-{
+frmSchedule::~frmSchedule() {
     const QString connection = ScheduleDb.connectionName();
     ScheduleDb = QSqlDatabase();
     if (!connection.isEmpty())
         QSqlDatabase::removeDatabase(connection);
 }
 
-QWidget* frmSchedule::tabCanvas(int tab) const
-{
+QWidget* frmSchedule::tabCanvas(int tab) const {
     return canvases.value(tab);
 }
 
-void frmSchedule::buildControls()
-{
+void frmSchedule::buildControls() {
     fraForm = new QWidget(this);
     fraForm->setObjectName("fraForm");
     fraForm->setAccessibleName(tr("Kestrane"));
@@ -161,8 +155,7 @@ void frmSchedule::buildControls()
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 }
 
-void frmSchedule::startUp(const QString& dbPath)
-{
+void frmSchedule::startUp(const QString& dbPath) {
     // Steps 1 and 2: window size and the variables' start values (declared with them).
     move(Px(WindowLeft), Px(WindowTop));
     resize(Px(WindowWidth), Px(WindowHeight));
@@ -200,8 +193,7 @@ void frmSchedule::startUp(const QString& dbPath)
     Loading = false;
 }
 
-void frmSchedule::AllocateEmployeeArrays()
-{
+void frmSchedule::AllocateEmployeeArrays() {
     try {
         EmployeeRecordCount = CountRecords(ScheduleDb, UserInfoTable);
     } catch (const DatabaseError& e) {
@@ -213,8 +205,7 @@ void frmSchedule::AllocateEmployeeArrays()
     WeekTable = QVector<QStringList>(EmployeeCount + 1, QStringList(QVector<QString>(15)));
 }
 
-void frmSchedule::RefreshCurrentTab()
-{
+void frmSchedule::RefreshCurrentTab() {
     switch (tabSchedule->currentIndex()) {
     case TemplateTabIndex:
         templateTab->EnterTemplateTab();
@@ -236,8 +227,7 @@ void frmSchedule::RefreshCurrentTab()
     }
 }
 
-void frmSchedule::SetBar(int tab)
-{
+void frmSchedule::SetBar(int tab) {
     const BarVisibility& bar = BarByTab[tab];
     cmdSave->setVisible(bar.saveCancel);
     cmdCancel->setVisible(bar.saveCancel);
@@ -248,18 +238,15 @@ void frmSchedule::SetBar(int tab)
     cboSchedules->setVisible(bar.filter);
 }
 
-bool frmSchedule::AskYesNo(const QString& message)
-{
+bool frmSchedule::AskYesNo(const QString& message) {
     return ShowMessage(message, tr("Warning"), MessageYesNo, this) == ResultYes;
 }
 
-void frmSchedule::ShowSaveError(const QString& engineText)
-{
+void frmSchedule::ShowSaveError(const QString& engineText) {
     ShowMessage(engineText, tr("Error"), MessageInfo, this);
 }
 
-void frmSchedule::onTabChanged(int index)
-{
+void frmSchedule::onTabChanged(int index) {
     if (switchingTabs)
         return;
     const int left = previousTab;
@@ -277,8 +264,7 @@ void frmSchedule::onTabChanged(int index)
     RefreshCurrentTab();
 }
 
-bool frmSchedule::leaveTab(int tab)
-{
+bool frmSchedule::leaveTab(int tab) {
     switch (tab) {
     case TemplateTabIndex:
         if (TemplateEditState != Changed)
@@ -322,8 +308,7 @@ bool frmSchedule::leaveTab(int tab)
     }
 }
 
-void frmSchedule::enterTab(int tab)
-{
+void frmSchedule::enterTab(int tab) {
     const QDate printDate = ParseDateText(reportsTab->mebPrintDate->maskedText());
     switch (tab) {
     case TemplateTabIndex:
@@ -358,8 +343,7 @@ void frmSchedule::enterTab(int tab)
     }
 }
 
-void frmSchedule::cmdSave_Click()
-{
+void frmSchedule::cmdSave_Click() {
     switch (tabSchedule->currentIndex()) {
     case TemplateTabIndex:
         templateTab->Save();
@@ -376,8 +360,7 @@ void frmSchedule::cmdSave_Click()
     RefreshCurrentTab();
 }
 
-void frmSchedule::cmdCancel_Click()
-{
+void frmSchedule::cmdCancel_Click() {
     switch (tabSchedule->currentIndex()) {
     case TemplateTabIndex:
         templateTab->Cancel();
@@ -394,13 +377,11 @@ void frmSchedule::cmdCancel_Click()
     RefreshCurrentTab();
 }
 
-void frmSchedule::cmdAbout_Click()
-{
+void frmSchedule::cmdAbout_Click() {
     ShowAbout(this);
 }
 
-void frmSchedule::closeEvent(QCloseEvent* event)
-{
+void frmSchedule::closeEvent(QCloseEvent* event) {
     if (!ok()) {
         event->accept();
         return;
@@ -410,7 +391,8 @@ void frmSchedule::closeEvent(QCloseEvent* event)
     bool saved = true;
     switch (tabSchedule->currentIndex()) {
     case TemplateTabIndex:
-        if (TemplateEditState == Changed && AskYesNo(tr("Do you want to save the current template?"))) {
+        if (TemplateEditState == Changed &&
+            AskYesNo(tr("Do you want to save the current template?"))) {
             saved = templateTab->SaveTemplate(TemplateMap, 24, 7);
             if (saved)
                 TemplateEditState = Saved;
@@ -424,7 +406,8 @@ void frmSchedule::closeEvent(QCloseEvent* event)
         }
         break;
     case WeekTabIndex:
-        if (WeekEditState == Changed && AskYesNo(tr("Do you want to save the current schedules?"))) {
+        if (WeekEditState == Changed &&
+            AskYesNo(tr("Do you want to save the current schedules?"))) {
             saved = weekTab->SaveWeekSchedule();
             if (saved)
                 WeekEditState = Saved;
@@ -439,22 +422,30 @@ void frmSchedule::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
-void frmSchedule::CentreFrame()
-{
+void frmSchedule::CentreFrame() {
     const QSize outer = frameGeometry().size();
     const int left = (Twips(outer.width()) - FrameWidth) / 2 - 50;
     const int top = (Twips(outer.height()) - FrameHeight) / 2 - 240;
     fraForm->move(Px(left), Px(top));
 }
 
-void frmSchedule::resizeEvent(QResizeEvent* event)
-{
+void frmSchedule::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     CentreFrame();
 }
 
-bool frmSchedule::eventFilter(QObject* watched, QEvent* event)
-{
+void frmSchedule::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (outerSizeSet)
+        return;
+    outerSizeSet = true;
+    // The outer size includes the window frame, which is known only once the window is shown.
+    const QSize frame = frameGeometry().size() - size();
+    if (!frame.isEmpty())
+        resize(QSize(Px(WindowWidth), Px(WindowHeight)) - frame);
+}
+
+bool frmSchedule::eventFilter(QObject* watched, QEvent* event) {
     if (watched == cmdSave && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab && cmdCancel->isEnabled()) {

@@ -133,6 +133,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -149,4 +150,5 @@ private:
     QString openError;
     QVector<TabCanvas*> canvases;
     bool switchingTabs = false;
+    bool outerSizeSet = false;
 };

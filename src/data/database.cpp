@@ -11,25 +11,13 @@
 
 namespace {
 
-FatalErrorHandler& fatalHandler()
-{
+FatalErrorHandler& fatalHandler() {
     static FatalErrorHandler handler;
     return handler;
 }
 
-bool fail(const QString& connectionName, QString* error, const QString& text)
-{
-    *error = text;
-    if (QSqlDatabase::contains(connectionName)) {
-        QSqlDatabase::database(connectionName, false).close();
-        QSqlDatabase::removeDatabase(connectionName);
-    }
-    return false;
-}
-
 // SQLite opens lazily and reports a locked file only at the first write, so try one now.
-bool probeWriteLock(QSqlDatabase& db, QString* engineError)
-{
+bool probeWriteLock(QSqlDatabase& db, QString* engineError) {
     QSqlQuery query(db);
     if (!query.exec("BEGIN IMMEDIATE")) {
         *engineError = query.lastError().text();
@@ -41,49 +29,57 @@ bool probeWriteLock(QSqlDatabase& db, QString* engineError)
 
 } // namespace
 
-QString DefaultDatabasePath()
-{
+QString DefaultDatabasePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(DatabaseFileName);
 }
 
-bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName)
-{
-    const QFileInfo info(path);
-    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
-    if (!info.exists())
-        return fail(connectionName, error,
-                    QObject::tr("The database file %1 does not exist.").arg(file));
-    if (!info.isFile())
-        return fail(connectionName, error,
-                    QObject::tr("%1 is not a database file but a folder.").arg(file));
-    if (!info.isReadable())
-        return fail(connectionName, error,
-                    QObject::tr("The database file %1 cannot be read.").arg(file));
-    if (!info.isWritable())
-        return fail(connectionName, error,
-                    QObject::tr("The database file %1 is read-only.").arg(file));
+namespace {
 
+// Opens the connection and checks the file; gives an empty text when it can be used.
+QString openAndCheck(const QFileInfo& info, const QString& file, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
     db.setDatabaseName(info.absoluteFilePath());
     db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=1000");
     if (!db.open())
-        return fail(connectionName, error, file + ": " + db.lastError().text());
-
+        return file + ": " + db.lastError().text();
     QString engineError;
-    QSqlQuery probe(db);
-    if (!probe.exec("SELECT count(*) FROM sqlite_master"))
-        return fail(connectionName, error, file + ": " + probe.lastError().text());
-    probe.finish();
-    if (!CheckSchema(db, &engineError))
-        return fail(connectionName, error, file + ": " + engineError);
-    if (!probeWriteLock(db, &engineError))
-        return fail(connectionName, error, file + ": " + engineError);
-    QSqlQuery(db).exec("PRAGMA foreign_keys = OFF");
-    return true;
+    {
+        QSqlQuery probe(db);
+        if (!probe.exec("SELECT count(*) FROM sqlite_master"))
+            return file + ": " + probe.lastError().text();
+    }
+    if (!CheckSchema(db, &engineError) || !probeWriteLock(db, &engineError))
+        return file + ": " + engineError;
+    return {};
 }
 
-bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName)
-{
+} // namespace
+
+bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
+    const QFileInfo info(path);
+    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
+    // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
+    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.exists())
+        *error = QObject::tr("The database file %1 does not exist.").arg(file);
+    else if (!info.isFile())
+        *error = QObject::tr("%1 is not a database file but a folder.").arg(file);
+    else if (!info.isReadable())
+        *error = QObject::tr("The database file %1 cannot be read.").arg(file);
+    else if (!info.isWritable() || !(info.permissions() & writeBits))
+        *error = QObject::tr("The database file %1 is read-only.").arg(file);
+    else
+        *error = openAndCheck(info, file, connectionName);
+    if (error->isEmpty())
+        return true;
+    if (QSqlDatabase::contains(connectionName)) {
+        QSqlDatabase::database(connectionName, false).close();
+        QSqlDatabase::removeDatabase(connectionName);
+    }
+    return false;
+}
+
+bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName) {
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
     if (info.exists()) {
@@ -110,14 +106,12 @@ bool CreateDatabaseFile(const QString& path, QString* error, const QString& conn
     return ok;
 }
 
-void ExecOrThrow(QSqlQuery& query)
-{
+void ExecOrThrow(QSqlQuery& query) {
     if (!query.exec())
         throw DatabaseError(query.lastError().text());
 }
 
-QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values)
-{
+QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     QSqlQuery query(db);
     if (!query.prepare(sql))
         throw DatabaseError(query.lastError().text());
@@ -127,8 +121,7 @@ QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& 
     return query;
 }
 
-bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error)
-{
+bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
     if (!db.transaction()) {
         *error = db.lastError().text();
         return false;
@@ -148,13 +141,11 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     return true;
 }
 
-void SetFatalErrorHandler(FatalErrorHandler handler)
-{
+void SetFatalErrorHandler(FatalErrorHandler handler) {
     fatalHandler() = std::move(handler);
 }
 
-void FatalDatabaseError(const QString& text)
-{
+void FatalDatabaseError(const QString& text) {
     if (fatalHandler())
         fatalHandler()(text);
     std::fprintf(stderr, "kestrane: %s\n", qPrintable(text));

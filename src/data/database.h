@@ -23,7 +23,8 @@ bool CreateDatabaseFile(const QString& path, QString* error, const QString& conn
 // An error of the database engine, carrying the engine's text.
 class DatabaseError : public std::runtime_error {
 public:
-    explicit DatabaseError(const QString& text) : std::runtime_error(text.toStdString()), text_(text) {}
+    explicit DatabaseError(const QString& text)
+        : std::runtime_error(text.toStdString()), text_(text) {}
     QString text() const { return text_; }
 
 private:

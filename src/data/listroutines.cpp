@@ -6,16 +6,14 @@
 
 namespace {
 
-void addEntry(QWidget* list, const QString& text)
-{
+void addEntry(QWidget* list, const QString& text) {
     if (auto* listWidget = qobject_cast<QListWidget*>(list))
         listWidget->addItem(text);
     else if (auto* combo = qobject_cast<QComboBox*>(list))
         combo->addItem(text);
 }
 
-QStringList entries(QWidget* list)
-{
+QStringList entries(QWidget* list) {
     QStringList result;
     if (auto* listWidget = qobject_cast<QListWidget*>(list)) {
         for (int i = 0; i < listWidget->count(); ++i)
@@ -29,8 +27,7 @@ QStringList entries(QWidget* list)
 
 } // namespace
 
-int FillListFromField(QSqlQuery& records, const QString& field, QWidget* list)
-{
+int FillListFromField(QSqlQuery& records, const QString& field, QWidget* list) {
     int added = 0;
     while (records.next()) {
         addEntry(list, records.value(field).toString());
@@ -39,8 +36,7 @@ int FillListFromField(QSqlQuery& records, const QString& field, QWidget* list)
     return added;
 }
 
-bool SelectListItem(QWidget* list, const QString& text, bool caseSensitive)
-{
+bool SelectListItem(QWidget* list, const QString& text, bool caseSensitive) {
     const QStringList items = entries(list);
     const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
     for (int i = 0; i < items.size(); ++i) {

@@ -7,8 +7,7 @@
 
 namespace {
 
-EmployeeRecord employeeFrom(const QSqlQuery& query)
-{
+EmployeeRecord employeeFrom(const QSqlQuery& query) {
     const QSqlRecord record = query.record();
     EmployeeRecord employee;
     employee.rowId = query.value("rowid").toLongLong();
@@ -19,8 +18,7 @@ EmployeeRecord employeeFrom(const QSqlQuery& query)
     return employee;
 }
 
-TemplateRecord templateFrom(const QSqlQuery& query)
-{
+TemplateRecord templateFrom(const QSqlQuery& query) {
     TemplateRecord result;
     const QSqlRecord record = query.record();
     result.id = record.value("SchedTempId").toLongLong();
@@ -29,8 +27,8 @@ TemplateRecord templateFrom(const QSqlQuery& query)
     return result;
 }
 
-QVector<TemplateRecord> templates(QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
-{
+QVector<TemplateRecord> templates(QSqlDatabase& db, const QString& sql,
+                                  const QVariantList& values = {}) {
     QSqlQuery query = ExecOrThrow(db, sql, values);
     QVector<TemplateRecord> result;
     while (query.next())
@@ -38,31 +36,27 @@ QVector<TemplateRecord> templates(QSqlDatabase& db, const QString& sql, const QV
     return result;
 }
 
-QString shiftAssignments()
-{
+QString shiftAssignments() {
     QStringList parts;
     for (const QString& name : ShiftFieldNames())
         parts << name + " = ?";
     return parts.join(", ");
 }
 
-void bindShifts(QVariantList& values, const ShiftRecord& shifts)
-{
+void bindShifts(QVariantList& values, const ShiftRecord& shifts) {
     for (const auto& field : shifts.fields)
         values << TimeToStored(field);
 }
 
 } // namespace
 
-QVariant TimeToStored(const std::optional<QTime>& time)
-{
+QVariant TimeToStored(const std::optional<QTime>& time) {
     if (!time)
         return QVariant(QMetaType(QMetaType::QString));
     return QTime(time->hour(), time->minute()).toString("HH:mm:ss");
 }
 
-std::optional<QTime> TimeFromStored(const QVariant& value)
-{
+std::optional<QTime> TimeFromStored(const QVariant& value) {
     if (value.isNull())
         return std::nullopt;
     const QString text = value.toString().trimmed();
@@ -76,13 +70,11 @@ std::optional<QTime> TimeFromStored(const QVariant& value)
     return QTime(time.hour(), time.minute());
 }
 
-QString DateToStored(const QDate& date)
-{
+QString DateToStored(const QDate& date) {
     return date.toString("yyyy-MM-dd");
 }
 
-ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record)
-{
+ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record) {
     ShiftRecord shifts;
     const QStringList& names = ShiftFieldNames();
     for (int i = 0; i < names.size(); ++i)
@@ -90,8 +82,7 @@ ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record)
     return shifts;
 }
 
-QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql)
-{
+QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
     // The row id is selected too, for the tie-break and to reach a record again.
     QString withRowId = sql;
     withRowId.replace(QLatin1String("Select * from"), QLatin1String("Select rowid, * from"),
@@ -103,33 +94,28 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql)
     return result;
 }
 
-int CountRecords(QSqlDatabase& db, const QString& table)
-{
+int CountRecords(QSqlDatabase& db, const QString& table) {
     QSqlQuery query = ExecOrThrow(db, "Select count(*) from " + table);
     return query.next() ? query.value(0).toInt() : 0;
 }
 
-QVector<TemplateRecord> QueryTemplates(QSqlDatabase& db)
-{
+QVector<TemplateRecord> QueryTemplates(QSqlDatabase& db) {
     return templates(db, "Select * from ScheduleTemplate Order by SchedTempId");
 }
 
-QVector<TemplateRecord> QueryTemplatesByName(QSqlDatabase& db)
-{
+QVector<TemplateRecord> QueryTemplatesByName(QSqlDatabase& db) {
     return templates(db, AllTemplatesByNameQuery);
 }
 
-std::optional<TemplateRecord> FindTemplateByName(QSqlDatabase& db, const QString& name)
-{
-    const auto found =
-        templates(db, "Select * from ScheduleTemplate where TempName = ? Order by SchedTempId", {name});
+std::optional<TemplateRecord> FindTemplateByName(QSqlDatabase& db, const QString& name) {
+    const auto found = templates(
+        db, "Select * from ScheduleTemplate where TempName = ? Order by SchedTempId", {name});
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
 }
 
-std::optional<TemplateRecord> FindTemplateById(QSqlDatabase& db, qint64 id)
-{
+std::optional<TemplateRecord> FindTemplateById(QSqlDatabase& db, qint64 id) {
     if (id == 0)
         return std::nullopt;
     const auto found = templates(db, "Select * from ScheduleTemplate where SchedTempId = ?", {id});
@@ -138,23 +124,21 @@ std::optional<TemplateRecord> FindTemplateById(QSqlDatabase& db, qint64 id)
     return found.first();
 }
 
-qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& shifts)
-{
+qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& shifts) {
     QVariantList values{name};
     bindShifts(values, shifts);
     QStringList marks;
     for (int i = 0; i < values.size(); ++i)
         marks << "?";
-    QSqlQuery query = ExecOrThrow(db,
-                                  "Insert into ScheduleTemplate (TempName, " +
-                                      ShiftFieldNames().join(", ") + ") values (" +
-                                      marks.join(", ") + ")",
-                                  values);
+    QSqlQuery query =
+        ExecOrThrow(db,
+                    "Insert into ScheduleTemplate (TempName, " + ShiftFieldNames().join(", ") +
+                        ") values (" + marks.join(", ") + ")",
+                    values);
     return query.lastInsertId().toLongLong();
 }
 
-void UpdateTemplateShifts(QSqlDatabase& db, qint64 id, const ShiftRecord& shifts)
-{
+void UpdateTemplateShifts(QSqlDatabase& db, qint64 id, const ShiftRecord& shifts) {
     QVariantList values;
     bindShifts(values, shifts);
     values << id;
@@ -162,21 +146,19 @@ void UpdateTemplateShifts(QSqlDatabase& db, qint64 id, const ShiftRecord& shifts
                 values);
 }
 
-void RenameTemplate(QSqlDatabase& db, qint64 id, const QString& name)
-{
+void RenameTemplate(QSqlDatabase& db, qint64 id, const QString& name) {
     ExecOrThrow(db, "Update ScheduleTemplate set TempName = ? where SchedTempId = ?", {name, id});
 }
 
-void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id)
-{
+void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id) {
     ExecOrThrow(db, "Update UserInfo set SchTempIdWeek1 = 0 where SchTempIdWeek1 = ?", {id});
     ExecOrThrow(db, "Update UserInfo set SchTempIdWeek2 = 0 where SchTempIdWeek2 = ?", {id});
     ExecOrThrow(db, "Delete from ScheduleTemplate where SchedTempId = ?", {id});
 }
 
-QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start)
-{
-    QSqlQuery query = ExecOrThrow(db, "Select * from UserSchedule where StartDate = ?", {DateToStored(start)});
+QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start) {
+    QSqlQuery query =
+        ExecOrThrow(db, "Select * from UserSchedule where StartDate = ?", {DateToStored(start)});
     QVector<WeekRecord> result;
     while (query.next()) {
         const QSqlRecord record = query.record();
@@ -185,18 +167,18 @@ QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start)
     return result;
 }
 
-std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start)
-{
-    QSqlQuery query = ExecOrThrow(db, "Select * from UserSchedule where Userid = ? and StartDate = ?",
-                                  {userid, DateToStored(start)});
+std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid,
+                                         const QDate& start) {
+    QSqlQuery query =
+        ExecOrThrow(db, "Select * from UserSchedule where Userid = ? and StartDate = ?",
+                    {userid, DateToStored(start)});
     if (!query.next())
         return std::nullopt;
     const QSqlRecord record = query.record();
     return WeekRecord{record.value("Userid").toString(), start, ShiftsFromSqlRecord(record)};
 }
 
-void StoreWeekRecord(QSqlDatabase& db, const WeekRecord& record)
-{
+void StoreWeekRecord(QSqlDatabase& db, const WeekRecord& record) {
     QVariantList values;
     bindShifts(values, record.shifts);
     values << record.userid << DateToStored(record.startDate);
@@ -216,8 +198,7 @@ void StoreWeekRecord(QSqlDatabase& db, const WeekRecord& record)
                 insertValues);
 }
 
-void DeleteWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start)
-{
+void DeleteWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start) {
     ExecOrThrow(db, "Delete from UserSchedule where Userid = ? and StartDate = ?",
                 {userid, DateToStored(start)});
 }

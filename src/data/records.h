@@ -55,7 +55,8 @@ void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id);
 
 // Override rows of one week (StartDate = start), and of one employee and week.
 QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start);
-std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start);
+std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid,
+                                         const QDate& start);
 // Writes the row for (userid, start), adding it when there is none.
 void StoreWeekRecord(QSqlDatabase& db, const WeekRecord& record);
 void DeleteWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start);

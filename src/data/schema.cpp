@@ -6,15 +6,15 @@
 namespace {
 
 const char* const InStems[7] = {"SunIn", "MonIn", "TueIn", "WedIn", "ThuIn", "FriIn", "SatIn"};
-const char* const OutStems[7] = {"SunOut", "MonOut", "TueOut", "WedOut", "ThuOut", "FriOut", "SatOut"};
+const char* const OutStems[7] = {"SunOut", "MonOut", "TueOut", "WedOut",
+                                 "ThuOut", "FriOut", "SatOut"};
 
-const QStringList UserInfoFields = {"Userid",        "Name",      "SchTempIdWeek1", "SchTempIdWeek2",
-                                    "UseFingerprint", "Password",  "LunchDuration",  "LunchPunchOut",
-                                    "TemplateId",     "Street",    "State",          "Zip",
-                                    "Phone1",         "Phone2"};
+const QStringList UserInfoFields = {
+    "Userid",   "Name",          "SchTempIdWeek1", "SchTempIdWeek2", "UseFingerprint",
+    "Password", "LunchDuration", "LunchPunchOut",  "TemplateId",     "Street",
+    "State",    "Zip",           "Phone1",         "Phone2"};
 
-QString shiftColumns()
-{
+QString shiftColumns() {
     QStringList columns;
     for (const QString& name : ShiftFieldNames())
         columns << name + " TEXT";
@@ -23,21 +23,18 @@ QString shiftColumns()
 
 } // namespace
 
-void DayFieldNames(QString names[2][7])
-{
+void DayFieldNames(QString names[2][7]) {
     for (int day = 0; day < 7; ++day) {
         names[0][day] = QString::fromLatin1(InStems[day]);
         names[1][day] = QString::fromLatin1(OutStems[day]);
     }
 }
 
-QString ShiftFieldName(int inOut, int day, int shift)
-{
+QString ShiftFieldName(int inOut, int day, int shift) {
     return QString::fromLatin1(inOut == 0 ? InStems[day] : OutStems[day]) + QString::number(shift);
 }
 
-const QStringList& ShiftFieldNames()
-{
+const QStringList& ShiftFieldNames() {
     static const QStringList names = [] {
         QStringList list;
         for (int day = 0; day < 7; ++day)
@@ -48,8 +45,7 @@ const QStringList& ShiftFieldNames()
     return names;
 }
 
-QStringList TableFields(const QString& table)
-{
+QStringList TableFields(const QString& table) {
     if (table == UserInfoTable)
         return UserInfoFields;
     if (table == ScheduleTemplateTable)
@@ -59,12 +55,12 @@ QStringList TableFields(const QString& table)
     return {};
 }
 
-bool CreateSchema(QSqlDatabase& db, QString* error)
-{
+bool CreateSchema(QSqlDatabase& db, QString* error) {
     const QStringList statements = {
         "CREATE TABLE UserInfo (Userid TEXT COLLATE NOCASE, Name TEXT COLLATE NOCASE, "
         "SchTempIdWeek1 INTEGER, SchTempIdWeek2 INTEGER, UseFingerprint INTEGER, Password TEXT, "
-        "LunchDuration INTEGER, LunchPunchOut INTEGER, TemplateId INTEGER, Street TEXT, State TEXT, "
+        "LunchDuration INTEGER, LunchPunchOut INTEGER, TemplateId INTEGER, Street TEXT, State "
+        "TEXT, "
         "Zip TEXT, Phone1 TEXT, Phone2 TEXT)",
         "CREATE INDEX UserInfoName ON UserInfo (Name)",
         "CREATE INDEX UserInfoUserid ON UserInfo (Userid)",
@@ -96,8 +92,7 @@ bool CreateSchema(QSqlDatabase& db, QString* error)
     return true;
 }
 
-bool CheckSchema(QSqlDatabase& db, QString* error)
-{
+bool CheckSchema(QSqlDatabase& db, QString* error) {
     for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
         QSqlQuery query(db);
         if (!query.exec("PRAGMA table_info(" + table + ")")) {

@@ -12,7 +12,8 @@ inline const QString UserScheduleTable = QStringLiteral("UserSchedule");
 inline const QString AllTemplatesByNameQuery =
     QStringLiteral("Select * from ScheduleTemplate Order by TempName, SchedTempId");
 // Ordered by name with the row id as tie-break, so that list position i is always record i.
-inline const QString AllEmployeesQuery = QStringLiteral("Select * from UserInfo Order by Name, rowid");
+inline const QString AllEmployeesQuery =
+    QStringLiteral("Select * from UserInfo Order by Name, rowid");
 
 // Record set kinds.
 enum RecordSetKind { Dynaset = 2, Snapshot = 4 };

@@ -10,10 +10,16 @@
 struct ShiftRecord {
     std::array<std::optional<QTime>, 28> fields;
 
-    static constexpr int index(int inOut, int day, int shift) { return day * 4 + (shift - 1) * 2 + inOut; }
+    static constexpr int index(int inOut, int day, int shift) {
+        return day * 4 + (shift - 1) * 2 + inOut;
+    }
     std::optional<QTime>& in(int day, int shift) { return fields[index(0, day, shift)]; }
     std::optional<QTime>& out(int day, int shift) { return fields[index(1, day, shift)]; }
-    const std::optional<QTime>& in(int day, int shift) const { return fields[index(0, day, shift)]; }
-    const std::optional<QTime>& out(int day, int shift) const { return fields[index(1, day, shift)]; }
+    const std::optional<QTime>& in(int day, int shift) const {
+        return fields[index(0, day, shift)];
+    }
+    const std::optional<QTime>& out(int day, int shift) const {
+        return fields[index(1, day, shift)];
+    }
     bool operator==(const ShiftRecord&) const = default;
 };

@@ -5,8 +5,7 @@
 
 namespace {
 
-QString toQtMask(const QString& mask)
-{
+QString toQtMask(const QString& mask) {
     QString result;
     for (const QChar c : mask) {
         if (c == '#')
@@ -25,35 +24,30 @@ QString toQtMask(const QString& mask)
 
 MaskedEdit::MaskedEdit(QWidget* parent) : QLineEdit(parent) {}
 
-void MaskedEdit::setMask(const QString& mask)
-{
+void MaskedEdit::setMask(const QString& mask) {
     mask_ = mask;
     setInputMask(mask.isEmpty() ? QString() : toQtMask(mask));
 }
 
-QString MaskedEdit::maskedText() const
-{
+QString MaskedEdit::maskedText() const {
     return displayText();
 }
 
-void MaskedEdit::clearText()
-{
+void MaskedEdit::clearText() {
     const QString saved = mask_;
     setMask(QString());
     clear();
     setMask(saved);
 }
 
-void MaskedEdit::moveToFirstBlank()
-{
+void MaskedEdit::moveToFirstBlank() {
     if (mask_.isEmpty())
         return;
     const int blank = displayText().indexOf('_');
     setCursorPosition(blank < 0 ? displayText().size() : blank);
 }
 
-void MaskedEdit::focusInEvent(QFocusEvent* event)
-{
+void MaskedEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     // The line edit places the cursor itself after focusing; move it afterwards.
     QTimer::singleShot(0, this, [this] {
@@ -62,22 +56,19 @@ void MaskedEdit::focusInEvent(QFocusEvent* event)
     });
 }
 
-void MaskedEdit::focusOutEvent(QFocusEvent* event)
-{
+void MaskedEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
     emit lostFocus();
 }
 
-void MaskedEdit::mousePressEvent(QMouseEvent* event)
-{
+void MaskedEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
     const int blank = displayText().indexOf('_');
     if (blank >= 0 && cursorPosition() > blank)
         setCursorPosition(blank);
 }
 
-void MaskedEdit::keyPressEvent(QKeyEvent* event)
-{
+void MaskedEdit::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         emit enterOrTabPressed(13);
         return;
@@ -85,8 +76,7 @@ void MaskedEdit::keyPressEvent(QKeyEvent* event)
     QLineEdit::keyPressEvent(event);
 }
 
-bool MaskedEdit::event(QEvent* event)
-{
+bool MaskedEdit::event(QEvent* event) {
     // Tab is taken before the focus chain sees it, so the receiver chooses the next control.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);

@@ -1,0 +1,281 @@
+#include "app/frmschedule.h"
+#include "app/startup.h"
+#include "testsupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnEmployeesTabWithStartValues();
+    void withoutEmployeesArraysHaveElevenRows();
+    void controlsSitAtTheirPlaces_data();
+    void controlsSitAtTheirPlaces();
+    void barFollowsTheCurrentTab_data();
+    void barFollowsTheCurrentTab();
+    void unusableFileIsReportedAndLeftAlone_data();
+    void unusableFileIsReportedAndLeftAlone();
+    void lockedFileIsReported();
+    void frameIsCentredOnResize();
+    void closingOnEmployeesOrReportsAsksNothing_data();
+    void closingOnEmployeesOrReportsAsksNothing();
+};
+
+static QString fixtureWithEmployees(const QTemporaryDir& dir, int count) {
+    const QString path = CreateFixtureDatabase(dir);
+    {
+        QSqlDatabase db = FixtureConnection(path);
+        for (int i = 0; i < count; ++i)
+            AddFixtureEmployee(db, QString("E%1").arg(i), QString("Name %1").arg(i));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    return path;
+}
+
+void StartupTest::startsOnEmployeesTabWithStartValues() {
+    QTemporaryDir dir;
+    frmSchedule form(fixtureWithEmployees(dir, 3));
+    QVERIFY2(form.ok(), qPrintable(form.error()));
+
+    QCOMPARE(form.tabSchedule->currentIndex(), int(EmployeesTabIndex));
+    QVERIFY(!form.cmdSave->isEnabled());
+    QVERIFY(!form.cmdCancel->isEnabled());
+    QVERIFY(!form.Loading);
+    QCOMPARE(form.windowTitle(), QString("Kestrane"));
+    QCOMPARE(form.EmployeeCount, 3);
+    QCOMPARE(form.DayMap.rowCount(), 4);
+    QCOMPARE(form.RowChanged.size(), 4);
+    QCOMPARE(form.WeekTable.size(), 4);
+    QCOMPARE(form.WeekTable[0].size(), 15);
+    QCOMPARE(form.TemplateEditState, 0);
+    QCOMPARE(form.DayEditState, 0);
+    QCOMPARE(form.WeekEditState, 0);
+    QCOMPARE(form.TemplateMode, 0);
+    QCOMPARE(form.DayDate, NoDate);
+    QCOMPARE(form.WeekDate, NoDate);
+    QCOMPARE(NoDate, QDate(1900, 1, 1));
+    QVERIFY(form.DayFirstEntry && form.WeekFirstEntry && form.ReportFirstEntry);
+    QVERIFY(form.Landscape);
+    QCOMPARE(form.HourFormat, 24);
+    QCOMPARE(form.TimeMask, QString("##:##"));
+    QCOMPARE(form.PreviewFontSize, 3.0);
+    QCOMPARE(form.EmployeeQuery.left(36), QString("Select * from UserInfo Order by Name"));
+    QCOMPARE(QList<int>({form.DayQuarterTwips, form.DayRowTwips, form.DayHoursShown,
+                         form.DayRowsShown, form.DayCellsPerHour}),
+             QList<int>({180, 195, 8, 13, 4}));
+    QCOMPARE(QList<int>({form.TemplateQuarterTwips, form.TemplateRowTwips, form.TemplateHoursShown,
+                         form.TemplateCellsPerHour}),
+             QList<int>({180, 195, 8, 4}));
+    QVERIFY(form.chkHours->isChecked());
+
+    const QStringList captions = {"Template", "Day Schedule", "Week Schedule", "Reports",
+                                  "Employees"};
+    QCOMPARE(form.tabSchedule->count(), 5);
+    for (int i = 0; i < 5; ++i)
+        QCOMPARE(form.tabSchedule->tabText(i), captions[i]);
+}
+
+void StartupTest::withoutEmployeesArraysHaveElevenRows() {
+    QTemporaryDir dir;
+    frmSchedule form(fixtureWithEmployees(dir, 0));
+    QVERIFY(form.ok());
+    QCOMPARE(form.EmployeeCount, 10);
+    QCOMPARE(form.DayMap.rowCount(), 11);
+    QCOMPARE(form.RowChanged.size(), 11);
+    QCOMPARE(form.WeekTable.size(), 11);
+}
+
+void StartupTest::controlsSitAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::newRow("tabSchedule") << "tabSchedule" << QRect(30, 135, 8220, 4980);
+    QTest::newRow("cmdSave") << "cmdSave" << QRect(75, 5160, 810, 330);
+    QTest::newRow("cmdCancel") << "cmdCancel" << QRect(960, 5160, 810, 330);
+    QTest::newRow("cmdPrint") << "cmdPrint" << QRect(90, 5160, 1695, 330);
+    QTest::newRow("cboZoom") << "cboZoom" << QRect(1920, 5160, 1065, 315);
+    QTest::newRow("cboTZoom") << "cboTZoom" << QRect(1920, 5160, 1065, 315);
+    QTest::newRow("chkHours") << "chkHours" << QRect(3030, 5190, 1500, 255);
+    QTest::newRow("cboSchedules") << "cboSchedules" << QRect(4590, 5160, 1905, 315);
+    QTest::newRow("cmdAbout") << "cmdAbout" << QRect(6570, 5160, 810, 330);
+    QTest::newRow("cmdExit") << "cmdExit" << QRect(7410, 5160, 810, 330);
+}
+
+void StartupTest::controlsSitAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QTemporaryDir dir;
+    frmSchedule form(fixtureWithEmployees(dir, 1));
+    QWidget* control = form.fraForm->findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QRect pixels(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0),
+                       qRound(twips.width() / 15.0), qRound(twips.height() / 15.0));
+    QCOMPARE(control->geometry(), pixels);
+    QVERIFY(!control->accessibleName().isEmpty());
+    QCOMPARE(form.fraForm->size(), QSize(556, 370));
+}
+
+void StartupTest::barFollowsTheCurrentTab_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QList<bool>>("shown"); // save+cancel, print, tzoom, zoom, hours, filter
+    QTest::newRow("Template") << 0 << QList<bool>{true, false, true, false, true, false};
+    QTest::newRow("Day Schedule") << 1 << QList<bool>{true, false, false, true, true, true};
+    QTest::newRow("Week Schedule") << 2 << QList<bool>{true, false, false, false, false, true};
+    QTest::newRow("Reports") << 3 << QList<bool>{false, true, false, false, true, true};
+    QTest::newRow("Employees") << 4 << QList<bool>{false, false, false, false, false, false};
+}
+
+void StartupTest::barFollowsTheCurrentTab() {
+    QFETCH(int, tab);
+    QFETCH(QList<bool>, shown);
+    QTemporaryDir dir;
+    frmSchedule form(fixtureWithEmployees(dir, 2));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.tabSchedule->setCurrentIndex(tab);
+    QCOMPARE(form.tabSchedule->currentIndex(), tab);
+    const QList<bool> actual = {form.cmdSave->isVisible() && form.cmdCancel->isVisible(),
+                                form.cmdPrint->isVisible(),
+                                form.cboTZoom->isVisible(),
+                                form.cboZoom->isVisible(),
+                                form.chkHours->isVisible(),
+                                form.cboSchedules->isVisible()};
+    QCOMPARE(actual, shown);
+    QVERIFY(form.cmdAbout->isVisible() && form.cmdExit->isVisible());
+}
+
+void StartupTest::unusableFileIsReportedAndLeftAlone_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("missing") << "missing"
+                             << "does not exist";
+    QTest::newRow("folder") << "folder"
+                            << "folder";
+    QTest::newRow("not a database") << "garbage"
+                                    << "not a database";
+    QTest::newRow("read-only") << "readonly"
+                               << "read-only";
+    QTest::newRow("table missing") << "notable"
+                                   << "UserSchedule";
+    QTest::newRow("field missing") << "nofield"
+                                   << "SatOut2";
+}
+
+void StartupTest::unusableFileIsReportedAndLeftAlone() {
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath("kestrane.mdb");
+    if (kind == "folder") {
+        QVERIFY(QDir(dir.path()).mkdir("kestrane.mdb"));
+    } else if (kind == "garbage") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+    } else if (kind != "missing") {
+        CreateFixtureDatabase(dir);
+        if (kind == "notable" || kind == "nofield") {
+            {
+                QSqlDatabase db = FixtureConnection(path);
+                QSqlQuery query(db);
+                if (kind == "notable")
+                    QVERIFY(query.exec("Drop table UserSchedule"));
+                else
+                    QVERIFY(query.exec("Alter table ScheduleTemplate drop column SatOut2"));
+                query.finish();
+                db.close();
+            }
+            QSqlDatabase::removeDatabase("fixture");
+        }
+        if (kind == "readonly")
+            QVERIFY(QFile::setPermissions(path,
+                                          QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QByteArray bytesBefore;
+    if (QFileInfo(path).isFile()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        bytesBefore = file.readAll();
+    }
+
+    auto seen = AnswerNextDialog();
+    int exitCode = 0;
+    auto window = OpenMainWindow(path, &exitCode);
+    QVERIFY(!window);
+    QCOMPARE(exitCode, 1);
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->title, QString("Error"));
+    QVERIFY2(seen->message.contains("kestrane.mdb"), qPrintable(seen->message));
+    QVERIFY2(seen->message.contains(expected, Qt::CaseInsensitive), qPrintable(seen->message));
+
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    if (!bytesBefore.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytesBefore);
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void StartupTest::lockedFileIsReported() {
+    QTemporaryDir dir;
+    const QString path = CreateFixtureDatabase(dir);
+    QSqlDatabase other = FixtureConnection(path, "locker");
+    QSqlQuery lock(other);
+    QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+
+    auto seen = AnswerNextDialog();
+    int exitCode = 0;
+    auto window = OpenMainWindow(path, &exitCode);
+    QVERIFY(!window);
+    QCOMPARE(exitCode, 1);
+    QVERIFY(seen->seen);
+    QVERIFY2(seen->message.contains("locked"), qPrintable(seen->message));
+    QVERIFY(seen->message.contains("kestrane.mdb"));
+    lock.exec("ROLLBACK");
+}
+
+void StartupTest::frameIsCentredOnResize() {
+    QTemporaryDir dir;
+    frmSchedule form(fixtureWithEmployees(dir, 1));
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.resize(900, 600);
+    QTRY_COMPARE(form.size(), QSize(900, 600));
+    const QSize outer = form.frameGeometry().size();
+    const int left = (outer.width() * 15 - 8340) / 2 - 50;
+    const int top = (outer.height() * 15 - 5550) / 2 - 240;
+    QCOMPARE(form.fraForm->pos(), QPoint(qRound(left / 15.0), qRound(top / 15.0)));
+    QCOMPARE(form.fraForm->size(), QSize(556, 370));
+}
+
+void StartupTest::closingOnEmployeesOrReportsAsksNothing_data() {
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Reports") << 3;
+    QTest::newRow("Employees") << 4;
+}
+
+void StartupTest::closingOnEmployeesOrReportsAsksNothing() {
+    QFETCH(int, tab);
+    QTemporaryDir dir;
+    frmSchedule form(fixtureWithEmployees(dir, 1));
+    form.show();
+    form.tabSchedule->setCurrentIndex(tab);
+    form.TemplateEditState = Changed;
+    form.DayEditState = Changed;
+    form.WeekEditState = Changed;
+    auto seen = AnswerNextDialog("cmd2");
+    QVERIFY(form.close());
+    QVERIFY(!seen->seen);
+}
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -1,0 +1,199 @@
+#include "data/database.h"
+#include "data/listroutines.h"
+#include "data/records.h"
+#include "data/schema.h"
+#include "testsupport.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTest>
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void fieldNamesFollowTheStems();
+    void createRefusesAnExistingFile();
+    void fillListAddsEveryRecord_data();
+    void fillListAddsEveryRecord();
+    void selectListItemMatchesPrefixes_data();
+    void selectListItemMatchesPrefixes();
+    void selectionRaisesTheListsHandling();
+    void selectListItemWorksOnComboBoxes();
+    void apostrophesAreOrdinaryCharacters();
+    void namesCompareIgnoringCase();
+    void employeesWithEqualNamesKeepOneOrder();
+    void midnightEndsAreStoredAsMidnight();
+    void weekRecordsAreFoundByTheirSundayOnly();
+
+private:
+    QTemporaryDir* dir = nullptr;
+    QSqlDatabase db;
+};
+
+void DatabaseTest::init() {
+    dir = new QTemporaryDir;
+    const QString path = CreateFixtureDatabase(*dir);
+    QString error;
+    QVERIFY2(OpenScheduleDb(path, &error, "under-test"), qPrintable(error));
+    db = QSqlDatabase::database("under-test");
+}
+
+void DatabaseTest::cleanup() {
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("under-test");
+    delete dir;
+}
+
+void DatabaseTest::fieldNamesFollowTheStems() {
+    QString names[2][7];
+    DayFieldNames(names);
+    QCOMPARE(names[0][0], QString("SunIn"));
+    QCOMPARE(names[1][6], QString("SatOut"));
+    const QStringList& fields = ShiftFieldNames();
+    QCOMPARE(fields.size(), 28);
+    QCOMPARE(fields.mid(0, 5), QStringList({"SunIn1", "SunOut1", "SunIn2", "SunOut2", "MonIn1"}));
+    QCOMPARE(fields.last(), QString("SatOut2"));
+    QCOMPARE(ShiftFieldName(0, 2, 1), QString("TueIn1"));
+}
+
+void DatabaseTest::createRefusesAnExistingFile() {
+    const QString path = QDir(dir->path()).filePath("kestrane.mdb");
+    QString error;
+    QVERIFY(!CreateDatabaseFile(path, &error, "create-again"));
+    QVERIFY(error.contains("already exists"));
+    QCOMPARE(CountRecords(db, UserInfoTable), 0);
+}
+
+void DatabaseTest::fillListAddsEveryRecord_data() {
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("none") << QStringList();
+    QTest::newRow("one") << QStringList{"Early"};
+    QTest::newRow("empty value") << QStringList{"Late", ""};
+}
+
+void DatabaseTest::fillListAddsEveryRecord() {
+    QFETCH(QStringList, names);
+    for (const QString& name : names)
+        InsertTemplate(db, name, {});
+    QListWidget list;
+    list.addItem("kept");
+    QSqlQuery query = ExecOrThrow(db, "Select * from ScheduleTemplate Order by SchedTempId");
+    QCOMPARE(FillListFromField(query, "TempName", &list), names.size());
+    QCOMPARE(list.count(), names.size() + 1);
+    QCOMPARE(list.item(0)->text(), QString("kept"));
+    for (int i = 0; i < names.size(); ++i)
+        QCOMPARE(list.item(i + 1)->text(), names[i]);
+}
+
+void DatabaseTest::selectListItemMatchesPrefixes_data() {
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<int>("selected"); // -1: nothing found, selection unchanged
+    const QStringList days = {"Early", "Day shift", "Day", "night"};
+    QTest::newRow("earlier prefix wins") << days << "Day" << true << 1;
+    QTest::newRow("exact later entry") << days << "Day " << true << 1;
+    QTest::newRow("empty text selects first") << days << "" << true << 0;
+    QTest::newRow("case differs, sensitive") << days << "Night" << true << -1;
+    QTest::newRow("case differs, insensitive") << days << "NIGHT" << false << 3;
+    QTest::newRow("no match") << days << "Late" << false << -1;
+    QTest::newRow("empty list") << QStringList() << "" << true << -1;
+}
+
+void DatabaseTest::selectListItemMatchesPrefixes() {
+    QFETCH(QStringList, entries);
+    QFETCH(QString, text);
+    QFETCH(bool, caseSensitive);
+    QFETCH(int, selected);
+    QListWidget list;
+    list.addItems(entries);
+    list.setCurrentRow(-1);
+    QCOMPARE(SelectListItem(&list, text, caseSensitive), selected >= 0);
+    QCOMPARE(list.currentRow(), selected);
+}
+
+void DatabaseTest::selectionRaisesTheListsHandling() {
+    QListWidget list;
+    list.addItems({"Early", "Late"});
+    list.setCurrentRow(-1);
+    QSignalSpy clicks(&list, &QListWidget::currentRowChanged);
+    QVERIFY(SelectListItem(&list, "Late"));
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(clicks.first().first().toInt(), 1);
+}
+
+void DatabaseTest::selectListItemWorksOnComboBoxes() {
+    QComboBox combo;
+    combo.addItems({"All", "Early", "Late"});
+    QSignalSpy clicks(&combo, &QComboBox::currentIndexChanged);
+    QVERIFY(SelectListItem(&combo, "lat", false));
+    QCOMPARE(combo.currentIndex(), 2);
+    QCOMPARE(clicks.count(), 1);
+}
+
+void DatabaseTest::apostrophesAreOrdinaryCharacters() {
+    const qint64 id = InsertTemplate(db, "O'Brien's late", {});
+    InsertTemplate(db, "x' or '1'='1", {});
+    const auto found = FindTemplateByName(db, "O'Brien's late");
+    QVERIFY(found);
+    QCOMPARE(found->id, id);
+    QVERIFY(!FindTemplateByName(db, "O'Brien"));
+    QVERIFY(!FindTemplateByName(db, "' or 1=1 --"));
+    QCOMPARE(QueryTemplates(db).size(), 2);
+}
+
+void DatabaseTest::namesCompareIgnoringCase() {
+    InsertTemplate(db, "Night", {});
+    QVERIFY(FindTemplateByName(db, "night"));
+    QVERIFY(FindTemplateByName(db, "NIGHT"));
+    InsertTemplate(db, "early", {});
+    const auto byName = QueryTemplatesByName(db);
+    QCOMPARE(byName.first().name, QString("early"));
+}
+
+void DatabaseTest::employeesWithEqualNamesKeepOneOrder() {
+    AddFixtureEmployee(db, "B2", "Smith");
+    AddFixtureEmployee(db, "A1", "adams");
+    AddFixtureEmployee(db, "B1", "Smith");
+    const auto first = QueryEmployees(db, AllEmployeesQuery);
+    QCOMPARE(first.size(), 3);
+    QCOMPARE(first[0].userid, QString("A1"));
+    QCOMPARE(first[1].userid, QString("B2"));
+    QCOMPARE(first[2].userid, QString("B1"));
+    const auto again = QueryEmployees(db, AllEmployeesQuery);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(again[i].rowId, first[i].rowId);
+}
+
+void DatabaseTest::midnightEndsAreStoredAsMidnight() {
+    ShiftRecord shifts;
+    shifts.in(0, 1) = QTime(22, 0);
+    shifts.out(0, 1) = QTime(0, 0);
+    const qint64 id = InsertTemplate(db, "Night", shifts);
+    QSqlQuery query = ExecOrThrow(db, "Select SunIn1, SunOut1, SunIn2 from ScheduleTemplate");
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), QString("22:00:00"));
+    QCOMPARE(query.value(1).toString(), QString("00:00:00"));
+    QVERIFY(query.value(2).isNull());
+    QCOMPARE(FindTemplateById(db, id)->shifts, shifts);
+}
+
+void DatabaseTest::weekRecordsAreFoundByTheirSundayOnly() {
+    WeekRecord week{"E1", QDate(1996, 6, 2), {}};
+    week.shifts.in(2, 1) = QTime(9, 0);
+    week.shifts.out(2, 1) = QTime(17, 0);
+    StoreWeekRecord(db, week);
+    week.shifts.out(2, 1) = QTime(18, 0);
+    StoreWeekRecord(db, week); // updates, never a second row
+    QCOMPARE(CountRecords(db, UserScheduleTable), 1);
+    QCOMPARE(FindWeekRecord(db, "e1", QDate(1996, 6, 2))->shifts.out(2, 1), QTime(18, 0));
+    QVERIFY(!FindWeekRecord(db, "E1", QDate(1996, 6, 3)));
+    QCOMPARE(QueryWeekRecords(db, QDate(1996, 6, 2)).size(), 1);
+}
+
+QTEST_MAIN(DatabaseTest)
+#include "tst_database.moc"
