@@ -6,8 +6,8 @@
 namespace {
 
 constexpr int GridHours = 24;
-constexpr int TimeTextLength = 5; // "HH:MM"
-const QString MidnightEndText = QStringLiteral("24:00");
+constexpr int TimeTextLength = 5;   // "HH:MM"
+constexpr int MidnightEndHour = 24; // an end at midnight is written 24:00
 const QString CellSeparator = QStringLiteral(" - ");
 
 int dayIndex(const QDate& date) {
@@ -18,23 +18,38 @@ int weekColumn(int day, int shift) {
     return 2 * day + shift - 1;
 }
 
+// Two decimal digits at a position, or -1.
+int twoDigits(QStringView text, int at) {
+    const QChar tens = text[at];
+    const QChar ones = text[at + 1];
+    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
+        return -1;
+    return (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
+}
+
 // "HH:MM" with hours 0 .. 24; 24:00 only as an end, read as midnight.
-QTime timeFromText(const QString& text, bool isEnd) {
-    if (text.size() != TimeTextLength || text[2] != QLatin1Char(':'))
+QTime timeFromText(QStringView text, bool isEnd) {
+    if (text.size() != TimeTextLength || text[2] != u':')
         return {};
-    bool hourOk = false;
-    bool minuteOk = false;
-    const int hour = text.left(2).toInt(&hourOk);
-    const int minute = text.right(2).toInt(&minuteOk);
-    if (!hourOk || !minuteOk)
+    const int hour = twoDigits(text, 0);
+    const int minute = twoDigits(text, 3);
+    if (hour < 0 || minute < 0)
         return {};
-    if (isEnd && hour == 24 && minute == 0)
+    if (isEnd && hour == MidnightEndHour && minute == 0)
         return QTime(0, 0);
     return QTime(hour, minute);
 }
 
-QString timeText(const QTime& time) {
-    return time.toString(QStringLiteral("HH:mm"));
+// "HH:MM", written by hand: a week load formats thousands of cells.
+QString timeText(int hour, int minute) {
+    const QChar text[TimeTextLength] = {QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), u':',
+                                        QChar(u'0' + minute / 10), QChar(u'0' + minute % 10)};
+    return QString(text, TimeTextLength);
+}
+
+void ensureColumns(QStringList& cells) {
+    while (cells.size() < WeekTableColumns)
+        cells.append(QString());
 }
 
 void ensureRows(QVector<bool>& rowChanged, int rows) {
@@ -108,6 +123,14 @@ void saveWeekRow(QSqlDatabase& db, WeekSources& sources, const EmployeeRecord& e
     storeOverride(db, sources, employee, shifts);
 }
 
+bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
+    QString message;
+    const bool ok = RunInTransaction(db, work, &message);
+    if (!ok && error)
+        *error = message;
+    return ok;
+}
+
 } // namespace
 
 QString UseridKey(const QString& userid) {
@@ -125,8 +148,11 @@ WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate) {
     const QVector<WeekRecord> rows = QueryWeekRecords(db, sources.weekStart);
     sources.overrides.reserve(rows.size());
     // A look-up takes the first row found for an employee.
-    for (const WeekRecord& row : rows)
-        sources.overrides.emplace(UseridKey(row.userid), row);
+    for (const WeekRecord& row : rows) {
+        const QString key = UseridKey(row.userid);
+        if (!sources.overrides.contains(key))
+            sources.overrides.insert(key, row);
+    }
     const QVector<TemplateRecord> templates = QueryTemplates(db);
     sources.templates.reserve(templates.size());
     for (const TemplateRecord& weekTemplate : templates)
@@ -167,23 +193,23 @@ void ClearWeekTable(QVector<QStringList>& weekTable, int employeeCount) {
         weekTable.resize(employeeCount + 1);
     for (int row = 0; row <= employeeCount; ++row) {
         QStringList& cells = weekTable[row];
-        while (cells.size() < WeekTableColumns)
-            cells.append(QString());
+        ensureColumns(cells);
         for (int column = 0; column < WeekShiftColumns; ++column)
             cells[column].clear();
     }
 }
 
 QString WeekCellText(const QTime& start, const QTime& end) {
-    const QString endText = end == QTime(0, 0) ? MidnightEndText : timeText(end);
-    return timeText(start) + CellSeparator + endText;
+    const int endHour = end == QTime(0, 0) ? MidnightEndHour : end.hour();
+    return timeText(start.hour(), start.minute()) + CellSeparator + timeText(endHour, end.minute());
 }
 
 std::optional<ShiftTimes> WeekCellTimes(const QString& cell) {
     if (cell.size() < 2 * TimeTextLength)
         return std::nullopt;
-    const QTime in = timeFromText(cell.left(TimeTextLength), false);
-    const QTime out = timeFromText(cell.right(TimeTextLength), true);
+    const QStringView text(cell);
+    const QTime in = timeFromText(text.left(TimeTextLength), false);
+    const QTime out = timeFromText(text.right(TimeTextLength), true);
     if (!in.isValid() || !out.isValid())
         return std::nullopt;
     return ShiftTimes{in, out};
@@ -197,6 +223,7 @@ void LoadDayRow(ShiftMap& map, int row, int shiftCount, const ShiftRecord& recor
 void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
                  const ShiftRecord& record) {
     QStringList& cells = weekTable[row];
+    ensureColumns(cells);
     for (int day = 0; day < 7; ++day) {
         for (int shift = 1; shift <= shiftCount; ++shift) {
             const auto& in = record.in(day, shift);
@@ -255,7 +282,7 @@ int LoadWeekSchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate
 
 bool SaveDaySchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& dayDate,
                      const ShiftMap& dayMap, const QVector<bool>& rowChanged, QString* error) {
-    return RunInTransaction(
+    return runSave(
         db,
         [&] {
             WeekSources sources = LoadWeekSources(db, dayDate);
@@ -272,7 +299,7 @@ bool SaveDaySchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate
 bool SaveWeekSchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& weekDate,
                       const QVector<QStringList>& weekTable, const QVector<bool>& rowChanged,
                       QString* error) {
-    return RunInTransaction(
+    return runSave(
         db,
         [&] {
             WeekSources sources = LoadWeekSources(db, weekDate);

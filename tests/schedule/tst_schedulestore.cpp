@@ -121,6 +121,9 @@ private slots:
     void weekCellTimes_data();
     void weekCellTimes();
 
+    void storedTimeReading_data();
+    void storedTimeReading();
+
     void dayLoadFollowsParity_data();
     void dayLoadFollowsParity();
     void dayLoadClearsAndGrows();
@@ -302,6 +305,35 @@ void TestScheduleStore::weekCellTimes() {
         QCOMPARE(times->in, in);
         QCOMPARE(times->out, out);
     }
+}
+
+// Loads read thousands of stored times through this one reader.
+void TestScheduleStore::storedTimeReading_data() {
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("with seconds") << QVariant("08:15:00") << true << QTime(8, 15);
+    QTest::newRow("seconds dropped") << QVariant("23:45:30") << true << QTime(23, 45);
+    QTest::newRow("midnight") << QVariant("00:00:00") << true << QTime(0, 0);
+    QTest::newRow("without seconds") << QVariant("17:30") << true << QTime(17, 30);
+    QTest::newRow("padded") << QVariant(" 09:00:00 ") << true << QTime(9, 0);
+    QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString)) << false << QTime();
+    QTest::newRow("empty") << QVariant("") << false << QTime();
+    QTest::newRow("hour 24") << QVariant("24:00:00") << false << QTime();
+    QTest::newRow("minute 60") << QVariant("10:60:00") << false << QTime();
+    QTest::newRow("seconds 75") << QVariant("10:15:75") << false << QTime();
+    QTest::newRow("letters") << QVariant("ab:cd:ef") << false << QTime();
+    QTest::newRow("no colon") << QVariant("0815:00") << false << QTime();
+}
+
+void TestScheduleStore::storedTimeReading() {
+    QFETCH(QVariant, stored);
+    QFETCH(bool, present);
+    QFETCH(QTime, time);
+    const auto read = TimeFromStored(stored);
+    QCOMPARE(read.has_value(), present);
+    if (present)
+        QCOMPARE(*read, time);
 }
 
 void TestScheduleStore::dayLoadFollowsParity_data() {
