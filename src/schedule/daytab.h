@@ -4,12 +4,16 @@
 
 class frmSchedule;
 class MaskedEdit;
+class QLabel;
 class QListWidget;
+class QPushButton;
 class QScrollBar;
 class ShiftGrid;
+class TemplateFilter;
 class QWidget;
 
-// The Day Schedule tab: one day of all listed employees in the Day grid.
+// The Day Schedule tab: one day of all listed employees in the Day grid, the names column
+// beside it, the date box and the day buttons.
 class DayTab : public QObject {
     Q_OBJECT
 public:
@@ -19,7 +23,11 @@ public:
     void StartUp();
 
     void EnterDayTab();
+    // Loads DayDate for the listed employees and redraws the grid.
     void ReloadDayGrid();
+    // Lists the names from topRow on, sizes the grid for the listed employees and scrolls the
+    // names and the grid to topRow.
+    void FillDayNames(int topRow);
     // Writes the changed rows of the day; false after an engine error, which has been shown.
     bool SaveDaySchedule();
     // The Save and Cancel buttons while this tab is current.
@@ -28,11 +36,37 @@ public:
     // Puts a date text into mebDate and commits it after the running handler returns.
     void CommitDate(const QString& text);
 
+    QLabel* lblDate = nullptr;
     MaskedEdit* mebDate = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblDay = nullptr;
+    QPushButton* cmdPreviousDay = nullptr;
+    QPushButton* cmdNextDay = nullptr;
+    QLabel* lblName = nullptr;
     QListWidget* lstNames = nullptr;
     QScrollBar* vscNames = nullptr;
     ShiftGrid* grid = nullptr;
+    TemplateFilter* filter = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildControls(QWidget* canvas);
+    void sizeForFirstEntry();
+    void applyShiftLimitLock();
+    void mebDate_KeyPress(int key);
+    void mebDate_FocusOut();
+    void mebDate_LostFocus();
+    void LoadTypedDate();
+    void cmdPreviousDay_Click();
+    void cmdNextDay_Click();
+    void StepDay(int days);
+    void vscNames_Change(int value);
+    void PlaceGridRows(int topRow);
+    void ClearDay();
+
     frmSchedule& form;
+    bool commitPending = false;
+    bool ignoreFocusOut = false;
 };
