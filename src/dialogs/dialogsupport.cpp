@@ -10,11 +10,15 @@
 
 namespace {
 
-const QString SansFamily = QStringLiteral("MS Sans Serif");
-const QString SerifFamily = QStringLiteral("Times New Roman");
+// The first family is the one asked for; the others are its metric look-alikes, so that the
+// captions fit the control sizes where the first is not installed.
+const QStringList SansFamilies = {"MS Sans Serif", "Microsoft Sans Serif", "Arial",
+                                  "Liberation Sans"};
+const QStringList SerifFamilies = {"Times New Roman", "Liberation Serif"};
 
-QFont FamilyFont(const QString& family, QFont::StyleHint hint, double points) {
-    QFont font(family);
+QFont FamilyFont(const QStringList& families, QFont::StyleHint hint, double points) {
+    QFont font;
+    font.setFamilies(families);
     font.setStyleHint(hint);
     font.setPointSizeF(points);
     return font;
@@ -37,13 +41,13 @@ void CentreOverOwner(QWidget* dialog, const QWidget* owner) {
 }
 
 QFont SansFont(double points, bool bold) {
-    QFont font = FamilyFont(SansFamily, QFont::SansSerif, points);
+    QFont font = FamilyFont(SansFamilies, QFont::SansSerif, points);
     font.setBold(bold);
     return font;
 }
 
 QFont SerifFont(double points, bool bold, bool italic) {
-    QFont font = FamilyFont(SerifFamily, QFont::Serif, points);
+    QFont font = FamilyFont(SerifFamilies, QFont::Serif, points);
     font.setBold(bold);
     font.setItalic(italic);
     return font;
@@ -67,6 +71,7 @@ OkCancelDialog::OkCancelDialog(QWidget* owner, const QRect& okTwips, const QRect
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       cmdOK(new QPushButton(tr("&OK"), this)), cmdCancel(new QPushButton(tr("&Cancel"), this)) {
+    setFont(SansFont(DialogPoints));
     cmdOK->setObjectName("cmdOK");
     cmdOK->setAccessibleName(tr("OK"));
     cmdOK->setDefault(true);

@@ -19,6 +19,8 @@ void CentreOverOwner(QWidget* dialog, const QWidget* owner);
 
 // The dialogs ask for their fonts by family name; where a family is not installed, the font
 // system substitutes one of the same kind ("Times New Roman" becomes Liberation Serif).
+// DialogPoints is the size of the dialogs' ordinary captions.
+inline constexpr double DialogPoints = 8.25;
 QFont SansFont(double points, bool bold = false);
 QFont SerifFont(double points, bool bold, bool italic);
 

@@ -91,6 +91,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     setObjectName("frmAbout");
     setWindowTitle(tr("About Kestrane"));
     setFixedSize(Px(5940), Px(4950));
+    setFont(SansFont(DialogPoints));
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -104,7 +105,7 @@ frmAbout::frmAbout(QWidget* owner) : QDialog(owner) {
     auto* lblName = new QLabel(tr("Kestrane Shift Planner"), this);
     lblName->setObjectName("lblName");
     lblName->setAccessibleName(lblName->text());
-    lblName->setFont(SansFont(8.25, true));
+    lblName->setFont(SansFont(DialogPoints, true));
     lblName->setAlignment(Qt::AlignCenter);
     PlaceTwips(lblName, 360, 2310, 5205, 195);
 

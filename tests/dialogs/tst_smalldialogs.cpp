@@ -15,6 +15,11 @@ namespace {
 
 using ShowFunction = std::function<void(QWidget*)>;
 
+// Whether a one-line caption is shown whole in its label.
+bool CaptionFits(const QLabel* label) {
+    return label->fontMetrics().horizontalAdvance(label->text()) <= label->width();
+}
+
 // Closes the dialog the way its named control or key does.
 void Finish(QDialog* dialog, const QString& how) {
     if (how == "OK")
@@ -150,6 +155,7 @@ void TestSmallDialogs::schedNameLayout() {
         auto* cmdCancel = dialog->findChild<QPushButton*>("cmdCancel");
         QVERIFY(lblLabel && txtName && cmdOK && cmdCancel);
         QCOMPARE(lblLabel->text(), QString("Please enter a name for the schedule:"));
+        QVERIFY(CaptionFits(lblLabel));
         QCOMPARE(cmdOK->text(), QString("&OK"));
         QCOMPARE(cmdCancel->text(), QString("&Cancel"));
         QVERIFY(cmdOK->isDefault());
@@ -223,6 +229,8 @@ void TestSmallDialogs::newEmpLayout() {
             QVERIFY2(dialog->findChild<QLineEdit*>(name), name);
         QCOMPARE(dialog->findChild<QLabel*>("Label1")->text(), QString("Employee Id"));
         QCOMPARE(dialog->findChild<QLabel*>("Label2")->text(), QString("Employee Name"));
+        QVERIFY(CaptionFits(dialog->findChild<QLabel*>("Label1")));
+        QVERIFY(CaptionFits(dialog->findChild<QLabel*>("Label2")));
         QCOMPARE(dialog->findChild<QLineEdit*>("txtUID")->accessibleName(), QString("Employee Id"));
         QCOMPARE(dialog->findChild<QLineEdit*>("txtName")->geometry(),
                  TwipsRect(210, 1320, 3465, 345));
