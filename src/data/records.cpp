@@ -7,15 +7,37 @@
 
 namespace {
 
-EmployeeRecord employeeFrom(const QSqlQuery& query) {
-    const QSqlRecord record = query.record();
+// Column positions of a result, looked up once per query rather than once per row.
+struct EmployeeColumns {
+    explicit EmployeeColumns(const QSqlRecord& record)
+        : rowId(record.indexOf("rowid")), userid(record.indexOf("Userid")),
+          name(record.indexOf("Name")), week1(record.indexOf("SchTempIdWeek1")),
+          week2(record.indexOf("SchTempIdWeek2")) {}
+    int rowId, userid, name, week1, week2;
+};
+
+EmployeeRecord employeeFrom(const QSqlQuery& query, const EmployeeColumns& columns) {
     EmployeeRecord employee;
-    employee.rowId = query.value("rowid").toLongLong();
-    employee.userid = query.value(record.indexOf("Userid")).toString();
-    employee.name = query.value(record.indexOf("Name")).toString();
-    employee.week1 = query.value(record.indexOf("SchTempIdWeek1")).toLongLong();
-    employee.week2 = query.value(record.indexOf("SchTempIdWeek2")).toLongLong();
+    employee.rowId = query.value(columns.rowId).toLongLong();
+    employee.userid = query.value(columns.userid).toString();
+    employee.name = query.value(columns.name).toString();
+    employee.week1 = query.value(columns.week1).toLongLong();
+    employee.week2 = query.value(columns.week2).toLongLong();
     return employee;
+}
+
+QVector<int> shiftColumns(const QSqlRecord& record) {
+    QVector<int> columns;
+    for (const QString& name : ShiftFieldNames())
+        columns << record.indexOf(name);
+    return columns;
+}
+
+ShiftRecord shiftsFrom(const QSqlQuery& query, const QVector<int>& columns) {
+    ShiftRecord shifts;
+    for (int i = 0; i < columns.size(); ++i)
+        shifts.fields[i] = TimeFromStored(query.value(columns[i]));
+    return shifts;
 }
 
 TemplateRecord templateFrom(const QSqlQuery& query) {
@@ -112,9 +134,10 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
     withRowId.replace(QLatin1String("Select * from"), QLatin1String("Select rowid, * from"),
                       Qt::CaseInsensitive);
     QSqlQuery query = ExecOrThrow(db, withRowId);
+    const EmployeeColumns columns(query.record());
     QVector<EmployeeRecord> result;
     while (query.next())
-        result.push_back(employeeFrom(query));
+        result.push_back(employeeFrom(query, columns));
     return result;
 }
 
@@ -183,11 +206,11 @@ void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id) {
 QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start) {
     QSqlQuery query =
         ExecOrThrow(db, "Select * from UserSchedule where StartDate = ?", {DateToStored(start)});
+    const QVector<int> columns = shiftColumns(query.record());
+    const int userid = query.record().indexOf("Userid");
     QVector<WeekRecord> result;
-    while (query.next()) {
-        const QSqlRecord record = query.record();
-        result.push_back({record.value("Userid").toString(), start, ShiftsFromSqlRecord(record)});
-    }
+    while (query.next())
+        result.push_back({query.value(userid).toString(), start, shiftsFrom(query, columns)});
     return result;
 }
 
