@@ -2,13 +2,17 @@
 
 #include <QColor>
 #include <QObject>
+#include <QPointer>
 #include <QVector>
+#include <optional>
 
 class frmSchedule;
 class MaskedEdit;
 class QComboBox;
 class QLabel;
+class QListWidget;
 class QScrollBar;
+class QTime;
 class QWidget;
 class ShiftMap;
 class GridPicture;
@@ -47,6 +51,9 @@ public:
     void Redraw();
     // Clear the picture and draw only the grid lines.
     void ClearToGridLines();
+    // The grid lines over what is shown; the picture is drawn from the map, so this only
+    // repaints it.
+    void DrawGridLines();
     void SetScrollValue(int firstHour);
     int ScrollValue() const;
     // Fills the zoom combo with its three items and selects "8 hours" when it is empty.
@@ -59,18 +66,85 @@ public:
     // Rebuilds a map row from the stored typed values.
     void ApplyTypedTimes(int row);
 
+    // The row list whose selection the time fields show: lstDays (Template) or lstNames (Day),
+    // with the names scroll bar of the Day tab. Its selection runs RowListClicked, as a click.
+    void ConnectRowList(QListWidget* list, QScrollBar* namesScroll = nullptr);
+    // lstDays Click / lstNames Click: shows the selected row's times in the fields.
+    void RowListClicked();
+
+    // Mouse painting, in the grid's user scale (cells across, rows down).
+    void MouseDown(double x, double y);
+    void MouseMove(double x, double y);
+    void MouseUp(double x, double y);
+    void StartPaintDrag(int cell, int row);
+    void ExtendPaintDrag(int cell);
+
+    // chkHours click: the hour format and mask, then the current tab's refill and refresh.
+    static void HoursClicked(frmSchedule& form);
+
     // Controls (object names as the grid's kind names them).
-    QWidget* container = nullptr;  // picUnderTemplate / picUnderTable
+    QWidget* container = nullptr;   // picUnderTemplate / picUnderTable
     GridPicture* picture = nullptr; // picTemplate / picTable
-    QVector<QLabel*> labels;        // lblTCol / lblCol
+    QVector<QLabel*> labels;        // lblTCol(i) / lblCol(i)
     QScrollBar* scroll = nullptr;   // hscHrs / hscHours
     QComboBox* zoom = nullptr;      // cboTZoom / cboZoom (on the bar)
     MaskedEdit* from1 = nullptr;    // mebTFrom1 / mebFrom1
     MaskedEdit* to1 = nullptr;
     MaskedEdit* from2 = nullptr;
     MaskedEdit* to2 = nullptr;
+    QVector<QLabel*> fieldLabels; // lblTFrom1.. / Label5, Label3, Label4, Label2
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildGrid(QWidget* canvas);
+    void buildTimeFields(QWidget* canvas);
+    void connectBarControls();
+    QLabel* newHourLabel(int index);
+
+    ShiftMap& map() const;
+    int& editState() const;
+    int& quarterTwips() const;
+    int& hoursShown() const;
+    int& cellsPerHour() const;
+    int rowTwips() const;
+    int barRows() const;
+    int tabIndex() const;
+    bool editable() const;
+    QListWidget* rowList() const;
+    int namesTop() const;
+    // The map row of the list's selection, or -1.
+    int selectedMapRow() const;
+    std::optional<QTime>& storedTime(int field) const;
+    QVector<MaskedEdit*> fields() const;
+
+    void zoom_Click(int index);
+    void scroll_Change(int value);
+    void layoutLabels(int firstHour);
+    void captionLabels(int firstHour);
+    QString hourCaption(int hour) const;
+    void placePicture();
+    void syncInvalidRow();
+
+    void selectPressedRow(int row);
+    void refreshTimeFieldsFromList();
+    void autoScroll(int cell);
+    void paintCells(int first, int last, bool set);
+
+    void field_KeyPress(int field);
+    void field_LostFocus(int field);
+    bool applyShift(int row, const std::optional<QTime>& from, const std::optional<QTime>& to,
+                    bool clearRow);
+
     frmSchedule& form;
     Kind kind_;
+    int rows_ = 0;
+    // A press made while the row was locked keeps the invalid row red until its release.
+    bool lockedPress_ = false;
+    // A focus change to another window or a popup does not leave a field.
+    bool ignoreFocusOut_ = false;
+    QPointer<QListWidget> rowList_;
+    QPointer<QScrollBar> namesScroll_;
+    int selectionBeforePress_ = -1;
 };

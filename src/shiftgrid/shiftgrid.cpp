@@ -1,0 +1,746 @@
+#include "shiftgrid/shiftgrid.h"
+
+#include "app/frmschedule.h"
+#include "dialogs/frmkmessage.h"
+#include "reports/reportstab.h"
+#include "schedule/daytab.h"
+#include "shiftgrid/gridpicture.h"
+#include "shiftgrid/shiftmap.h"
+#include "shiftgrid/templatetab.h"
+#include "shiftgrid/timetext.h"
+#include "widgets/maskededit.h"
+#include "widgets/twips.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int HoursPerDay = 24;
+constexpr int HourLabelCount = 24;
+constexpr int TemplateRows = 7;
+// The grid picture sits at -30,-30 twips inside its container, hiding its own edge.
+constexpr int PictureOffsetTwips = 30;
+// The Template grid keeps its designed height for its seven rows.
+constexpr int TemplatePictureTwips = 1425;
+constexpr int ContainerBorderPixels = 2;
+constexpr int ScrollLargeChange = 8;
+constexpr int FieldCount = 4;
+const char* const HoursConnectedProperty = "kestraneHoursHandler";
+
+struct TwipsBox {
+    int left, top, width, height;
+};
+
+// Places and names of one grid's controls, in twips inside the tab control.
+struct GridLayout {
+    const char* containerName;
+    TwipsBox container;
+    const char* pictureName;
+    const char* accessibleGrid;
+    const char* labelName;
+    TwipsBox firstLabel;
+    const char* scrollName;
+    TwipsBox scroll;
+    const char* fieldNames[FieldCount];
+    TwipsBox fields[FieldCount];
+    const char* fieldLabelNames[FieldCount];
+    int fieldLabelTop;
+    int fieldLabelHeight;
+    bool fieldLabelsBordered;
+};
+
+const GridLayout Layouts[2] = {
+    {"picUnderTemplate",
+     {2250, 2610, 5805, 1425},
+     "picTemplate",
+     QT_TRANSLATE_NOOP("ShiftGrid", "Template grid"),
+     "lblTCol",
+     {2250, 2370, 720, 225},
+     "hscHrs",
+     {2250, 4095, 5805, 255},
+     {"mebTFrom1", "mebTTo1", "mebTFrom2", "mebTTo2"},
+     {{4215, 1890, 855, 315},
+      {5235, 1890, 855, 315},
+      {6255, 1890, 855, 315},
+      {7215, 1890, 855, 315}},
+     {"lblTFrom1", "lblTTo1", "lblTFrom2", "lblTTo2"},
+     1470,
+     285,
+     false},
+    {"picUnderTable",
+     {2250, 1500, 5835, 2625},
+     "picTable",
+     QT_TRANSLATE_NOOP("ShiftGrid", "Day grid"),
+     "lblCol",
+     {2280, 1260, 720, 240},
+     "hscHours",
+     {2250, 4140, 5805, 255},
+     {"mebFrom1", "mebTo1", "mebFrom2", "mebTo2"},
+     {{4170, 825, 855, 315}, {5190, 825, 840, 315}, {6150, 825, 870, 315}, {7170, 825, 855, 315}},
+     {"Label5", "Label3", "Label4", "Label2"},
+     405,
+     285,
+     true},
+};
+
+const char* const FieldCaptions[FieldCount] = {
+    QT_TRANSLATE_NOOP("ShiftGrid", "From:"), QT_TRANSLATE_NOOP("ShiftGrid", "To:"),
+    QT_TRANSLATE_NOOP("ShiftGrid", "From:"), QT_TRANSLATE_NOOP("ShiftGrid", "To:")};
+const char* const FieldAccessibleNames[FieldCount] = {
+    QT_TRANSLATE_NOOP("ShiftGrid", "Shift 1 from"), QT_TRANSLATE_NOOP("ShiftGrid", "Shift 1 to"),
+    QT_TRANSLATE_NOOP("ShiftGrid", "Shift 2 from"), QT_TRANSLATE_NOOP("ShiftGrid", "Shift 2 to")};
+
+// Zoom levels by the zoom combo's index.
+struct ZoomLevel {
+    const char* caption;
+    int hoursShown;
+    int cellsPerHour;
+};
+const ZoomLevel ZoomLevels[] = {
+    {QT_TRANSLATE_NOOP("ShiftGrid", "8 hours"), 8, 4},
+    {QT_TRANSLATE_NOOP("ShiftGrid", "16 hours"), 16, 2},
+    {QT_TRANSLATE_NOOP("ShiftGrid", "24 hours"), 24, 2},
+};
+constexpr int ZoomLevelCount = 3;
+// At this zoom the hour labels read "9:00" rather than "9".
+constexpr int HoursShownWithMinutes = 8;
+
+int SelectedListRow(const QListWidget* list) {
+    if (!list)
+        return -1;
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+} // namespace
+
+ShiftGrid::ShiftGrid(frmSchedule& form, Kind kind, QWidget* canvas)
+    : QObject(&form), form(form), kind_(kind) {
+    rows_ = kind == Template ? TemplateRows : 0;
+    buildGrid(canvas);
+    buildTimeFields(canvas);
+    connectBarControls();
+}
+
+void ShiftGrid::buildGrid(QWidget* canvas) {
+    const GridLayout& layout = Layouts[kind_];
+    auto* frame = new QFrame(canvas);
+    frame->setObjectName(layout.containerName);
+    frame->setAccessibleName(tr(layout.accessibleGrid));
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(ContainerBorderPixels);
+    PlaceTwips(frame, layout.container.left, layout.container.top, layout.container.width,
+               layout.container.height);
+    // The picture is clipped by the frame's inside, so it cannot cover the frame's border.
+    auto* inside = new QWidget(frame);
+    auto* box = new QVBoxLayout(frame);
+    box->setContentsMargins(0, 0, 0, 0);
+    box->addWidget(inside);
+    container = frame;
+
+    picture = new GridPicture(inside);
+    picture->setObjectName(layout.pictureName);
+    picture->setAccessibleName(tr(layout.accessibleGrid));
+    picture->setMap(&map());
+    picture->setBarRows(barRows());
+    picture->move(Px(-PictureOffsetTwips), Px(-PictureOffsetTwips));
+    connect(picture, &GridPicture::mousePressed, this, &ShiftGrid::MouseDown);
+    connect(picture, &GridPicture::mouseMoved, this, &ShiftGrid::MouseMove);
+    connect(picture, &GridPicture::mouseReleased, this, &ShiftGrid::MouseUp);
+
+    QLabel* first = new QLabel(QStringLiteral("0"), canvas);
+    PlaceTwips(first, layout.firstLabel.left, layout.firstLabel.top, layout.firstLabel.width,
+               layout.firstLabel.height);
+    labels.push_back(first);
+    first->setObjectName(QStringLiteral("%1(0)").arg(layout.labelName));
+    first->setAccessibleName(first->text());
+    first->setAlignment(Qt::AlignCenter);
+    first->setAutoFillBackground(true);
+    QPalette grey = first->palette();
+    grey.setColor(QPalette::Window, HourLabelColour);
+    first->setPalette(grey);
+
+    scroll = new QScrollBar(Qt::Horizontal, canvas);
+    scroll->setObjectName(layout.scrollName);
+    scroll->setAccessibleName(tr("First hour shown"));
+    PlaceTwips(scroll, layout.scroll.left, layout.scroll.top, layout.scroll.width,
+               layout.scroll.height);
+    scroll->setRange(0, HoursPerDay - hoursShown());
+    scroll->setSingleStep(1);
+    scroll->setPageStep(ScrollLargeChange);
+    // valueChanged follows both the arrows and the dragged slider.
+    connect(scroll, &QScrollBar::valueChanged, this, &ShiftGrid::scroll_Change);
+}
+
+void ShiftGrid::buildTimeFields(QWidget* canvas) {
+    const GridLayout& layout = Layouts[kind_];
+    MaskedEdit** targets[FieldCount] = {&from1, &to1, &from2, &to2};
+    for (int i = 0; i < FieldCount; ++i) {
+        const TwipsBox& place = layout.fields[i];
+        auto* label = new QLabel(tr(FieldCaptions[i]), canvas);
+        label->setObjectName(layout.fieldLabelNames[i]);
+        label->setAccessibleName(label->text());
+        label->setAlignment(Qt::AlignCenter);
+        if (layout.fieldLabelsBordered)
+            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        PlaceTwips(label, place.left, layout.fieldLabelTop, place.width, layout.fieldLabelHeight);
+        fieldLabels.push_back(label);
+
+        auto* field = new MaskedEdit(canvas);
+        field->setObjectName(layout.fieldNames[i]);
+        field->setAccessibleName(tr(FieldAccessibleNames[i]));
+        field->setMask(form.TimeMask);
+        PlaceTwips(field, place.left, place.top, place.width, place.height);
+        field->installEventFilter(this);
+        connect(field, &MaskedEdit::enterOrTabPressed, this, [this, i] { field_KeyPress(i); });
+        connect(field, &MaskedEdit::lostFocus, this, [this, i] { field_LostFocus(i); });
+        *targets[i] = field;
+    }
+}
+
+void ShiftGrid::connectBarControls() {
+    zoom = kind_ == Template ? form.cboTZoom : form.cboZoom;
+    connect(zoom, &QComboBox::currentIndexChanged, this, &ShiftGrid::zoom_Click);
+    // The check box serves both grids and the reports: one handler for the window.
+    if (!form.chkHours->property(HoursConnectedProperty).toBool()) {
+        form.chkHours->setProperty(HoursConnectedProperty, true);
+        frmSchedule* window = &form;
+        connect(form.chkHours, &QCheckBox::toggled, form.chkHours,
+                [window] { HoursClicked(*window); });
+    }
+}
+
+// --- Bindings of the grid's kind ---
+
+ShiftMap& ShiftGrid::map() const {
+    return kind_ == Template ? form.TemplateMap : form.DayMap;
+}
+
+int& ShiftGrid::editState() const {
+    return kind_ == Template ? form.TemplateEditState : form.DayEditState;
+}
+
+int& ShiftGrid::quarterTwips() const {
+    return kind_ == Template ? form.TemplateQuarterTwips : form.DayQuarterTwips;
+}
+
+int& ShiftGrid::hoursShown() const {
+    return kind_ == Template ? form.TemplateHoursShown : form.DayHoursShown;
+}
+
+int& ShiftGrid::cellsPerHour() const {
+    return kind_ == Template ? form.TemplateCellsPerHour : form.DayCellsPerHour;
+}
+
+int ShiftGrid::rowTwips() const {
+    return kind_ == Template ? form.TemplateRowTwips : form.DayRowTwips;
+}
+
+int ShiftGrid::barRows() const {
+    return kind_ == Template ? TemplateRows : form.EmployeeCount;
+}
+
+int ShiftGrid::tabIndex() const {
+    return kind_ == Template ? TemplateTabIndex : DayTabIndex;
+}
+
+bool ShiftGrid::editable() const {
+    return kind_ == Template ? form.TemplateMode != 0 : form.DayLoaded != 0;
+}
+
+QListWidget* ShiftGrid::rowList() const {
+    if (rowList_)
+        return rowList_;
+    if (kind_ == Template)
+        return form.templateTab ? form.templateTab->lstDays : nullptr;
+    return form.dayTab ? form.dayTab->lstNames : nullptr;
+}
+
+int ShiftGrid::namesTop() const {
+    if (kind_ == Template)
+        return 0;
+    const QScrollBar* names =
+        namesScroll_ ? namesScroll_.data() : (form.dayTab ? form.dayTab->vscNames : nullptr);
+    return names ? names->value() : 0;
+}
+
+int ShiftGrid::selectedMapRow() const {
+    const int selected = SelectedListRow(rowList());
+    return selected < 0 ? -1 : selected + namesTop();
+}
+
+std::optional<QTime>& ShiftGrid::storedTime(int field) const {
+    std::optional<QTime>* stored[FieldCount] = {&form.TimeFrom1, &form.TimeTo1, &form.TimeFrom2,
+                                                &form.TimeTo2};
+    return *stored[field];
+}
+
+QVector<MaskedEdit*> ShiftGrid::fields() const {
+    return {from1, to1, from2, to2};
+}
+
+// --- Geometry, zoom, scrolling and hour labels ---
+
+QLabel* ShiftGrid::newHourLabel(int index) {
+    QLabel* first = labels.front();
+    auto* label = new QLabel(first->text(), first->parentWidget());
+    label->setObjectName(QStringLiteral("%1(%2)").arg(Layouts[kind_].labelName).arg(index));
+    label->setAccessibleName(label->text());
+    label->setAlignment(first->alignment());
+    label->setAutoFillBackground(true);
+    label->setPalette(first->palette());
+    label->setGeometry(first->geometry());
+    label->hide();
+    return label;
+}
+
+void ShiftGrid::StartUp() {
+    while (labels.size() < HourLabelCount)
+        labels.push_back(newHourLabel(labels.size()));
+    if (kind_ == Day)
+        rows_ = form.EmployeeCount;
+    placePicture();
+}
+
+void ShiftGrid::SetRowCount(int rows) {
+    if (kind_ == Template)
+        return;
+    rows_ = std::max(0, rows);
+    placePicture();
+}
+
+int ShiftGrid::RowCount() const {
+    return rows_;
+}
+
+void ShiftGrid::placePicture() {
+    const int heightTwips = kind_ == Template ? TemplatePictureTwips : rows_ * rowTwips();
+    picture->resize(Px(quarterTwips() * 4 * HoursPerDay), Px(heightTwips));
+    picture->setScale(cellsPerHour(), rows_);
+    picture->setBarRows(barRows());
+    picture->move(Px(-ScrollValue() * quarterTwips() * 4 - PictureOffsetTwips), picture->y());
+}
+
+QString ShiftGrid::hourCaption(int hour) const {
+    QString caption = QString::number(hour % form.HourFormat);
+    if (form.HourFormat == Hours12 && caption == QLatin1String("0"))
+        caption = QStringLiteral("12");
+    if (hoursShown() == HoursShownWithMinutes)
+        caption += QStringLiteral(":00");
+    return caption;
+}
+
+void ShiftGrid::captionLabels(int firstHour) {
+    for (int i = 0; i < hoursShown() && i < labels.size(); ++i) {
+        labels[i]->setText(hourCaption(i + firstHour));
+        labels[i]->setAccessibleName(labels[i]->text());
+    }
+}
+
+void ShiftGrid::layoutLabels(int firstHour) {
+    const int quarter = quarterTwips();
+    const int containerLeft = Twips(container->x());
+    captionLabels(firstHour);
+    for (int i = 0; i < hoursShown() && i < labels.size(); ++i) {
+        QLabel* label = labels[i];
+        const int left = containerLeft + 4 * quarter * i - 2 * quarter;
+        label->setGeometry(Px(left), label->y(), Px(4 * quarter), label->height());
+        label->show();
+    }
+    scroll->setMaximum(HoursPerDay - hoursShown());
+}
+
+void ShiftGrid::LayoutHourLabels() {
+    layoutLabels(ScrollValue());
+}
+
+void ShiftGrid::scroll_Change(int value) {
+    captionLabels(value);
+    picture->move(Px(-value * quarterTwips() * 4 - PictureOffsetTwips), picture->y());
+}
+
+void ShiftGrid::SetScrollValue(int firstHour) {
+    scroll->setValue(firstHour);
+}
+
+int ShiftGrid::ScrollValue() const {
+    return scroll->value();
+}
+
+void ShiftGrid::FillZoomCombo() {
+    if (zoom->count() > 0)
+        return;
+    for (const ZoomLevel& level : ZoomLevels)
+        zoom->addItem(tr(level.caption));
+    zoom->setCurrentIndex(0);
+}
+
+void ShiftGrid::zoom_Click(int index) {
+    if (form.Loading || index < 0 || index >= ZoomLevelCount)
+        return;
+    const int old = hoursShown();
+    hoursShown() = ZoomLevels[index].hoursShown;
+    cellsPerHour() = ZoomLevels[index].cellsPerHour;
+    quarterTwips() =
+        static_cast<int>(std::lround(quarterTwips() / (double(hoursShown()) / double(old))));
+    for (int i = 1; i < old && i < labels.size(); ++i)
+        labels[i]->hide();
+    placePicture();
+    layoutLabels(0);
+    scroll_Change(ScrollValue());
+    Redraw();
+}
+
+// --- Drawing ---
+
+void ShiftGrid::syncInvalidRow() {
+    const bool locked = editState() == ShiftLimitError || lockedPress_;
+    picture->setInvalidRow(locked ? form.InvalidRow : -1);
+}
+
+void ShiftGrid::Redraw() {
+    picture->setBarRows(barRows());
+    syncInvalidRow();
+    picture->setBarsShown(true);
+    picture->update();
+}
+
+void ShiftGrid::ClearToGridLines() {
+    syncInvalidRow();
+    picture->setBarsShown(false);
+    picture->update();
+}
+
+void ShiftGrid::DrawGridLines() {
+    syncInvalidRow();
+    picture->update();
+}
+
+// --- Mouse painting ---
+
+void ShiftGrid::MouseDown(double x, double y) {
+    if (!editable())
+        return;
+    const int cell = std::clamp(static_cast<int>(std::floor(x)), 0, picture->scaleWidth() - 1);
+    const int row = static_cast<int>(std::floor(y));
+    if (row < 0 || row >= rows_)
+        return;
+    StartPaintDrag(cell, row);
+    refreshTimeFieldsFromList();
+    if (kind_ == Day && form.DragRow < form.RowChanged.size())
+        form.RowChanged[form.DragRow] = true;
+    editState() = Changed;
+    form.RefreshCurrentTab();
+}
+
+void ShiftGrid::StartPaintDrag(int cell, int row) {
+    lockedPress_ = editState() == ShiftLimitError;
+    if (lockedPress_ && row != form.InvalidRow)
+        return;
+    form.PaintColour = lockedPress_ ? InvalidRowColour : WorkedColour;
+    form.PaintAdd = true;
+    if (picture->colourAt(cell + 0.5, row + 0.5) != QColor(Qt::white)) {
+        form.PaintColour = Qt::white;
+        form.PaintAdd = false;
+    }
+    form.MapAnchor = form.MapExtent = cell;
+    form.DragRow = row;
+    PaintCell(map(), cell, row, cellsPerHour(), form.PaintAdd);
+    form.DragAnchor = cell;
+    form.DragEnd = cell + 1;
+    form.DragTop = row + 0.1;
+    form.DragBottom = row + 0.9;
+    selectPressedRow(row);
+    form.Painting = true;
+    picture->setBarsShown(true);
+    syncInvalidRow();
+    picture->updateRow(row);
+}
+
+void ShiftGrid::selectPressedRow(int row) {
+    QListWidget* list = rowList();
+    if (!list)
+        return;
+    const int item = row - namesTop();
+    if (item < 0 || item >= list->count())
+        return;
+    list->setCurrentRow(item);
+    if (kind_ == Day)
+        form.DayListIndex = item;
+}
+
+void ShiftGrid::MouseMove(double x, double) {
+    if (!editable())
+        return;
+    ExtendPaintDrag(static_cast<int>(std::floor(x)));
+    refreshTimeFieldsFromList();
+}
+
+void ShiftGrid::autoScroll(int cell) {
+    const int first = scroll->value();
+    const int c = cellsPerHour();
+    if (cell > (first + hoursShown()) * c && first < scroll->maximum())
+        scroll->setValue(first + 1);
+    else if (cell < first * c && first > scroll->minimum())
+        scroll->setValue(first - 1);
+}
+
+void ShiftGrid::paintCells(int first, int last, bool set) {
+    for (int cell = first; cell <= last; ++cell)
+        PaintCell(map(), cell, form.DragRow, cellsPerHour(), set);
+}
+
+void ShiftGrid::ExtendPaintDrag(int x) {
+    if (!form.Painting)
+        return;
+    autoScroll(x);
+    const int last = std::clamp(x, 0, picture->scaleWidth() - 1);
+    const int anchor = form.DragAnchor;
+    const int end = form.DragEnd;
+    // Take back the part of the previous span that the pointer has crossed back over.
+    if (end > anchor && x <= anchor)
+        paintCells(form.MapAnchor + 1, form.MapExtent, false);
+    else if (end < anchor && x >= anchor)
+        paintCells(form.MapExtent, form.MapAnchor - 1, false);
+    if (anchor < x && x < end)
+        paintCells(last, form.MapExtent, false);
+    else if (end < x && x <= anchor)
+        paintCells(form.MapExtent, last, false);
+    // The current span, from the anchor to the pointer.
+    if (x >= anchor) {
+        form.DragEnd = x + 1;
+        form.MapExtent = last;
+        paintCells(form.MapAnchor, form.MapExtent, form.PaintAdd);
+    } else {
+        form.DragEnd = x;
+        paintCells(last, form.MapAnchor, form.PaintAdd);
+        form.MapExtent = last;
+    }
+    picture->updateRow(form.DragRow);
+}
+
+void ShiftGrid::MouseUp(double, double) {
+    if (!editable())
+        return;
+    lockedPress_ = false;
+    Redraw();
+    if (CountShifts(map(), form.DragRow, HoursPerDay) <= 2) {
+        editState() = Changed;
+    } else {
+        ShowMessage(tr("There can only be 2 shifts per day"), tr("Error"), MessageInfo, &form);
+        editState() = ShiftLimitError;
+        form.InvalidRow = form.DragRow;
+        syncInvalidRow();
+        form.RefreshCurrentTab();
+    }
+    form.Painting = false;
+    DrawGridLines();
+    refreshTimeFieldsFromList();
+}
+
+// --- Shift time fields ---
+
+void ShiftGrid::ClearTimeFields() {
+    for (MaskedEdit* field : fields()) {
+        field->setMask(QString());
+        field->clear();
+        field->setMask(form.TimeMask);
+    }
+    for (int i = 0; i < FieldCount; ++i)
+        storedTime(i).reset();
+}
+
+void ShiftGrid::ShowRowTimes(int row) {
+    ClearTimeFields();
+    if (row < 0 || row >= map().rowCount())
+        return;
+    const ShiftMap& shifts = map();
+    MaskedEdit* fromFields[2] = {from1, from2};
+    MaskedEdit* toFields[2] = {to1, to2};
+    // Runs after the second replace each other in the second pair.
+    int shift = 0;
+    bool inside = false;
+    for (int hour = 0; hour < HoursPerDay; ++hour) {
+        for (int q = 0; q < 4; ++q) {
+            const bool set = shifts.quarter(hour, q, row);
+            const int pair = std::min(shift, 1);
+            if (set && !inside) {
+                const QTime start(hour, 15 * q);
+                fromFields[pair]->setText(FormatTimeOfDay(start, form.HourFormat));
+                storedTime(pair * 2) = start;
+                inside = true;
+            }
+            if (!inside)
+                continue;
+            if (set) {
+                const int endMinutes = hour * 60 + 15 * q + 15;
+                const QTime end((endMinutes / 60) % HoursPerDay, endMinutes % 60);
+                toFields[pair]->setText(FormatTimeOfDay(end, form.HourFormat));
+                storedTime(pair * 2 + 1) = end;
+            } else {
+                ++shift;
+                inside = false;
+            }
+        }
+    }
+}
+
+void ShiftGrid::SetTimeFieldsEnabled(bool enabled) {
+    for (MaskedEdit* field : fields())
+        field->setEnabled(enabled);
+}
+
+void ShiftGrid::refreshTimeFieldsFromList() {
+    const int row = selectedMapRow();
+    if (row >= 0)
+        ShowRowTimes(row);
+    else
+        ClearTimeFields();
+}
+
+void ShiftGrid::field_KeyPress(int field) {
+    if (field + 1 < FieldCount) {
+        fields()[field + 1]->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    QListWidget* list = rowList();
+    if (list && list->isEnabled())
+        list->setFocus(Qt::TabFocusReason);
+}
+
+void ShiftGrid::field_LostFocus(int field) {
+    if (ignoreFocusOut_) {
+        ignoreFocusOut_ = false;
+        return;
+    }
+    // A field hidden by a tab switch is not left by the user; the switch settles the edits.
+    if (form.tabSchedule->currentIndex() != tabIndex())
+        return;
+    const std::optional<QTime> typed =
+        ParseTimeField(fields()[field]->maskedText(), form.HourFormat);
+    if (!typed) {
+        storedTime(field).reset();
+        return;
+    }
+    if (typed == storedTime(field))
+        return;
+    storedTime(field) = typed;
+    if (!editable())
+        return;
+    if (kind_ == Template)
+        ApplyTypedTimes(SelectedListRow(rowList()));
+    else
+        ApplyTypedTimes(form.DayListIndex < 0 ? -1 : namesTop() + form.DayListIndex);
+}
+
+bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,
+                           const std::optional<QTime>& to, bool clearRow) {
+    if (!from || !to)
+        return false;
+    const bool midnightEnd = *to == QTime(0, 0);
+    // A start that snaps past 23:45 would begin the shift at the start of the day instead.
+    if (!(*from <= *to || midnightEnd) || SnapsToNextDay(*from))
+        return false;
+    if (clearRow)
+        for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+            map().cell(hour, row) = 0;
+    const QTime start = RoundToQuarter(from->minute(), from->hour());
+    const QTime end = RoundToQuarter(to->minute(), to->hour());
+    MarkShift(map(), row, start.hour(), start.minute(), end.hour(), end.minute());
+    if (kind_ == Day && row < form.RowChanged.size())
+        form.RowChanged[row] = true;
+    return true;
+}
+
+void ShiftGrid::ApplyTypedTimes(int row) {
+    if (row < 0 || row >= map().rowCount())
+        return;
+    const bool first = applyShift(row, form.TimeFrom1, form.TimeTo1, true);
+    const bool second = applyShift(row, form.TimeFrom2, form.TimeTo2, !first);
+    if (!first && !second)
+        return;
+    editState() = Changed;
+    Redraw();
+    form.RefreshCurrentTab();
+}
+
+// --- Row list ---
+
+void ShiftGrid::ConnectRowList(QListWidget* list, QScrollBar* namesScroll) {
+    if (rowList_)
+        disconnect(rowList_, nullptr, this, nullptr);
+    rowList_ = list;
+    namesScroll_ = namesScroll;
+    if (!list)
+        return;
+    connect(list, &QListWidget::itemSelectionChanged, this, &ShiftGrid::RowListClicked);
+    // A click on the entry already selected changes no selection but is still a click.
+    list->viewport()->installEventFilter(this);
+    connect(list, &QListWidget::itemPressed, this, [this](QListWidgetItem* item) {
+        if (rowList_ && rowList_->row(item) == selectionBeforePress_)
+            RowListClicked();
+    });
+}
+
+void ShiftGrid::RowListClicked() {
+    const int index = SelectedListRow(rowList());
+    if (kind_ == Template) {
+        if (index < 0) {
+            ClearTimeFields();
+            SetTimeFieldsEnabled(false);
+            return;
+        }
+        ShowRowTimes(index);
+        if (form.TemplateMode != 0)
+            SetTimeFieldsEnabled(true);
+        return;
+    }
+    if (index < 0 || index + namesTop() >= rows_) {
+        ClearTimeFields();
+        SetTimeFieldsEnabled(false);
+        form.DayListIndex = index;
+        return;
+    }
+    ShowRowTimes(index + namesTop());
+    if (form.DayLoaded != 0)
+        SetTimeFieldsEnabled(true);
+    form.DayListIndex = index;
+}
+
+bool ShiftGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (rowList_ && watched == rowList_->viewport() && event->type() == QEvent::MouseButtonPress)
+        selectionBeforePress_ = SelectedListRow(rowList_);
+    if (event->type() == QEvent::FocusOut && fields().contains(watched)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        ignoreFocusOut_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// --- The 24 hour check box ---
+
+void ShiftGrid::HoursClicked(frmSchedule& form) {
+    form.HourFormat = form.chkHours->isChecked() ? Hours24 : Hours12;
+    form.TimeMask = ShiftFieldMask(form.HourFormat);
+    const int tab = form.tabSchedule->currentIndex();
+    if (tab == ReportsTabIndex && form.reportsTab)
+        form.reportsTab->DrawReport();
+    for (ShiftGrid* grid : form.findChildren<ShiftGrid*>()) {
+        if (grid->tabIndex() != tab)
+            continue;
+        const int row = grid->selectedMapRow();
+        if (row >= 0)
+            grid->ShowRowTimes(row);
+    }
+    form.RefreshCurrentTab();
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QTime>
+#include <optional>
+
+// Time texts of the shift fields: masks and display forms by hour format (24 or 12).
+inline constexpr int Hours24 = 24;
+inline constexpr int Hours12 = 12;
+inline const QString TimeMask24 = QStringLiteral("##:##");
+inline const QString TimeMask12 = QStringLiteral("##:## ??");
+inline const QString TimeFormat24 = QStringLiteral("hh:mm");
+inline const QString TimeFormat12 = QStringLiteral("hh:mm AMPM");
+
+QString ShiftFieldMask(int hourFormat);
+QString TimeDisplayFormat(int hourFormat);
+
+// Snaps a typed time to the nearest quarter-hour; 23:53 and later become 00:00.
+QTime RoundToQuarter(int minute, int hour);
+// True when RoundToQuarter carries the time past 23:45 into the next day.
+bool SnapsToNextDay(const QTime& time);
+
+// "13:30" in 24-hour form, "01:30 PM" in 12-hour form. As an end, 00:00 is midnight and reads
+// "00:00" or "12:00 AM".
+QString FormatTimeOfDay(const QTime& time, int hourFormat);
+
+// Reads a shift field's text as shown (prompt characters included). nullopt when it is not a
+// time of day: partly filled, hours above 23 or minutes above 59, and in 12-hour form without
+// AM or PM or with hours outside 1..12.
+std::optional<QTime> ParseTimeField(const QString& text, int hourFormat);
