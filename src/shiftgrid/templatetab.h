@@ -1,12 +1,20 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class frmSchedule;
+class QEvent;
+class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QWidget;
 class ShiftMap;
 class ShiftGrid;
+
+// The row of a list's selected entry, or -1 when nothing is selected.
+int SelectedRow(const QListWidget* list);
 
 // The Template tab: lists, opens, creates, renames, deletes and saves weekly templates.
 class TemplateTab : public QObject {
@@ -18,8 +26,11 @@ public:
     void StartUp();
 
     void EnterTemplateTab();
+    // Empties TemplateMap and the grid and deselects the template.
     void ResetTemplateGrid();
+    // Fills an empty list with all template names, by name.
     void FillTemplateList(QListWidget* list);
+    // Fills the empty template filter: "All", then the templates in stored order; selects "All".
     void FillTemplateFilter();
     // Writes the open template; false after an engine error, which has been shown.
     bool SaveTemplate(ShiftMap& map, int hours, int rows);
@@ -27,10 +38,42 @@ public:
     bool Save();
     void Cancel();
 
+    QLabel* lblSched = nullptr;
     QListWidget* lstSchedules = nullptr;
+    QPushButton* cmdNew = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QLabel* lblETemp = nullptr;
+    QLineEdit* txtTempName = nullptr;
     QListWidget* lstDays = nullptr;
     ShiftGrid* grid = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void buildControls(QWidget* canvas);
+    void lstSchedules_Click();
+    void cmdNew_Click();
+    void cmdDelete_Click();
+    void txtTempName_LostFocus();
+
+    // The save question for unsaved edits; false when Yes ran a save that failed.
+    bool settleChangedTemplate();
+    // Shows the name dialog until it gives a name no template has; false when cancelled or empty.
+    bool askNewTemplateName();
+    void loadTemplate(const QString& name);
+    bool templateExists(const QString& name);
+    bool renameOpenTemplate(const QString& name);
+    void fillWeekdays();
+    void lockLists();
+    void unlockLists();
+    void showTemplateMode();
+    void showSaveCancel();
+    // Selects the open template's entry without opening it again (none while creating).
+    void showOpenTemplateSelected();
+    void clearTemplateFilter();
+    QWidget* focusKeyTarget(QObject* control, int key) const;
+
     frmSchedule& form;
+    bool openingTemplate = false;
 };
