@@ -1,4 +1,5 @@
 #include "app/frmschedule.h"
+#include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
 #include "shiftgrid/templatetab.h"
 #include "testsupport.h"
@@ -265,6 +266,7 @@ private slots:
     void cancelEmptiesTheTab();
     void shiftLimitErrorLocksListsAndTabs();
     void leavingInShiftLimitErrorLiftsTheLockOnReturn();
+    void paintingAThirdShiftLocksAndMendingUnlocks();
 
     void saveQuestionOnLeavingTheTab_data();
     void saveQuestionOnLeavingTheTab();
@@ -721,6 +723,40 @@ void TemplateTabTest::leavingInShiftLimitErrorLiftsTheLockOnReturn() {
     QVERIFY(f.tab().lstSchedules->isEnabled() && f.tab().lstDays->isEnabled());
     QVERIFY(f.form->tabSchedule->isTabEnabled(DayTabIndex));
     QCOMPARE(f.field("Day", "MonIn1").toString(), QString("08:00:00"));
+}
+
+void TemplateTabTest::paintingAThirdShiftLocksAndMendingUnlocks() {
+    Fixture f;
+    f.addTemplate("Day", "Tue");
+    f.openWindow();
+    f.open("Day");
+    MarkShift(f.form->TemplateMap, 1, 1, 0, 2, 0);
+    MarkShift(f.form->TemplateMap, 1, 4, 0, 5, 0);
+    f.tab().grid->Redraw();
+    GridPicture* picture = f.tab().grid->picture;
+    const QPoint sixOClockMonday = picture->cellCentre(6 * 4, 1);
+    {
+        ModalScript script({AnyKey});
+        QTest::mousePress(picture, Qt::LeftButton, {}, sixOClockMonday);
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, sixOClockMonday);
+        QVERIFY(script.allAnswered());
+        QCOMPARE(script.seen.first().message, QString("There can only be 2 shifts per day"));
+    }
+    QCOMPARE(f.form->TemplateEditState, int(ShiftLimitError));
+    QVERIFY(!f.tab().lstSchedules->isEnabled() && !f.tab().lstDays->isEnabled());
+    QVERIFY(!f.form->tabSchedule->isTabEnabled(DayTabIndex));
+    QVERIFY(!f.form->cmdSave->isEnabled() && f.form->cmdCancel->isEnabled());
+    QCOMPARE(f.form->SavedDayIndex, 1);
+
+    // Erasing the third shift mends the row.
+    QTest::mousePress(picture, Qt::LeftButton, {}, sixOClockMonday);
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, sixOClockMonday);
+    QCOMPARE(f.form->TemplateEditState, int(Changed));
+    QVERIFY(f.tab().lstSchedules->isEnabled() && f.tab().lstDays->isEnabled());
+    QVERIFY(f.form->tabSchedule->isTabEnabled(DayTabIndex));
+    QCOMPARE(SelectedRow(f.tab().lstDays), 1);
+    QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Day"));
+    QVERIFY(f.form->cmdSave->isEnabled());
 }
 
 void TemplateTabTest::saveQuestionOnLeavingTheTab_data() {
