@@ -3,6 +3,7 @@
 #include "app/frmschedule.h"
 #include "data/database.h"
 #include "data/records.h"
+#include "dialogs/dialogsupport.h"
 #include "reports/reportstab.h"
 #include "schedule/calendar.h"
 #include "schedule/datetext.h"
@@ -34,8 +35,6 @@ constexpr int GridHours = 24;
 constexpr int GridPictureOffset = 30;
 constexpr int ScrollBarGap = 25;
 constexpr int NamesLargeChange = 5;
-// Names are drawn small enough for one line per grid row.
-constexpr int NameFontPixels = 11;
 
 const char* const WeekdayNames[7] = {
     QT_TRANSLATE_NOOP("DayTab", "Sunday"),   QT_TRANSLATE_NOOP("DayTab", "Monday"),
@@ -49,6 +48,7 @@ QLabel* borderedLabel(QWidget* canvas, const char* name, const QString& text,
     auto* label = new QLabel(text, canvas);
     label->setObjectName(name);
     label->setAccessibleName(accessible);
+    label->setFont(SansFont(DialogPoints));
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     label->setAlignment(Qt::AlignCenter);
     PlaceTwips(label, left, top, width, height);
@@ -60,6 +60,7 @@ QPushButton* dayButton(QWidget* canvas, const char* name, const QString& caption
     auto* button = new QPushButton(caption, canvas);
     button->setObjectName(name);
     button->setAccessibleName(accessible);
+    button->setFont(SansFont(DialogPoints));
     PlaceTwips(button, left, top, 435, 315);
     return button;
 }
@@ -79,6 +80,7 @@ void DayTab::buildControls(QWidget* canvas) {
     mebDate->setObjectName("mebDate");
     mebDate->setAccessibleName(tr("Date"));
     mebDate->setMask("##-##-####");
+    mebDate->setFont(SansFont(DialogPoints));
     PlaceTwips(mebDate, 750, 885, 1065, 285);
     Label1 = borderedLabel(canvas, "Label1", tr("Day"), tr("Day"), 1950, 465, 1335, 285);
     lblDay = borderedLabel(canvas, "lblDay", QString(), tr("Weekday"), 1950, 885, 1335, 285);
@@ -96,9 +98,8 @@ void DayTab::buildControls(QWidget* canvas) {
     lstNames->setUniformItemSizes(true);
     lstNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     lstNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QFont nameFont = lstNames->font();
-    nameFont.setPixelSize(NameFontPixels);
-    lstNames->setFont(nameFont);
+    // Small enough for one line per grid row.
+    lstNames->setFont(SansFont(DialogPoints));
     PlaceTwips(lstNames, 90, 1500, 1860, 2610);
     vscNames = new QScrollBar(Qt::Vertical, canvas);
     vscNames->setObjectName("vscNames");
@@ -108,6 +109,7 @@ void DayTab::buildControls(QWidget* canvas) {
     PlaceTwips(vscNames, 1950, 1500, 225, 2610);
 
     grid = new ShiftGrid(form, ShiftGrid::Day, canvas);
+    grid->ConnectRowList(lstNames, vscNames);
 
     mebDate->installEventFilter(this);
     connect(mebDate, &MaskedEdit::enterOrTabPressed, this, &DayTab::mebDate_KeyPress);

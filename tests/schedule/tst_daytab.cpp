@@ -1,0 +1,888 @@
+#include "app/frmschedule.h"
+#include "data/records.h"
+#include "data/schema.h"
+#include "reports/reportstab.h"
+#include "schedule/datetext.h"
+#include "schedule/daytab.h"
+#include "schedule/schedulestore.h"
+#include "schedule/templatefilter.h"
+#include "shiftgrid/gridpicture.h"
+#include "shiftgrid/shiftgrid.h"
+#include "testsupport.h"
+#include "widgets/maskededit.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+namespace {
+
+const QString SaveQuestion = QStringLiteral("Do you want to save the current schedules?");
+// Tuesday 4 June 1996 lies in an odd week (week 21), whose Sunday is 2 June.
+const QDate Tuesday(1996, 6, 4);
+const QDate TuesdaysSunday(1996, 6, 2);
+
+ShiftRecord everyDay(int inHour, int outHour) {
+    ShiftRecord record;
+    for (int day = 0; day < 7; ++day) {
+        record.in(day, 1) = QTime(inHour, 0);
+        record.out(day, 1) = QTime(outHour % 24, 0);
+    }
+    return record;
+}
+
+QString employeeName(int number) {
+    return QString("Employee %1").arg(number, 2, 10, QLatin1Char('0'));
+}
+
+QStringList listed(const QListWidget* list) {
+    QStringList names;
+    for (int i = 0; i < list->count(); ++i)
+        names << list->item(i)->text();
+    return names;
+}
+
+// The hours of a DayMap row that are worked in full.
+QVector<int> fullHours(const ShiftMap& map, int row) {
+    QVector<int> hours;
+    for (int hour = 0; hour < 24; ++hour)
+        if (map.cell(hour, row) == 15)
+            hours << hour;
+    return hours;
+}
+
+QVector<int> hourRange(int from, int to) {
+    QVector<int> hours;
+    for (int hour = from; hour < to; ++hour)
+        hours << hour;
+    return hours;
+}
+
+bool mapIsEmpty(const ShiftMap& map) {
+    for (int row = 0; row < map.rowCount(); ++row)
+        for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+            if (map.cell(hour, row) != 0)
+                return false;
+    return true;
+}
+
+// Answers the next modal dialogs in turn, each once the one before has closed: the i-th gets
+// buttons[i] clicked, or a key press when that name is empty. What each showed is recorded.
+std::shared_ptr<QVector<SeenDialog>> AnswerDialogs(const QStringList& buttons) {
+    auto seen = std::make_shared<QVector<SeenDialog>>();
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto answered = std::make_shared<QPointer<QWidget>>();
+    auto ticks = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        if (++*ticks > 3000 || seen->size() == buttons.size()) {
+            timer->deleteLater();
+            return;
+        }
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible() || (*answered == dialog))
+            return;
+        *answered = dialog;
+        SeenDialog shown;
+        shown.seen = true;
+        shown.title = dialog->windowTitle();
+        if (auto* label = dialog->findChild<QLabel*>("lblMessage"))
+            shown.message = label->text();
+        const QString button = buttons[seen->size()];
+        seen->push_back(shown);
+        if (button.isEmpty())
+            QTest::keyClick(dialog, Qt::Key_Space);
+        else if (auto* target = dialog->findChild<QAbstractButton*>(button))
+            target->click();
+        else
+            dialog->close();
+    });
+    timer->start();
+    return seen;
+}
+
+} // namespace
+
+class TestDayTab : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void firstEntryLoadsToday();
+    void firstEntryTakesReportsDate();
+    void typedDateLoadsDay_data();
+    void typedDateLoadsDay();
+    void typedDateCommittedWhenTabLeft();
+    void paintingLocksAndMendingUnlocks();
+    void unusableDateLeavesEmptyDay_data();
+    void unusableDateLeavesEmptyDay();
+    void dayButtons_data();
+    void dayButtons();
+    void dayButtonAsksAboutEdits_data();
+    void dayButtonAsksAboutEdits();
+    void namesScroll_data();
+    void namesScroll();
+    void noEmployeesLeavesTabEmpty();
+    void saveWritesDayAndReloadsOthers();
+    void failingSaveKeepsEdits();
+    void failingSaveOnDayButtonStaysOnDay();
+    void cancelEmptiesDay();
+    void shiftLimitLocksTab();
+    void lockWhileDateBoxFocusedKeepsEdits();
+    void filterQueryText();
+    void filterListsTemplateEmployees();
+    void filterAsksAboutDayEdits_data();
+    void filterAsksAboutDayEdits();
+    void filterAsksAboutWeekEdits_data();
+    void filterAsksAboutWeekEdits();
+    void filterKeepsEditsWhenSaveFails();
+
+private:
+    std::unique_ptr<frmSchedule> openForm();
+    void enterDayTab(frmSchedule& form);
+    void typeDate(frmSchedule& form, const QString& digits);
+    void showDay(frmSchedule& form, const QDate& date);
+    void editRow(frmSchedule& form, int row, int fromHour, int toHour);
+    QSqlDatabase fixture();
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    QString fixtureName;
+    int fixtureNumber = 0;
+    qint64 templateA = 0;
+    qint64 templateB = 0;
+};
+
+void TestDayTab::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    path = CreateFixtureDatabase(*dir);
+    fixtureName = QString("daytab-fixture-%1").arg(++fixtureNumber);
+}
+
+void TestDayTab::cleanup() {
+    if (QSqlDatabase::contains(fixtureName)) {
+        QSqlDatabase::database(fixtureName).close();
+        QSqlDatabase::removeDatabase(fixtureName);
+    }
+    dir.reset();
+}
+
+QSqlDatabase TestDayTab::fixture() {
+    return FixtureConnection(path, fixtureName);
+}
+
+std::unique_ptr<frmSchedule> TestDayTab::openForm() {
+    auto form = std::make_unique<frmSchedule>(path);
+    if (!form->ok())
+        qWarning("form did not open: %s", qPrintable(form->error()));
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        qWarning("form not active");
+    return form;
+}
+
+void TestDayTab::enterDayTab(frmSchedule& form) {
+    form.tabSchedule->setCurrentIndex(DayTabIndex);
+    QTRY_COMPARE(form.DayDate, QDate::currentDate());
+}
+
+// Types into the date box as a user does, then leaves it with Tab.
+void TestDayTab::typeDate(frmSchedule& form, const QString& digits) {
+    MaskedEdit* box = form.dayTab->mebDate;
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, digits);
+    QTest::keyClick(box, Qt::Key_Tab);
+}
+
+void TestDayTab::showDay(frmSchedule& form, const QDate& date) {
+    typeDate(form, date.toString("MMddyyyy"));
+    QTRY_COMPARE(form.DayDate, date);
+}
+
+// What a paint release leaves behind on the Day grid: the row holds the shift, it is marked
+// for saving and the tab has unsaved edits.
+void TestDayTab::editRow(frmSchedule& form, int row, int fromHour, int toHour) {
+    for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+        form.DayMap.cell(hour, row) = 0;
+    MarkShift(form.DayMap, row, fromHour, 0, toHour, 0);
+    form.RowChanged[row] = true;
+    form.DayEditState = Changed;
+    form.RefreshCurrentTab();
+}
+
+void TestDayTab::firstEntryLoadsToday() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e2", "Zoe", 0, 0);
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    QVERIFY(form->ok());
+
+    enterDayTab(*form);
+    const QDate today = QDate::currentDate();
+    DayTab* day = form->dayTab;
+    QCOMPARE(day->mebDate->maskedText(), today.toString("MM-dd-yyyy"));
+    QCOMPARE(day->lblDay->text(), QLocale::c().dayName(today.dayOfWeek()));
+    QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), today.toString("MM-dd-yyyy"));
+    QCOMPARE(listed(day->lstNames), QStringList({"Adam", "Zoe"}));
+    QCOMPARE(form->DayLoaded, 3);
+    QCOMPARE(form->DayEditState, int(Unchanged));
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(6, 14));
+    QVERIFY(fullHours(form->DayMap, 1).isEmpty());
+    QVERIFY(!form->cmdSave->isEnabled());
+    QVERIFY(!form->cmdCancel->isEnabled());
+    QVERIFY(form->cboSchedules->isVisible());
+    QVERIFY(form->cboZoom->isVisible());
+    QCOMPARE(form->cboZoom->count(), 3);
+    QCOMPARE(day->lstNames->currentRow(), -1);
+}
+
+void TestDayTab::firstEntryTakesReportsDate() {
+    QSqlDatabase db = fixture();
+    AddFixtureEmployee(db, "e1", "Adam");
+    auto form = openForm();
+    QVERIFY(form->ok());
+    form->reportsTab->mebPrintDate->setText("06-04-1996");
+
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    QTRY_COMPARE(form->DayDate, Tuesday);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->DayDate, Tuesday);
+    QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-04-1996"));
+    QCOMPARE(form->dayTab->lblDay->text(), QString("Tuesday"));
+}
+
+void TestDayTab::typedDateLoadsDay_data() {
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("weekday");
+    QTest::newRow("Tuesday") << "06041996" << Tuesday << "Tuesday";
+    QTest::newRow("leap day") << "02291996" << QDate(1996, 2, 29) << "Thursday";
+    QTest::newRow("Sunday") << "12311995" << QDate(1995, 12, 31) << "Sunday";
+}
+
+void TestDayTab::typedDateLoadsDay() {
+    QFETCH(QString, digits);
+    QFETCH(QDate, date);
+    QFETCH(QString, weekday);
+    QSqlDatabase db = fixture();
+    const qint64 late = InsertTemplate(db, "Late", everyDay(14, 22));
+    AddFixtureEmployee(db, "e1", "Adam", late, late);
+    auto form = openForm();
+    enterDayTab(*form);
+
+    typeDate(*form, digits);
+    QTRY_COMPARE(form->DayDate, date);
+    QCOMPARE(form->dayTab->lblDay->text(), weekday);
+    QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), DateText(date));
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(14, 22));
+    // Tab leaves the box for the names list.
+    QVERIFY(form->dayTab->lstNames->hasFocus());
+}
+
+void TestDayTab::typedDateCommittedWhenTabLeft() {
+    QSqlDatabase db = fixture();
+    AddFixtureEmployee(db, "e1", "Adam");
+    auto form = openForm();
+    enterDayTab(*form);
+    MaskedEdit* box = form->dayTab->mebDate;
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, "06041996");
+
+    form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+    QCOMPARE(form->DayDate, Tuesday);
+    QCOMPARE(form->dayTab->lblDay->text(), QString("Tuesday"));
+    QVERIFY(!QApplication::activeModalWidget());
+
+    // With unsaved edits the tab switch asks once and the edits stay with their day.
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    editRow(*form, 0, 8, 12);
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, "06051996");
+    auto seen = AnswerDialogs({"cmd1"});
+    form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(form->DayDate, Tuesday);
+    QCOMPARE(box->maskedText(), QString("06-04-1996"));
+    QCOMPARE(form->DayEditState, int(Saved));
+    QVERIFY(FindWeekRecord(db, "e1", TuesdaysSunday));
+}
+
+// Paints with the mouse as a user does: a press on the cell, a move to the last, a release.
+void paint(ShiftGrid* grid, int row, int firstCell, int lastCell) {
+    GridPicture* picture = grid->picture;
+    QTest::mousePress(picture, Qt::LeftButton, {}, picture->cellCentre(firstCell, row));
+    QTest::mouseMove(picture, picture->cellCentre(lastCell, row));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, picture->cellCentre(lastCell, row));
+}
+
+void TestDayTab::paintingLocksAndMendingUnlocks() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(1, 3));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    AddFixtureEmployee(db, "e2", "Bea", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    DayTab* day = form->dayTab;
+    QTabWidget* tabs = form->tabSchedule;
+
+    // With the template's 01:00 to 03:00, 04:00 to 05:00 and 06:00 to 07:00 make three shifts.
+    paint(day->grid, 1, 4 * 4, 5 * 4 - 1);
+    QCOMPARE(form->DayEditState, int(Changed));
+    QVERIFY(form->RowChanged[1]);
+    QVERIFY(form->cmdSave->isEnabled());
+    QCOMPARE(day->lstNames->currentRow(), 1);
+
+    auto seen = AnswerDialogs({QString()});
+    paint(day->grid, 1, 6 * 4, 7 * 4 - 1);
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).message, QString("There can only be 2 shifts per day"));
+    QCOMPARE(form->DayEditState, int(ShiftLimitError));
+    QVERIFY(!day->mebDate->isEnabled());
+    QVERIFY(!day->lstNames->isEnabled());
+    QVERIFY(!tabs->isTabEnabled(TemplateTabIndex));
+    QVERIFY(!form->cmdSave->isEnabled());
+    QVERIFY(form->cmdCancel->isEnabled());
+
+    // Erasing the third shift mends the row and lifts the lock, with the selection kept.
+    paint(day->grid, 1, 6 * 4, 7 * 4 - 1);
+    QCOMPARE(form->DayEditState, int(Changed));
+    QVERIFY(day->mebDate->isEnabled());
+    QVERIFY(day->lstNames->isEnabled());
+    QVERIFY(tabs->isTabEnabled(TemplateTabIndex));
+    QVERIFY(tabs->isTabEnabled(ReportsTabIndex));
+    QCOMPARE(day->lstNames->currentRow(), 1);
+    QVERIFY(form->cmdSave->isEnabled());
+}
+
+void TestDayTab::unusableDateLeavesEmptyDay_data() {
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("impossible") << "02301996"
+                                << "02-30-1996";
+    QTest::newRow("incomplete") << "1203"
+                                << "12-03-____";
+    QTest::newRow("empty") << ""
+                           << "__-__-____";
+}
+
+void TestDayTab::unusableDateLeavesEmptyDay() {
+    QFETCH(QString, digits);
+    QFETCH(QString, shown);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    DayTab* day = form->dayTab;
+    QVERIFY(!mapIsEmpty(form->DayMap));
+
+    typeDate(*form, digits);
+    QTRY_COMPARE(form->DayDate, NoDate);
+    QCOMPARE(day->mebDate->maskedText(), shown);
+    QVERIFY(mapIsEmpty(form->DayMap));
+    QCOMPARE(form->DayLoaded, 0);
+    QVERIFY(day->lblDay->text().isEmpty());
+    QVERIFY(!day->grid->from1->isEnabled());
+
+    // Without a date the day buttons do nothing.
+    QTest::mouseClick(day->cmdNextDay, Qt::LeftButton);
+    QTest::mouseClick(day->cmdPreviousDay, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(form->DayDate, NoDate);
+    QCOMPARE(day->mebDate->maskedText(), shown);
+    QVERIFY(mapIsEmpty(form->DayMap));
+}
+
+void TestDayTab::dayButtons_data() {
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<bool>("next");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("weekday");
+    QTest::newRow("next into new year") << QDate(1996, 12, 31) << true << "01-01-1997"
+                                        << "Wednesday";
+    QTest::newRow("next onto leap day") << QDate(1996, 2, 28) << true << "02-29-1996"
+                                        << "Thursday";
+    QTest::newRow("previous onto leap day") << QDate(1996, 3, 1) << false << "02-29-1996"
+                                            << "Thursday";
+    QTest::newRow("previous within month") << QDate(1996, 1, 3) << false << "01-02-1996"
+                                           << "Tuesday";
+    QTest::newRow("previous into old year") << QDate(1996, 1, 1) << false << "12-31-1995"
+                                            << "Sunday";
+}
+
+void TestDayTab::dayButtons() {
+    QFETCH(QDate, from);
+    QFETCH(bool, next);
+    QFETCH(QString, shown);
+    QFETCH(QString, weekday);
+    QSqlDatabase db = fixture();
+    AddFixtureEmployee(db, "e1", "Adam");
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, from);
+
+    DayTab* day = form->dayTab;
+    QTest::mouseClick(next ? day->cmdNextDay : day->cmdPreviousDay, Qt::LeftButton);
+    QTRY_COMPARE(DateText(form->DayDate), shown);
+    QCOMPARE(day->mebDate->maskedText(), shown);
+    QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), shown);
+    QCOMPARE(day->lblDay->text(), weekday);
+    QCOMPARE(form->DayLoaded, 3);
+}
+
+void TestDayTab::dayButtonAsksAboutEdits_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes saves the old day") << true;
+    QTest::newRow("No drops the edits") << false;
+}
+
+void TestDayTab::dayButtonAsksAboutEdits() {
+    QFETCH(bool, yes);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    AddFixtureEmployee(db, "e2", "Bea", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 1, 10, 18);
+    QVERIFY(form->cmdSave->isEnabled());
+
+    auto seen = AnswerDialogs({yes ? "cmd1" : "cmd2"});
+    QTest::mouseClick(form->dayTab->cmdNextDay, Qt::LeftButton);
+    QTRY_COMPARE(form->DayDate, Tuesday.addDays(1));
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).title, QString("Warning"));
+    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(form->DayEditState, int(Unchanged));
+    QVERIFY(!form->RowChanged[1]);
+
+    const std::optional<WeekRecord> stored = FindWeekRecord(db, "e2", TuesdaysSunday);
+    QCOMPARE(stored.has_value(), yes);
+    if (yes) {
+        const int tuesday = 2;
+        QCOMPARE(stored->shifts.in(tuesday, 1), std::optional<QTime>(QTime(10, 0)));
+        QCOMPARE(stored->shifts.out(tuesday, 1), std::optional<QTime>(QTime(18, 0)));
+        QVERIFY(!stored->shifts.in(tuesday, 2).has_value());
+        // The new row copies the other days from the template.
+        QCOMPARE(stored->shifts.in(3, 1), std::optional<QTime>(QTime(6, 0)));
+    }
+    QVERIFY(!FindWeekRecord(db, "e1", TuesdaysSunday));
+    // The next day shows the template again.
+    QCOMPARE(fullHours(form->DayMap, 1), hourRange(6, 14));
+}
+
+void TestDayTab::namesScroll_data() {
+    QTest::addColumn<int>("employees");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("13 fit") << 13 << 0;
+    QTest::newRow("14 scroll by one") << 14 << 1;
+    QTest::newRow("20 scroll by seven") << 20 << 7;
+}
+
+void TestDayTab::namesScroll() {
+    QFETCH(int, employees);
+    QFETCH(int, maximum);
+    QSqlDatabase db = fixture();
+    // Every employee works an hour of their own, so rows are told apart.
+    for (int number = 1; number <= employees; ++number) {
+        const qint64 id =
+            InsertTemplate(db, QString("T%1").arg(number), everyDay(number, number + 1));
+        AddFixtureEmployee(db, QString("e%1").arg(number), employeeName(number), id, id);
+    }
+    auto form = openForm();
+    enterDayTab(*form);
+    DayTab* day = form->dayTab;
+    QScrollBar* names = day->vscNames;
+    QCOMPARE(names->maximum(), maximum);
+    QCOMPARE(names->pageStep(), 5);
+    QCOMPARE(day->lstNames->count(), std::min(employees, 13));
+    QCOMPARE(day->grid->RowCount(), employees);
+
+    names->setValue(maximum);
+    QStringList expected;
+    for (int number = maximum + 1; number <= employees; ++number)
+        expected << employeeName(number);
+    QCOMPARE(listed(day->lstNames), expected);
+    // Grid row 'maximum' is at the top of the grid's frame, beside the first name.
+    QCOMPARE(day->grid->picture->y(), -maximum * 13 - 2);
+    QCOMPARE(fullHours(form->DayMap, maximum), QVector<int>{maximum + 1});
+    // Each name is beside its row.
+    QWidget* canvas = form->tabCanvas(DayTabIndex);
+    GridPicture* picture = day->grid->picture;
+    for (int item = 0; item < day->lstNames->count(); ++item) {
+        const QRect line = day->lstNames->visualItemRect(day->lstNames->item(item));
+        const QPoint nameTop = day->lstNames->viewport()->mapTo(canvas, line.topLeft());
+        const QPoint rowTop = picture->mapTo(canvas, QPoint(0, picture->pixelY(maximum + item)));
+        QVERIFY2(
+            qAbs(nameTop.y() - rowTop.y()) <= 1,
+            qPrintable(
+                QString("name %1 at %2, row at %3").arg(item).arg(nameTop.y()).arg(rowTop.y())));
+        QCOMPARE(line.height(), picture->pixelY(1) - picture->pixelY(0));
+    }
+
+    // Selecting a name selects its grid row: its times fill the time boxes.
+    day->lstNames->setCurrentRow(0);
+    QTRY_COMPARE(day->grid->from1->maskedText(), QTime(maximum + 1, 0).toString("hh:mm"));
+}
+
+void TestDayTab::noEmployeesLeavesTabEmpty() {
+    auto form = openForm();
+    QVERIFY(form->ok());
+    QCOMPARE(form->EmployeeCount, 10);
+    enterDayTab(*form);
+    DayTab* day = form->dayTab;
+    QCOMPARE(day->grid->picture->height(), 0);
+    QCOMPARE(day->lstNames->count(), 0);
+    QCOMPARE(day->vscNames->maximum(), 0);
+    QCOMPARE(form->DayLoaded, 0);
+    for (MaskedEdit* box : {day->grid->from1, day->grid->to1, day->grid->from2, day->grid->to2})
+        QVERIFY(!box->isEnabled());
+    QVERIFY(!form->cmdSave->isEnabled());
+    QVERIFY(!form->cmdCancel->isEnabled());
+}
+
+void TestDayTab::saveWritesDayAndReloadsOthers() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 0, 8, 12);
+    QVERIFY(form->cmdCancel->isEnabled());
+
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QCOMPARE(form->DayEditState, int(Saved));
+    QVERIFY(!form->cmdSave->isEnabled());
+    QVERIFY(!form->cmdCancel->isEnabled());
+    const std::optional<WeekRecord> stored = FindWeekRecord(db, "e1", TuesdaysSunday);
+    QVERIFY(stored);
+    QCOMPARE(stored->shifts.in(2, 1), std::optional<QTime>(QTime(8, 0)));
+    QCOMPARE(stored->shifts.out(2, 1), std::optional<QTime>(QTime(12, 0)));
+}
+
+void TestDayTab::failingSaveKeepsEdits() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 0, 8, 12);
+
+    QSqlQuery lock(db);
+    QVERIFY2(lock.exec("BEGIN IMMEDIATE"), qPrintable(lock.lastError().text()));
+    auto seen = AnswerDialogs({QString()});
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QVERIFY(lock.exec("ROLLBACK"));
+
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).title, QString("Error"));
+    QVERIFY(!seen->at(0).message.isEmpty());
+    QCOMPARE(form->DayEditState, int(Changed));
+    QVERIFY(form->cmdSave->isEnabled());
+    QVERIFY(form->RowChanged[0]);
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(8, 12));
+    QVERIFY(!FindWeekRecord(db, "e1", TuesdaysSunday));
+
+    // Once the database is free the same edits save.
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QCOMPARE(form->DayEditState, int(Saved));
+    QVERIFY(FindWeekRecord(db, "e1", TuesdaysSunday));
+}
+
+void TestDayTab::failingSaveOnDayButtonStaysOnDay() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 0, 8, 12);
+
+    QSqlQuery lock(db);
+    QVERIFY(lock.exec("BEGIN IMMEDIATE"));
+    auto seen = AnswerDialogs({"cmd1", QString()});
+    QTest::mouseClick(form->dayTab->cmdNextDay, Qt::LeftButton);
+    QTRY_COMPARE(seen->size(), 2);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(lock.exec("ROLLBACK"));
+
+    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(seen->at(1).title, QString("Error"));
+    QCOMPARE(form->DayDate, Tuesday);
+    QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-04-1996"));
+    QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), QString("06-04-1996"));
+    QCOMPARE(form->DayEditState, int(Changed));
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(8, 12));
+    QVERIFY(!FindWeekRecord(db, "e1", TuesdaysSunday));
+}
+
+void TestDayTab::cancelEmptiesDay() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    for (int number = 1; number <= 20; ++number)
+        AddFixtureEmployee(db, QString("e%1").arg(number), employeeName(number), early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    DayTab* day = form->dayTab;
+    day->vscNames->setValue(4);
+    day->grid->SetScrollValue(3);
+    editRow(*form, 5, 8, 12);
+
+    QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
+    QCOMPARE(day->mebDate->maskedText(), QString("__-__-____"));
+    QCOMPARE(form->DayDate, NoDate);
+    QVERIFY(day->lblDay->text().isEmpty());
+    QVERIFY(mapIsEmpty(form->DayMap));
+    QVERIFY(!form->RowChanged[5]);
+    QCOMPARE(form->DayLoaded, 0);
+    QCOMPARE(form->DayEditState, int(Unchanged));
+    QCOMPARE(day->vscNames->value(), 0);
+    QCOMPARE(day->grid->ScrollValue(), 0);
+    QCOMPARE(day->lstNames->item(0)->text(), employeeName(1));
+    QVERIFY(!form->cmdSave->isEnabled());
+    QVERIFY(!form->cmdCancel->isEnabled());
+
+    // The day buttons need a date again.
+    QTest::mouseClick(day->cmdNextDay, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->DayDate, NoDate);
+}
+
+void TestDayTab::shiftLimitLocksTab() {
+    QSqlDatabase db = fixture();
+    AddFixtureEmployee(db, "e1", "Adam");
+    AddFixtureEmployee(db, "e2", "Bea");
+    auto form = openForm();
+    enterDayTab(*form);
+    DayTab* day = form->dayTab;
+    day->lstNames->setCurrentRow(1);
+    editRow(*form, 1, 8, 12);
+
+    form->DayEditState = ShiftLimitError;
+    form->RefreshCurrentTab();
+    QTabWidget* tabs = form->tabSchedule;
+    for (QWidget* control :
+         {static_cast<QWidget*>(day->mebDate), static_cast<QWidget*>(day->lstNames),
+          static_cast<QWidget*>(form->cboSchedules)})
+        QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+    QVERIFY(!tabs->isTabEnabled(TemplateTabIndex));
+    QVERIFY(!tabs->isTabEnabled(WeekTabIndex));
+    QVERIFY(!tabs->isTabEnabled(ReportsTabIndex));
+    QVERIFY(tabs->isTabEnabled(EmployeesTabIndex));
+    QVERIFY(!form->cmdSave->isEnabled());
+    QVERIFY(form->cmdCancel->isEnabled());
+    QCOMPARE(form->SavedNameIndex, 1);
+
+    // While locked the list loses its selection; mending the row brings it back.
+    day->lstNames->setCurrentRow(-1);
+    form->DayEditState = Changed;
+    form->RefreshCurrentTab();
+    QVERIFY(day->mebDate->isEnabled());
+    QVERIFY(day->lstNames->isEnabled());
+    QVERIFY(form->cboSchedules->isEnabled());
+    QVERIFY(tabs->isTabEnabled(TemplateTabIndex));
+    QVERIFY(tabs->isTabEnabled(WeekTabIndex));
+    QVERIFY(tabs->isTabEnabled(ReportsTabIndex));
+    QCOMPARE(day->lstNames->currentRow(), 1);
+    QVERIFY(form->cmdSave->isEnabled());
+
+    // Cancel lifts the lock as well.
+    form->DayEditState = ShiftLimitError;
+    form->RefreshCurrentTab();
+    QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
+    QVERIFY(tabs->isTabEnabled(TemplateTabIndex));
+    QVERIFY(day->mebDate->isEnabled());
+    QCOMPARE(form->DayEditState, int(Unchanged));
+}
+
+void TestDayTab::lockWhileDateBoxFocusedKeepsEdits() {
+    QSqlDatabase db = fixture();
+    AddFixtureEmployee(db, "e1", "Adam");
+    auto form = openForm();
+    enterDayTab(*form);
+    DayTab* day = form->dayTab;
+    day->mebDate->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(day->mebDate->hasFocus());
+    editRow(*form, 0, 8, 12);
+
+    // Disabling the focused box moves the focus away; that must not reload the day.
+    form->DayEditState = ShiftLimitError;
+    form->RefreshCurrentTab();
+    QCoreApplication::processEvents();
+    QVERIFY(!day->mebDate->hasFocus());
+    QCOMPARE(form->DayEditState, int(ShiftLimitError));
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(8, 12));
+    QCOMPARE(form->DayDate, QDate::currentDate());
+}
+
+void TestDayTab::filterQueryText() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    const qint64 quoted = InsertTemplate(db, "Kim's", everyDay(7, 9));
+    QCOMPARE(EmployeeFilterQuery(db, 0, "All"), AllEmployeesQuery);
+    QCOMPARE(EmployeeFilterQuery(db, 1, "Early"), TemplateFilterQuery(early));
+    QCOMPARE(EmployeeFilterQuery(db, 1, "early"), TemplateFilterQuery(early));
+    QCOMPARE(EmployeeFilterQuery(db, 2, "Kim's"), TemplateFilterQuery(quoted));
+    QCOMPARE(EmployeeFilterQuery(db, 3, "Gone"), AllEmployeesQuery);
+    // A template called "All" is still one template.
+    const qint64 all = InsertTemplate(db, "All", everyDay(1, 2));
+    QCOMPARE(EmployeeFilterQuery(db, 3, "All"), TemplateFilterQuery(all));
+}
+
+// Templates A and B; Ann uses A in odd weeks, Bob B in even weeks, Cy B in odd and A in even
+// weeks, Dee none.
+void addFilterStaff(QSqlDatabase& db, qint64& a, qint64& b) {
+    a = InsertTemplate(db, "A", everyDay(6, 10));
+    b = InsertTemplate(db, "B", everyDay(12, 20));
+    AddFixtureEmployee(db, "ann", "Ann", a, 0);
+    AddFixtureEmployee(db, "bob", "Bob", 0, b);
+    AddFixtureEmployee(db, "cy", "Cy", b, a);
+    AddFixtureEmployee(db, "dee", "Dee", 0, 0);
+}
+
+void TestDayTab::filterListsTemplateEmployees() {
+    QSqlDatabase db = fixture();
+    addFilterStaff(db, templateA, templateB);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    QComboBox* filter = form->cboSchedules;
+    QCOMPARE(filter->count(), 3);
+    QCOMPARE(filter->itemText(0), QString("All"));
+    DayTab* day = form->dayTab;
+    QCOMPARE(listed(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
+
+    filter->setCurrentIndex(filter->findText("A"));
+    QCOMPARE(listed(day->lstNames), QStringList({"Ann", "Cy"}));
+    QCOMPARE(form->EmployeeQuery, TemplateFilterQuery(templateA));
+    QCOMPARE(day->grid->RowCount(), 2);
+    // An odd week: Ann has A, Cy has B.
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(6, 10));
+    QCOMPARE(fullHours(form->DayMap, 1), hourRange(12, 20));
+    QCOMPARE(form->DayLoaded, 3);
+
+    filter->setCurrentIndex(filter->findText("B"));
+    QCOMPARE(listed(day->lstNames), QStringList({"Bob", "Cy"}));
+    QVERIFY(fullHours(form->DayMap, 0).isEmpty());
+
+    filter->setCurrentIndex(0);
+    QCOMPARE(listed(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
+    QCOMPARE(form->EmployeeQuery, AllEmployeesQuery);
+}
+
+void TestDayTab::filterAsksAboutDayEdits_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TestDayTab::filterAsksAboutDayEdits() {
+    QFETCH(bool, yes);
+    QSqlDatabase db = fixture();
+    addFilterStaff(db, templateA, templateB);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 3, 8, 12); // Dee, who has no template
+
+    auto seen = AnswerDialogs({yes ? "cmd1" : "cmd2"});
+    form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("A"));
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(seen->at(0).title, QString("Warning"));
+    QCOMPARE(form->DayEditState, int(yes ? Saved : Unchanged));
+    QCOMPARE(FindWeekRecord(db, "dee", TuesdaysSunday).has_value(), yes);
+    QCOMPARE(listed(form->dayTab->lstNames), QStringList({"Ann", "Cy"}));
+    QVERIFY(!form->cmdSave->isEnabled());
+}
+
+void TestDayTab::filterAsksAboutWeekEdits_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes") << true;
+    QTest::newRow("No") << false;
+}
+
+void TestDayTab::filterAsksAboutWeekEdits() {
+    QFETCH(bool, yes);
+    QSqlDatabase db = fixture();
+    addFilterStaff(db, templateA, templateB);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    form->WeekDate = TuesdaysSunday;
+    form->WeekTable[0][0] = "01:00 - 02:00";
+    form->WeekEditState = Changed;
+
+    auto seen = AnswerDialogs({yes ? "cmd1" : "cmd2"});
+    form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("B"));
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(form->WeekEditState, int(yes ? Saved : Unchanged));
+    // The week is reloaded for the new list: Bob, then Cy with B in this odd week.
+    QCOMPARE(form->WeekLoaded, 3);
+    QVERIFY(form->WeekTable[0][0].isEmpty());
+    QCOMPARE(form->WeekTable[1][0], QString("12:00 - 20:00"));
+}
+
+void TestDayTab::filterKeepsEditsWhenSaveFails() {
+    QSqlDatabase db = fixture();
+    addFilterStaff(db, templateA, templateB);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 3, 8, 12);
+
+    QSqlQuery lock(db);
+    QVERIFY(lock.exec("BEGIN IMMEDIATE"));
+    auto seen = AnswerDialogs({"cmd1", QString()});
+    form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("A"));
+    QVERIFY(lock.exec("ROLLBACK"));
+
+    QCOMPARE(seen->size(), 2);
+    QCOMPARE(seen->at(1).title, QString("Error"));
+    QCOMPARE(form->cboSchedules->currentIndex(), 0);
+    QCOMPARE(form->EmployeeQuery, AllEmployeesQuery);
+    QCOMPARE(listed(form->dayTab->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
+    QCOMPARE(form->DayEditState, int(Changed));
+    QVERIFY(form->RowChanged[3]);
+    QCOMPARE(fullHours(form->DayMap, 3), hourRange(8, 12));
+    QVERIFY(form->cmdSave->isEnabled());
+}
+
+QTEST_MAIN(TestDayTab)
+#include "tst_daytab.moc"
