@@ -1,0 +1,828 @@
+#include "app/frmschedule.h"
+#include "schedule/daytab.h"
+#include "shiftgrid/gridpicture.h"
+#include "shiftgrid/shiftgrid.h"
+#include "shiftgrid/templatetab.h"
+#include "testsupport.h"
+#include "widgets/maskededit.h"
+#include "widgets/twips.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+const QColor White(Qt::white);
+
+QString QuarterText(int quarter) {
+    return QString("%1:%2")
+        .arg(quarter / 4, 2, 10, QChar('0'))
+        .arg(quarter % 4 * 15, 2, 10, QChar('0'));
+}
+
+// The worked runs of a map row as "hh:mm-hh:mm,..."; the end of the day reads 24:00.
+QString Runs(const ShiftMap& map, int row) {
+    QStringList runs;
+    int start = -1;
+    for (int quarter = 0; quarter <= 96; ++quarter) {
+        const bool set = quarter < 96 && map.quarter(quarter / 4, quarter % 4, row);
+        if (set && start < 0)
+            start = quarter;
+        if (!set && start >= 0) {
+            runs << QuarterText(start) + "-" + QuarterText(quarter);
+            start = -1;
+        }
+    }
+    return runs.join(',');
+}
+
+void MarkRuns(ShiftMap& map, int row, const QString& runs) {
+    for (const QString& run : runs.split(',', Qt::SkipEmptyParts))
+        MarkShift(map, row, run.left(2).toInt(), run.mid(3, 2).toInt(), run.mid(6, 2).toInt(),
+                  run.mid(9, 2).toInt());
+}
+
+// The grid cell that holds a time ("hh:mm", hours may pass 24) at a number of cells per hour.
+int Cell(const QString& time, int cellsPerHour) {
+    const int minutes =
+        time.left(time.indexOf(':')).toInt() * 60 + time.mid(time.indexOf(':') + 1).toInt();
+    return minutes * cellsPerHour / 60;
+}
+
+void Press(ShiftGrid* grid, int cell, int row) {
+    QTest::mousePress(grid->picture, Qt::LeftButton, {}, grid->picture->cellCentre(cell, row));
+}
+
+void MoveTo(ShiftGrid* grid, int cell, int row) {
+    QTest::mouseMove(grid->picture, grid->picture->cellCentre(cell, row));
+}
+
+void Release(ShiftGrid* grid, int cell, int row) {
+    QTest::mouseRelease(grid->picture, Qt::LeftButton, {}, grid->picture->cellCentre(cell, row));
+}
+
+// The colour drawn at the middle of a quarter-hour of a row.
+QColor QuarterColour(ShiftGrid* grid, const QString& time, int row) {
+    GridPicture* picture = grid->picture;
+    const int c = picture->cellsPerHour();
+    const int quarter = Cell(time, 4);
+    const double x = (quarter + 0.5) * c / 4.0;
+    const QImage image = picture->grab().toImage();
+    return image.pixelColor(picture->pixelX(x),
+                            (picture->pixelY(row) + picture->pixelY(row + 1)) / 2);
+}
+
+QStringList Captions(const ShiftGrid* grid, int count) {
+    QStringList captions;
+    for (int i = 0; i < count; ++i)
+        captions << grid->labels[i]->text();
+    return captions;
+}
+
+QStringList FieldTexts(const ShiftGrid* grid) {
+    return {grid->from1->maskedText(), grid->to1->maskedText(), grid->from2->maskedText(),
+            grid->to2->maskedText()};
+}
+
+// Types into a field as a user does: focus, erase what it holds, type the digits and letters,
+// and leave it with Tab. "-" only erases.
+void TypeInto(MaskedEdit* field, const QString& text) {
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    QApplication::processEvents();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    field->setCursorPosition(0);
+    if (text != "-")
+        QTest::keyClicks(field, QString(text).remove(':').remove(' '));
+    QTest::keyClick(field, Qt::Key_Tab);
+}
+
+void ClickListRow(QListWidget* list, int row) {
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+struct Window {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<frmSchedule> form;
+};
+
+// A main window on a fixture database, shown and active.
+std::unique_ptr<Window> OpenWindow(int employees = 0) {
+    auto window = std::make_unique<Window>();
+    window->path = CreateFixtureDatabase(window->dir);
+    if (employees > 0) {
+        const QString connection = "fixture-" + window->dir.path();
+        {
+            QSqlDatabase db = FixtureConnection(window->path, connection);
+            for (int i = 0; i < employees; ++i)
+                AddFixtureEmployee(db, QString("E%1").arg(i, 2, 10, QChar('0')),
+                                   QString("Employee %1").arg(i, 2, 10, QChar('0')));
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    window->form = std::make_unique<frmSchedule>(window->path);
+    if (!window->form->ok())
+        return nullptr;
+    window->form->show();
+    window->form->activateWindow();
+    if (!QTest::qWaitForWindowActive(window->form.get()))
+        return nullptr;
+    return window;
+}
+
+// The Template tab current with a template being created, so the grid is editable.
+ShiftGrid* OpenTemplateGrid(frmSchedule& form, int zoomIndex = 0) {
+    form.tabSchedule->setCurrentIndex(TemplateTabIndex);
+    form.TemplateMode = 1;
+    form.RefreshCurrentTab();
+    form.cboTZoom->setCurrentIndex(zoomIndex);
+    return form.templateTab->grid;
+}
+
+} // namespace
+
+class TestShiftGrid : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsArePlaced();
+    void paintDrag_data();
+    void paintDrag();
+    void mapAndFieldsFollowTheDrag();
+    void autoScroll_data();
+    void autoScroll();
+    void thirdShiftLocksTheRow();
+    void notEditableWithoutTemplate();
+    void zoomGeometry_data();
+    void zoomGeometry();
+    void zoomBackRestoresQuarterWidth();
+    void drawing_data();
+    void drawing();
+    void typedTimes_data();
+    void typedTimes();
+    void fieldsKeepTypedTextsUntilRefilled();
+    void hourFormatRefillsFields();
+    void enterAndTabMoveOn();
+    void rowListSelection();
+    void dayGridPressSelectsTheName();
+    void dayGridTypedTimesMarkTheRow();
+    void dayGridThirdShift();
+};
+
+void TestShiftGrid::controlsArePlaced() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    struct Expected {
+        const char* name;
+        QRect twips;
+    };
+    const Expected expected[] = {
+        {"picUnderTemplate", TwipsRect(2250, 2610, 5805, 1425)},
+        {"lblTCol(0)", TwipsRect(2250, 2370, 720, 225)},
+        {"hscHrs", TwipsRect(2250, 4095, 5805, 255)},
+        {"mebTFrom1", TwipsRect(4215, 1890, 855, 315)},
+        {"mebTTo2", TwipsRect(7215, 1890, 855, 315)},
+        {"lblTFrom2", TwipsRect(6255, 1470, 855, 285)},
+        {"picUnderTable", TwipsRect(2250, 1500, 5835, 2625)},
+        {"lblCol(0)", TwipsRect(2280, 1260, 720, 240)},
+        {"mebTo1", TwipsRect(5190, 825, 840, 315)},
+        {"mebFrom2", TwipsRect(6150, 825, 870, 315)},
+        {"Label4", TwipsRect(6150, 405, 870, 285)},
+    };
+    for (const Expected& control : expected) {
+        auto* widget = form.findChild<QWidget*>(control.name);
+        QVERIFY2(widget, control.name);
+        QVERIFY2(!widget->accessibleName().isEmpty(), control.name);
+        // Hour labels are moved by the tab's layout; their top and height stay.
+        if (QString(control.name).startsWith("lbl") && QString(control.name).contains("Col")) {
+            QCOMPARE(widget->y(), control.twips.y());
+            QCOMPARE(widget->height(), control.twips.height());
+            continue;
+        }
+        QCOMPARE(widget->geometry(), control.twips);
+    }
+    ShiftGrid* grid = form.templateTab->grid;
+    QCOMPARE(grid->picture->objectName(), QString("picTemplate"));
+    QCOMPARE(grid->picture->accessibleName(), QString("Template grid"));
+    QCOMPARE(grid->picture->pos(), QPoint(Px(-30), Px(-30)));
+    QCOMPARE(grid->picture->size(), QSize(Px(17280), Px(1425)));
+    QCOMPARE(grid->from1->accessibleName(), QString("Shift 1 from"));
+    QCOMPARE(grid->to2->accessibleName(), QString("Shift 2 to"));
+    QCOMPARE(grid->scroll->accessibleName(), QString("First hour shown"));
+    QCOMPARE(grid->labels.size(), 24);
+    QCOMPARE(form.dayTab->grid->picture->accessibleName(), QString("Day grid"));
+    QCOMPARE(grid->fieldLabels[1]->text(), QString("To:"));
+}
+
+void TestShiftGrid::paintDrag_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QStringList>("moves");
+    QTest::addColumn<QString>("expected");
+
+    for (int zoom : {0, 1, 2}) {
+        const bool quarters = zoom == 0;
+        const QByteArray at =
+            quarters ? ", 4 per hour" : QByteArray(", 2 per hour zoom ") + QByteArray::number(zoom);
+        QTest::newRow("09:00 to 12:45 and back to 10:00" + at)
+            << zoom << "" << 2 << "09:00" << QStringList{"12:45", "10:00"}
+            << (quarters ? "09:00-10:15" : "09:00-10:30");
+        QTest::newRow("press only" + at) << zoom << "" << 0 << "09:00" << QStringList{}
+                                         << (quarters ? "09:00-09:15" : "09:00-09:30");
+        QTest::newRow("erasing from a worked cell, back towards the anchor" + at)
+            << zoom << "08:00-12:00" << 3 << "10:00" << QStringList{"11:00", "10:30"}
+            << (quarters ? "08:00-10:00,11:15-12:00" : "08:00-10:00,11:30-12:00");
+        QTest::newRow("over part of an existing shift and back" + at)
+            << zoom << "12:00-14:00" << 4 << "10:00" << QStringList{"13:00", "11:00"}
+            << (quarters ? "10:00-11:15,13:15-14:00" : "10:00-11:30,13:30-14:00");
+    }
+    QTest::newRow("one move paints the whole span")
+        << 0 << "" << 1 << "09:00" << QStringList{"12:45"} << "09:00-13:00";
+    QTest::newRow("leftwards") << 0 << "" << 1 << "12:00" << QStringList{"09:00"} << "09:00-12:15";
+    QTest::newRow("leftwards, shrinking")
+        << 0 << "" << 1 << "12:00" << QStringList{"09:00", "11:00"} << "11:00-12:15";
+    QTest::newRow("left, then across the anchor to the right")
+        << 0 << "" << 1 << "12:00" << QStringList{"09:00", "13:00"} << "12:00-13:15";
+    QTest::newRow("right, then across the anchor to the left")
+        << 0 << "" << 1 << "12:00" << QStringList{"14:00", "11:00"} << "11:00-12:15";
+    QTest::newRow("erasing the only shift")
+        << 0 << "09:00-10:00" << 6 << "09:00" << QStringList{"09:45"} << "";
+    QTest::newRow("erasing a drag that passed the shift's end")
+        << 0 << "09:00-10:00" << 6 << "09:30" << QStringList{"11:00"} << "09:00-09:30";
+    QTest::newRow("half-hour cell with its later quarter worked erases")
+        << 1 << "09:15-09:30" << 0 << "09:00" << QStringList{} << "";
+    QTest::newRow("half-hour cell with only its earlier quarter worked adds")
+        << 1 << "09:00-09:15" << 0 << "09:00" << QStringList{} << "09:00-09:30";
+}
+
+void TestShiftGrid::paintDrag() {
+    QFETCH(int, zoom);
+    QFETCH(QString, initial);
+    QFETCH(int, row);
+    QFETCH(QString, press);
+    QFETCH(QStringList, moves);
+    QFETCH(QString, expected);
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form, zoom);
+    QVERIFY(grid);
+    MarkRuns(form.TemplateMap, row, initial);
+    const int otherRow = (row + 3) % 7;
+    MarkRuns(form.TemplateMap, otherRow, "01:00-02:00");
+    grid->Redraw();
+    const int c = form.TemplateCellsPerHour;
+    QCOMPARE(c, zoom == 0 ? 4 : 2);
+
+    Press(grid, Cell(press, c), row);
+    QVERIFY(form.Painting);
+    for (const QString& move : moves)
+        MoveTo(grid, Cell(move, c), row);
+    Release(grid, Cell(moves.isEmpty() ? press : moves.last(), c), row);
+
+    QCOMPARE(Runs(form.TemplateMap, row), expected);
+    QCOMPARE(Runs(form.TemplateMap, otherRow), QString("01:00-02:00"));
+    QVERIFY(!form.Painting);
+    QCOMPARE(form.TemplateEditState, int(Changed));
+    QCOMPARE(form.templateTab->lstDays->currentRow(), row);
+    // The fields show the row's first shift after the release.
+    const QString first = expected.section(',', 0, 0);
+    const QStringList fields = FieldTexts(grid);
+    QCOMPARE(fields[0], first.isEmpty() ? QString("__:__") : first.left(5));
+    QCOMPARE(fields[1],
+             first.isEmpty() ? QString("__:__") : first.mid(6).replace("24:00", "00:00"));
+}
+
+void TestShiftGrid::mapAndFieldsFollowTheDrag() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    Press(grid, Cell("09:00", 4), 1);
+    QCOMPARE(form.DragRow, 1);
+    QCOMPARE(form.PaintColour, WorkedColour);
+    QCOMPARE(form.TemplateEditState, int(Changed));
+    MoveTo(grid, Cell("12:45", 4), 5); // the pointer's row is ignored after the press
+    QCOMPARE(Runs(form.TemplateMap, 1), QString("09:00-13:00"));
+    QCOMPARE(Runs(form.TemplateMap, 5), QString());
+    QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "13:00", "__:__", "__:__"}));
+    QCOMPARE(form.DragEnd, Cell("12:45", 4) + 1);
+    QCOMPARE(form.MapExtent, Cell("12:45", 4));
+    QCOMPARE(QuarterColour(grid, "12:45", 1), WorkedColour);
+    MoveTo(grid, Cell("10:00", 4), 1);
+    QCOMPARE(QuarterColour(grid, "12:45", 1), White);
+    QCOMPARE(QuarterColour(grid, "10:00", 1), WorkedColour);
+    QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "10:15", "__:__", "__:__"}));
+    Release(grid, Cell("10:00", 4), 1);
+}
+
+void TestShiftGrid::autoScroll_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QString>("leftRuns");
+    QTest::newRow("8 hours") << 0 << 16 << "00:00-07:15";
+    QTest::newRow("16 hours") << 1 << 8 << "00:00-07:30";
+}
+
+void TestShiftGrid::autoScroll() {
+    QFETCH(int, zoom);
+    QFETCH(int, maximum);
+    QFETCH(QString, leftRuns);
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form, zoom);
+    QVERIFY(grid);
+    QCOMPARE(grid->scroll->maximum(), maximum);
+    const int c = form.TemplateCellsPerHour;
+    const int quarter = form.TemplateQuarterTwips;
+    Press(grid, Cell("07:00", c), 1);
+    const int beyond = 30 * c;
+    for (int move = 1; move <= maximum + 3; ++move) {
+        MoveTo(grid, beyond, 1);
+        QCOMPARE(grid->ScrollValue(), std::min(move, maximum));
+    }
+    QCOMPARE(Runs(form.TemplateMap, 1), QString("07:00-24:00"));
+    QCOMPARE(int(form.TemplateMap.cell(24, 1)), 0);
+    QCOMPARE(grid->picture->x(), Px(-maximum * quarter * 4 - 30));
+    QCOMPARE(grid->labels[0]->text(),
+             zoom == 0 ? QString("%1:00").arg(maximum) : QString::number(maximum));
+
+    MoveTo(grid, -5, 1);
+    QCOMPARE(grid->ScrollValue(), maximum - 1);
+    QCOMPARE(Runs(form.TemplateMap, 1), leftRuns);
+    Release(grid, -5, 1);
+    QCOMPARE(form.TemplateEditState, int(Changed));
+}
+
+void TestShiftGrid::thirdShiftLocksTheRow() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    MarkRuns(form.TemplateMap, 2, "08:00-09:00,12:00-13:00");
+    MarkRuns(form.TemplateMap, 3, "08:00-09:00");
+    grid->Redraw();
+
+    auto message = AnswerNextDialog();
+    Press(grid, Cell("15:00", 4), 2);
+    MoveTo(grid, Cell("15:45", 4), 2);
+    Release(grid, Cell("15:45", 4), 2);
+    QVERIFY(message->seen);
+    QCOMPARE(message->title, QString("Error"));
+    QCOMPARE(message->message, QString("There can only be 2 shifts per day"));
+    QCOMPARE(form.TemplateEditState, int(ShiftLimitError));
+    QCOMPARE(form.InvalidRow, 2);
+    QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
+    QCOMPARE(QuarterColour(grid, "15:30", 2), InvalidRowColour);
+    QCOMPARE(QuarterColour(grid, "08:30", 3), WorkedColour);
+    QVERIFY(!form.Painting);
+
+    // A press on another row changes nothing; its release repeats the message.
+    auto repeated = AnswerNextDialog();
+    Press(grid, Cell("18:00", 4), 3);
+    QVERIFY(!form.Painting);
+    QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
+    MoveTo(grid, Cell("19:00", 4), 3);
+    Release(grid, Cell("19:00", 4), 3);
+    QVERIFY(repeated->seen);
+    QCOMPARE(repeated->message, QString("There can only be 2 shifts per day"));
+    QCOMPARE(Runs(form.TemplateMap, 3), QString("08:00-09:00"));
+    QCOMPARE(form.TemplateEditState, int(ShiftLimitError));
+    QCOMPARE(form.InvalidRow, 2);
+
+    // A zoom change keeps the row red.
+    form.cboTZoom->setCurrentIndex(2);
+    QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
+    form.cboTZoom->setCurrentIndex(0);
+
+    // Painting the invalid row is in red; erasing the third shift mends it.
+    Press(grid, Cell("15:00", 4), 2);
+    QCOMPARE(form.PaintColour, White);
+    QVERIFY(!form.PaintAdd);
+    QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
+    MoveTo(grid, Cell("15:45", 4), 2);
+    Release(grid, Cell("15:45", 4), 2);
+    QCOMPARE(Runs(form.TemplateMap, 2), QString("08:00-09:00,12:00-13:00"));
+    QCOMPARE(form.TemplateEditState, int(Changed));
+    QCOMPARE(QuarterColour(grid, "08:30", 2), WorkedColour);
+}
+
+void TestShiftGrid::notEditableWithoutTemplate() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    form.tabSchedule->setCurrentIndex(TemplateTabIndex);
+    ShiftGrid* grid = form.templateTab->grid;
+    QCOMPARE(form.TemplateMode, 0);
+    Press(grid, Cell("09:00", 4), 1);
+    MoveTo(grid, Cell("11:00", 4), 1);
+    Release(grid, Cell("11:00", 4), 1);
+    QVERIFY(!form.Painting);
+    QCOMPARE(Runs(form.TemplateMap, 1), QString());
+    QVERIFY(form.TemplateEditState != Changed);
+}
+
+void TestShiftGrid::zoomGeometry_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::addColumn<bool>("hours24");
+    QTest::addColumn<int>("quarter");
+    QTest::addColumn<int>("hoursShown");
+    QTest::addColumn<int>("cellsPerHour");
+    QTest::addColumn<QString>("captions");
+    QTest::addColumn<QString>("scrolledCaptions"); // first hour 3
+
+    QTest::newRow("8 hours, 24-hour")
+        << 0 << true << 180 << 8 << 4 << "0:00 1:00 2:00 3:00 4:00 5:00 6:00 7:00"
+        << "3:00 4:00 5:00 6:00 7:00 8:00 9:00 10:00";
+    QTest::newRow("8 hours, 12-hour")
+        << 0 << false << 180 << 8 << 4 << "12:00 1:00 2:00 3:00 4:00 5:00 6:00 7:00"
+        << "3:00 4:00 5:00 6:00 7:00 8:00 9:00 10:00";
+    QTest::newRow("16 hours, 24-hour")
+        << 1 << true << 90 << 16 << 2 << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15"
+        << "3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18";
+    QTest::newRow("16 hours, 12-hour")
+        << 1 << false << 90 << 16 << 2 << "12 1 2 3 4 5 6 7 8 9 10 11 12 1 2 3"
+        << "3 4 5 6 7 8 9 10 11 12 1 2 3 4 5 6";
+    QTest::newRow("24 hours, 24-hour")
+        << 2 << true << 60 << 24 << 2
+        << "0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23"
+        << "";
+    QTest::newRow("24 hours, 12-hour")
+        << 2 << false << 60 << 24 << 2 << "12 1 2 3 4 5 6 7 8 9 10 11 12 1 2 3 4 5 6 7 8 9 10 11"
+        << "";
+}
+
+void TestShiftGrid::zoomGeometry() {
+    QFETCH(int, zoom);
+    QFETCH(bool, hours24);
+    QFETCH(int, quarter);
+    QFETCH(int, hoursShown);
+    QFETCH(int, cellsPerHour);
+    QFETCH(QString, captions);
+    QFETCH(QString, scrolledCaptions);
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form, zoom);
+    QVERIFY(grid);
+    form.chkHours->setChecked(hours24);
+    QCOMPARE(form.HourFormat, hours24 ? 24 : 12);
+
+    QCOMPARE(form.TemplateQuarterTwips, quarter);
+    QCOMPARE(form.TemplateHoursShown, hoursShown);
+    QCOMPARE(form.TemplateCellsPerHour, cellsPerHour);
+    QCOMPARE(grid->picture->width(), Px(quarter * 96));
+    QCOMPARE(grid->picture->scaleWidth(), cellsPerHour * 24);
+    QCOMPARE(grid->scroll->maximum(), 24 - hoursShown);
+    QCOMPARE(grid->scroll->pageStep(), 8);
+    QCOMPARE(grid->scroll->singleStep(), 1);
+    QCOMPARE(Captions(grid, hoursShown).join(' '), captions);
+    const int left = Twips(grid->container->x());
+    for (int i = 0; i < 24; ++i) {
+        QLabel* label = grid->labels[i];
+        QCOMPARE(label->isVisible(), i < hoursShown);
+        if (i >= hoursShown)
+            continue;
+        QCOMPARE(label->width(), Px(4 * quarter));
+        QCOMPARE(label->x(), Px(left + 4 * quarter * i - 2 * quarter));
+    }
+    if (scrolledCaptions.isEmpty())
+        return;
+    grid->SetScrollValue(3);
+    QCOMPARE(Captions(grid, hoursShown).join(' '), scrolledCaptions);
+    QCOMPARE(grid->picture->x(), Px(-3 * quarter * 4 - 30));
+    QTest::mouseClick(grid->scroll, Qt::LeftButton, {},
+                      QPoint(grid->scroll->width() - 3, grid->scroll->height() / 2));
+    QCOMPARE(grid->ScrollValue(), 4);
+}
+
+void TestShiftGrid::zoomBackRestoresQuarterWidth() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    const QList<QPair<int, int>> steps = {{2, 60}, {0, 180}, {1, 90}, {2, 60}, {1, 90}, {0, 180}};
+    for (const auto& [index, quarter] : steps) {
+        form.cboTZoom->setCurrentIndex(index);
+        QCOMPARE(form.TemplateQuarterTwips, quarter);
+    }
+    QCOMPARE(Captions(grid, 8).join(' '), QString("0:00 1:00 2:00 3:00 4:00 5:00 6:00 7:00"));
+    for (int i = 8; i < 24; ++i)
+        QVERIFY(!grid->labels[i]->isVisible());
+    // Zoom choices are ignored while start-up runs.
+    form.Loading = true;
+    form.cboTZoom->setCurrentIndex(2);
+    QCOMPARE(form.TemplateQuarterTwips, 180);
+    form.Loading = false;
+}
+
+void TestShiftGrid::drawing_data() {
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("8 hours") << 0;
+    QTest::newRow("16 hours") << 1;
+    QTest::newRow("24 hours") << 2;
+}
+
+void TestShiftGrid::drawing() {
+    QFETCH(int, zoom);
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form, zoom);
+    QVERIFY(grid);
+    MarkRuns(form.TemplateMap, 0, "09:15-09:45");
+    grid->Redraw();
+    // Quarters are drawn at quarter precision, also in half-hour cells.
+    QCOMPARE(QuarterColour(grid, "09:00", 0), White);
+    QCOMPARE(QuarterColour(grid, "09:15", 0), WorkedColour);
+    QCOMPARE(QuarterColour(grid, "09:30", 0), WorkedColour);
+    QCOMPARE(QuarterColour(grid, "09:45", 0), White);
+    QCOMPARE(QuarterColour(grid, "09:15", 1), White);
+
+    GridPicture* picture = grid->picture;
+    const int c = picture->cellsPerHour();
+    const QImage image = picture->grab().toImage();
+    const int rowMiddle = (picture->pixelY(4) + picture->pixelY(5)) / 2;
+    QCOMPARE(image.pixelColor(picture->pixelX(10 * c), rowMiddle), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(picture->pixelX(10 * c + c / 2.0), rowMiddle), HalfHourLineColour);
+    const int between = picture->pixelX(10 * c + c / 4.0);
+    QCOMPARE(image.pixelColor(between, rowMiddle), White);
+    QCOMPARE(image.pixelColor(between, picture->pixelY(5)), QColor(Qt::black));
+
+    // A cleared picture shows only the lines until it is redrawn.
+    grid->ClearToGridLines();
+    QCOMPARE(QuarterColour(grid, "09:15", 0), White);
+    grid->Redraw();
+    QCOMPARE(QuarterColour(grid, "09:15", 0), WorkedColour);
+}
+
+void TestShiftGrid::typedTimes_data() {
+    QTest::addColumn<bool>("hours24");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QStringList>("typing"); // "field:text", fields 0..3 = From 1 .. To 2
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("changed");
+
+    QTest::newRow("snapped to quarters")
+        << true << "" << QStringList{"0:09:05", "1:17:20"} << "09:00-17:15" << true;
+    QTest::newRow("to midnight as 00:00")
+        << true << "" << QStringList{"0:22:00", "1:00:00"} << "22:00-24:00" << true;
+    QTest::newRow("to midnight as 12:00 AM")
+        << false << "" << QStringList{"0:10:00 PM", "1:12:00 AM"} << "22:00-24:00" << true;
+    QTest::newRow("an end of 23:55 snaps to midnight")
+        << true << "" << QStringList{"0:22:00", "1:23:55"} << "22:00-24:00" << true;
+    QTest::newRow("24:00 is no time")
+        << true << "" << QStringList{"0:22:00", "1:24:00"} << "" << false;
+    QTest::newRow("To before From is ignored")
+        << true << "06:00-07:00" << QStringList{"0:10:00", "1:09:00"} << "06:00-07:00" << false;
+    QTest::newRow("touching shifts merge")
+        << true << "" << QStringList{"0:08:00", "1:12:00", "2:12:00", "3:16:00"} << "08:00-16:00"
+        << true;
+    QTest::newRow("12-hour text without AM or PM is empty")
+        << false << "" << QStringList{"0:10:00", "1:11:00 PM"} << "" << false;
+    QTest::newRow("a start from 23:53 is no start")
+        << true << "08:00-09:00" << QStringList{"0:23:55", "1:00:00"} << "08:00-09:00" << false;
+    QTest::newRow("a start of 23:50 snaps to 23:45")
+        << true << "08:00-09:00" << QStringList{"0:23:50", "1:00:00"} << "23:45-24:00" << true;
+    QTest::newRow("second shift added to the shown first")
+        << true << "08:00-09:00" << QStringList{"2:13:00", "3:14:00"} << "08:00-09:00,13:00-14:00"
+        << true;
+    QTest::newRow("an incomplete first shift leaves the second alone")
+        << true << "" << QStringList{"0:10:00", "1:09:00", "2:13:00", "3:14:00"} << "13:00-14:00"
+        << true;
+    QTest::newRow("emptying the only shift leaves the row")
+        << true << "08:00-09:00" << QStringList{"0:-", "1:-"} << "08:00-09:00" << false;
+    QTest::newRow("an emptied second shift goes at the next accepted change")
+        << true << "08:00-09:00,13:00-14:00" << QStringList{"2:-", "3:-", "1:09:30"}
+        << "08:00-09:30" << true;
+    QTest::newRow("retyping the shown time changes nothing")
+        << true << "08:00-09:00" << QStringList{"0:08:00", "1:09:00"} << "08:00-09:00" << false;
+}
+
+void TestShiftGrid::typedTimes() {
+    QFETCH(bool, hours24);
+    QFETCH(QString, initial);
+    QFETCH(QStringList, typing);
+    QFETCH(QString, expected);
+    QFETCH(bool, changed);
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    form.chkHours->setChecked(hours24);
+    const int row = 4;
+    MarkRuns(form.TemplateMap, row, initial);
+    MarkRuns(form.TemplateMap, 1, "01:00-02:00");
+    grid->Redraw();
+    form.templateTab->lstDays->setCurrentRow(row);
+    QVERIFY(grid->from1->isEnabled());
+    form.TemplateEditState = Unchanged;
+
+    const QVector<MaskedEdit*> fields = {grid->from1, grid->to1, grid->from2, grid->to2};
+    for (const QString& step : typing)
+        TypeInto(fields[step.left(1).toInt()], step.mid(2));
+
+    QCOMPARE(Runs(form.TemplateMap, row), expected);
+    QCOMPARE(Runs(form.TemplateMap, 1), QString("01:00-02:00"));
+    QCOMPARE(form.TemplateEditState, int(changed ? Changed : Unchanged));
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestShiftGrid::fieldsKeepTypedTextsUntilRefilled() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    QListWidget* days = form.templateTab->lstDays;
+    ClickListRow(days, 2);
+    QCOMPARE(days->currentRow(), 2);
+    TypeInto(grid->from1, "09:05");
+    TypeInto(grid->to1, "17:20");
+    QCOMPARE(Runs(form.TemplateMap, 2), QString("09:00-17:15"));
+    QCOMPARE(form.TimeFrom1, QTime(9, 5));
+    QCOMPARE(FieldTexts(grid).mid(0, 2), (QStringList{"09:05", "17:20"}));
+    // A click on the row already selected refills the fields from the map.
+    ClickListRow(days, 2);
+    QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "17:15", "__:__", "__:__"}));
+    QCOMPARE(form.TimeFrom1, QTime(9, 0));
+
+    TypeInto(grid->from1, "08:00");
+    TypeInto(grid->to1, "12:00");
+    TypeInto(grid->from2, "12:00");
+    TypeInto(grid->to2, "16:00");
+    ClickListRow(days, 2);
+    QCOMPARE(FieldTexts(grid), (QStringList{"08:00", "16:00", "__:__", "__:__"}));
+    QVERIFY(!form.TimeFrom2.has_value());
+}
+
+void TestShiftGrid::hourFormatRefillsFields() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    MarkRuns(form.TemplateMap, 3, "06:00-07:00,13:30-24:00");
+    form.templateTab->lstDays->setCurrentRow(3);
+    QCOMPARE(FieldTexts(grid), (QStringList{"06:00", "07:00", "13:30", "00:00"}));
+
+    form.chkHours->setChecked(false);
+    QCOMPARE(form.HourFormat, 12);
+    QCOMPARE(form.TimeMask, QString("##:## ??"));
+    QCOMPARE(grid->from1->mask(), QString("##:## ??"));
+    QCOMPARE(FieldTexts(grid), (QStringList{"06:00 AM", "07:00 AM", "01:30 PM", "12:00 AM"}));
+    QCOMPARE(form.TimeTo2, QTime(0, 0));
+    QCOMPARE(grid->labels[0]->text(), QString("12:00"));
+
+    form.chkHours->setChecked(true);
+    QCOMPARE(form.TimeMask, QString("##:##"));
+    QCOMPARE(FieldTexts(grid), (QStringList{"06:00", "07:00", "13:30", "00:00"}));
+    QCOMPARE(grid->labels[0]->text(), QString("0:00"));
+
+    // Three runs: the later ones replace each other in the second pair.
+    MarkRuns(form.TemplateMap, 5, "01:00-02:00,04:00-05:00,20:00-21:00");
+    grid->ShowRowTimes(5);
+    QCOMPARE(FieldTexts(grid), (QStringList{"01:00", "02:00", "20:00", "21:00"}));
+}
+
+void TestShiftGrid::enterAndTabMoveOn() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    QListWidget* days = form.templateTab->lstDays;
+    days->setCurrentRow(0);
+    const QList<QWidget*> order = {grid->from1, grid->to1, grid->from2, grid->to2, days};
+    for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        grid->from1->setFocus();
+        QTRY_VERIFY(grid->from1->hasFocus());
+        for (int i = 1; i < order.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            QCOMPARE(QApplication::focusWidget(), order[i]);
+        }
+    }
+    days->setEnabled(false);
+    grid->to2->setFocus();
+    QTRY_VERIFY(grid->to2->hasFocus());
+    QTest::keyClick(grid->to2, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->to2));
+    days->setEnabled(true);
+}
+
+void TestShiftGrid::rowListSelection() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    QListWidget* days = form.templateTab->lstDays;
+    MarkRuns(form.TemplateMap, 2, "10:00-11:00");
+    days->setCurrentRow(2);
+    QCOMPARE(FieldTexts(grid), (QStringList{"10:00", "11:00", "__:__", "__:__"}));
+    QVERIFY(grid->from1->isEnabled());
+    days->clearSelection();
+    QCOMPARE(FieldTexts(grid), (QStringList{"__:__", "__:__", "__:__", "__:__"}));
+    QVERIFY(!form.TimeFrom1.has_value());
+    QVERIFY(!grid->from1->isEnabled());
+    QVERIFY(!grid->to2->isEnabled());
+
+    // With no template open the fields show the day but stay disabled.
+    form.TemplateMode = 0;
+    days->setCurrentRow(2);
+    QCOMPARE(FieldTexts(grid), (QStringList{"10:00", "11:00", "__:__", "__:__"}));
+    QVERIFY(!grid->from1->isEnabled());
+}
+
+namespace {
+
+// The Day tab current with today's day loaded for the fixture's employees.
+ShiftGrid* OpenDayGrid(frmSchedule& form) {
+    form.tabSchedule->setCurrentIndex(DayTabIndex);
+    if (!QTest::qWaitFor([&] { return form.DayLoaded != 0; }))
+        return nullptr;
+    return form.dayTab->grid;
+}
+
+} // namespace
+
+void TestShiftGrid::dayGridPressSelectsTheName() {
+    auto window = OpenWindow(16);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenDayGrid(form);
+    QVERIFY(grid);
+    QCOMPARE(grid->RowCount(), 16);
+    form.dayTab->vscNames->setValue(2);
+    QCOMPARE(form.dayTab->lstNames->item(0)->text(), QString("Employee 02"));
+
+    Press(grid, Cell("09:00", 4), 5);
+    QCOMPARE(form.dayTab->lstNames->currentRow(), 3);
+    QCOMPARE(form.DayListIndex, 3);
+    QVERIFY(form.RowChanged[5]);
+    QCOMPARE(form.DayEditState, int(Changed));
+    MoveTo(grid, Cell("10:45", 4), 5);
+    Release(grid, Cell("10:45", 4), 5);
+    QCOMPARE(Runs(form.DayMap, 5), QString("09:00-11:00"));
+    QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "11:00", "__:__", "__:__"}));
+    for (int row = 0; row < form.RowChanged.size(); ++row)
+        QCOMPARE(form.RowChanged[row], row == 5);
+    QVERIFY(grid->from1->isEnabled());
+}
+
+void TestShiftGrid::dayGridTypedTimesMarkTheRow() {
+    auto window = OpenWindow(16);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenDayGrid(form);
+    QVERIFY(grid);
+    form.dayTab->vscNames->setValue(2);
+    ClickListRow(form.dayTab->lstNames, 3);
+    QCOMPARE(form.DayListIndex, 3);
+    QVERIFY(grid->from1->isEnabled());
+    TypeInto(grid->from1, "10:10");
+    TypeInto(grid->to1, "11:00");
+    QCOMPARE(Runs(form.DayMap, 5), QString("10:15-11:00"));
+    QVERIFY(form.RowChanged[5]);
+    QVERIFY(!form.RowChanged[3]);
+    QCOMPARE(form.DayEditState, int(Changed));
+}
+
+void TestShiftGrid::dayGridThirdShift() {
+    auto window = OpenWindow(3);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenDayGrid(form);
+    QVERIFY(grid);
+    MarkRuns(form.DayMap, 1, "08:00-09:00,12:00-13:00");
+    grid->Redraw();
+    auto message = AnswerNextDialog();
+    Press(grid, Cell("15:00", 4), 1);
+    Release(grid, Cell("15:00", 4), 1);
+    QVERIFY(message->seen);
+    QCOMPARE(message->message, QString("There can only be 2 shifts per day"));
+    QCOMPARE(form.DayEditState, int(ShiftLimitError));
+    QCOMPARE(form.InvalidRow, 1);
+    QCOMPARE(QuarterColour(grid, "08:30", 1), InvalidRowColour);
+    QVERIFY(form.RowChanged[1]);
+}
+
+QTEST_MAIN(TestShiftGrid)
+#include "tst_shiftgrid.moc"
