@@ -3,6 +3,7 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
+#include "dialogs/dialogsupport.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/frmkmessage.h"
 #include "employees/employeestab.h"
@@ -78,6 +79,8 @@ frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(paren
     setWindowTitle(tr("Kestrane"));
     setAccessibleName(tr("Kestrane"));
     setWindowIcon(programIcon());
+    // Captions are sized for a narrow 8.25 point sans font; the wider default would cut them.
+    setFont(SansFont(DialogPoints));
     buildControls();
     startUp(dbPath);
 }
