@@ -141,6 +141,8 @@ void frmSchedule::buildControls() {
     chkHours->setObjectName("chkHours");
     chkHours->setAccessibleName(tr("24 hour standard"));
     PlaceTwips(chkHours, 3030, 5190, 1500, 255);
+    // The box is as narrow as the caption; a tighter gap keeps "standard" whole.
+    chkHours->setStyleSheet("QCheckBox { spacing: 2px; }");
     cboSchedules = combo("cboSchedules", tr("Template filter"), 4590, 1905);
     cmdAbout = button("cmdAbout", tr("About"), 6570, 5160, 810, 330);
     cmdExit = button("cmdExit", tr("E&xit"), 7410, 5160, 810, 330);
