@@ -138,6 +138,7 @@ private slots:
     void saveWritesDayAndReloadsOthers();
     void failingSaveKeepsEdits();
     void failingSaveOnDayButtonStaysOnDay();
+    void errorOverFocusedDateBoxAsksNothing();
     void cancelEmptiesDay();
     void shiftLimitLocksTab();
     void lockWhileDateBoxFocusedKeepsEdits();
@@ -647,6 +648,33 @@ void TestDayTab::failingSaveOnDayButtonStaysOnDay() {
     QCOMPARE(form->DayEditState, int(Changed));
     QCOMPARE(fullHours(form->DayMap, 0), hourRange(8, 12));
     QVERIFY(!FindWeekRecord(db, "e1", TuesdaysSunday));
+}
+
+// A message window taking the focus from the date box does not leave the box.
+void TestDayTab::errorOverFocusedDateBoxAsksNothing() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 0, 8, 12);
+    MaskedEdit* box = form->dayTab->mebDate;
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+
+    QSqlQuery lock(db);
+    QVERIFY(lock.exec("BEGIN IMMEDIATE"));
+    auto seen = AnswerDialogs({QString(), "cmd2"});
+    form->cmdSave->click(); // as its shortcut does, leaving the focus where it is
+    QVERIFY(lock.exec("ROLLBACK"));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).title, QString("Error"));
+    QCOMPARE(form->DayEditState, int(Changed));
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(8, 12));
 }
 
 void TestDayTab::cancelEmptiesDay() {
