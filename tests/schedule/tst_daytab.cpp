@@ -77,11 +77,14 @@ bool mapIsEmpty(const ShiftMap& map) {
     return true;
 }
 
+// Owns the dialog answerers of one test, so that one left waiting cannot answer the next test.
+std::unique_ptr<QObject> answerScope;
+
 // Answers the next modal dialogs in turn, each once the one before has closed: the i-th gets
 // buttons[i] clicked, or a key press when that name is empty. What each showed is recorded.
 std::shared_ptr<QVector<SeenDialog>> AnswerDialogs(const QStringList& buttons) {
     auto seen = std::make_shared<QVector<SeenDialog>>();
-    auto* timer = new QTimer(qApp);
+    auto* timer = new QTimer(answerScope.get());
     timer->setInterval(10);
     auto answered = std::make_shared<QPointer<QWidget>>();
     auto ticks = std::make_shared<int>(0);
@@ -171,9 +174,11 @@ void TestDayTab::init() {
     QVERIFY(dir->isValid());
     path = CreateFixtureDatabase(*dir);
     fixtureName = QString("daytab-fixture-%1").arg(++fixtureNumber);
+    answerScope = std::make_unique<QObject>();
 }
 
 void TestDayTab::cleanup() {
+    answerScope.reset();
     if (QSqlDatabase::contains(fixtureName)) {
         QSqlDatabase::database(fixtureName).close();
         QSqlDatabase::removeDatabase(fixtureName);
