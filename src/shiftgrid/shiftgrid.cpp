@@ -1,6 +1,7 @@
 #include "shiftgrid/shiftgrid.h"
 
 #include "app/frmschedule.h"
+#include "dialogs/dialogsupport.h"
 #include "dialogs/frmkmessage.h"
 #include "reports/reportstab.h"
 #include "schedule/daytab.h"
@@ -165,6 +166,7 @@ void ShiftGrid::buildGrid(QWidget* canvas) {
     first->setObjectName(QStringLiteral("%1(0)").arg(layout.labelName));
     first->setAccessibleName(first->text());
     first->setAlignment(Qt::AlignCenter);
+    first->setFont(SansFont(DialogPoints));
     first->setAutoFillBackground(true);
     QPalette grey = first->palette();
     grey.setColor(QPalette::Window, HourLabelColour);
@@ -191,6 +193,7 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
         label->setObjectName(layout.fieldLabelNames[i]);
         label->setAccessibleName(label->text());
         label->setAlignment(Qt::AlignCenter);
+        label->setFont(SansFont(DialogPoints));
         if (layout.fieldLabelsBordered)
             label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         PlaceTwips(label, place.left, layout.fieldLabelTop, place.width, layout.fieldLabelHeight);
@@ -200,6 +203,7 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
         field->setObjectName(layout.fieldNames[i]);
         field->setAccessibleName(tr(FieldAccessibleNames[i]));
         field->setMask(form.TimeMask);
+        field->setFont(SansFont(DialogPoints));
         PlaceTwips(field, place.left, place.top, place.width, place.height);
         field->installEventFilter(this);
         connect(field, &MaskedEdit::enterOrTabPressed, this, [this, i] { field_KeyPress(i); });
@@ -297,6 +301,7 @@ QLabel* ShiftGrid::newHourLabel(int index) {
     label->setObjectName(QStringLiteral("%1(%2)").arg(Layouts[kind_].labelName).arg(index));
     label->setAccessibleName(label->text());
     label->setAlignment(first->alignment());
+    label->setFont(first->font());
     label->setAutoFillBackground(true);
     label->setPalette(first->palette());
     label->setGeometry(first->geometry());
@@ -555,6 +560,7 @@ void ShiftGrid::ClearTimeFields() {
         field->setMask(QString());
         field->clear();
         field->setMask(form.TimeMask);
+        field->setFont(SansFont(DialogPoints));
     }
     for (int i = 0; i < FieldCount; ++i)
         storedTime(i).reset();
