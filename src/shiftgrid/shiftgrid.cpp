@@ -46,6 +46,7 @@ struct TwipsBox {
 struct GridLayout {
     const char* containerName;
     TwipsBox container;
+    const char* accessibleContainer;
     const char* pictureName;
     const char* accessibleGrid;
     const char* labelName;
@@ -63,6 +64,7 @@ struct GridLayout {
 const GridLayout Layouts[2] = {
     {"picUnderTemplate",
      {2250, 2610, 5805, 1425},
+     QT_TRANSLATE_NOOP("ShiftGrid", "Template grid frame"),
      "picTemplate",
      QT_TRANSLATE_NOOP("ShiftGrid", "Template grid"),
      "lblTCol",
@@ -80,6 +82,7 @@ const GridLayout Layouts[2] = {
      false},
     {"picUnderTable",
      {2250, 1500, 5835, 2625},
+     QT_TRANSLATE_NOOP("ShiftGrid", "Day grid frame"),
      "picTable",
      QT_TRANSLATE_NOOP("ShiftGrid", "Day grid"),
      "lblCol",
@@ -137,13 +140,15 @@ void ShiftGrid::buildGrid(QWidget* canvas) {
     const GridLayout& layout = Layouts[kind_];
     auto* frame = new QFrame(canvas);
     frame->setObjectName(layout.containerName);
-    frame->setAccessibleName(tr(layout.accessibleGrid));
+    frame->setAccessibleName(tr(layout.accessibleContainer));
     frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     frame->setLineWidth(ContainerBorderPixels);
     PlaceTwips(frame, layout.container.left, layout.container.top, layout.container.width,
                layout.container.height);
     // The picture is clipped by the frame's inside, so it cannot cover the frame's border.
     auto* inside = new QWidget(frame);
+    inside->setObjectName(QStringLiteral("%1Inside").arg(layout.containerName));
+    inside->setAccessibleName(tr(layout.accessibleContainer));
     auto* box = new QVBoxLayout(frame);
     box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(inside);

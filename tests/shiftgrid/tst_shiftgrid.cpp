@@ -167,6 +167,7 @@ private slots:
     void zoomBackRestoresQuarterWidth();
     void drawing_data();
     void drawing();
+    void farRowsOfALargeGrid();
     void typedTimes_data();
     void typedTimes();
     void fieldsKeepTypedTextsUntilRefilled();
@@ -570,6 +571,28 @@ void TestShiftGrid::drawing() {
     QCOMPARE(QuarterColour(grid, "09:15", 0), White);
     grid->Redraw();
     QCOMPARE(QuarterColour(grid, "09:15", 0), WorkedColour);
+}
+
+void TestShiftGrid::farRowsOfALargeGrid() {
+    const int rows = 5000;
+    ShiftMap map(rows + 1);
+    MarkRuns(map, 4321, "09:00-10:00");
+    GridPicture picture;
+    picture.setMap(&map);
+    picture.setScale(4, rows);
+    picture.setBarRows(rows);
+    picture.resize(Px(17280), rows * Px(195));
+    // Only the exposed band of rows is painted, into an image of that band's size.
+    const QRect band(0, picture.pixelY(4320), picture.width(), 3 * Px(195));
+    QImage image(band.size(), QImage::Format_RGB32);
+    image.fill(Qt::green);
+    picture.render(&image, QPoint(), QRegion(band));
+    const int middle = (picture.pixelY(4321) + picture.pixelY(4322)) / 2 - band.top();
+    QCOMPARE(image.pixelColor(picture.pixelX(Cell("09:15", 4) + 0.5), middle), WorkedColour);
+    QCOMPARE(image.pixelColor(picture.pixelX(Cell("10:15", 4) + 0.5), middle), White);
+    const int above = middle - Px(195);
+    QCOMPARE(image.pixelColor(picture.pixelX(Cell("09:15", 4) + 0.5), above), White);
+    QCOMPARE(picture.toUser(QPointF(0, picture.pixelY(4321) + 1)).y(), 4321 + 1.0 / Px(195));
 }
 
 void TestShiftGrid::typedTimes_data() {
