@@ -1,0 +1,104 @@
+#include "app/frmschedule.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+// The main window as a whole: its size, the buttons of its bar and what every control tells a
+// screen reader.
+class MainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void windowHasItsDesignedSize();
+    void everyControlHasAnAccessibleName();
+    void aboutOpensTheAboutBox();
+    void exitClosesTheWindow();
+    void tabFromSaveGoesToCancelWhenEnabled();
+
+private:
+    QTemporaryDir* dir = nullptr;
+    frmSchedule* form = nullptr;
+};
+
+void MainWindowTest::init() {
+    dir = new QTemporaryDir;
+    const QString path = CreateFixtureDatabase(*dir);
+    {
+        QSqlDatabase db = FixtureConnection(path);
+        AddFixtureEmployee(db, "E1", "Ann");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("fixture");
+    form = new frmSchedule(path);
+    QVERIFY(form->ok());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form));
+}
+
+void MainWindowTest::cleanup() {
+    delete form;
+    delete dir;
+}
+
+void MainWindowTest::windowHasItsDesignedSize() {
+    // 8490 by 5895 twips outside; the offscreen platform draws no frame.
+    QCOMPARE(form->frameGeometry().size(), QSize(566, 393));
+}
+
+void MainWindowTest::everyControlHasAnAccessibleName() {
+    // Visit every tab, so that each tab's controls exist and are laid out.
+    for (int tab = 0; tab < form->tabSchedule->count(); ++tab)
+        form->tabSchedule->setCurrentIndex(tab);
+    QStringList unnamed;
+    for (QWidget* widget : form->findChildren<QWidget*>()) {
+        const bool control = qobject_cast<QAbstractButton*>(widget) ||
+                             qobject_cast<QComboBox*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                             qobject_cast<QAbstractSlider*>(widget) ||
+                             qobject_cast<QAbstractScrollArea*>(widget) ||
+                             qobject_cast<QTabWidget*>(widget) || widget->inherits("GridPicture");
+        // Parts of a compound control (a combo box's line edit, a list's scroll bars) take
+        // the name of the control they belong to.
+        const bool part = widget->objectName().isEmpty() || widget->objectName().startsWith("qt_");
+        if (control && !part && widget->accessibleName().isEmpty())
+            unnamed << widget->objectName();
+    }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(", ")));
+}
+
+void MainWindowTest::aboutOpensTheAboutBox() {
+    auto seen = AnswerNextDialog("cmdOK");
+    form->cmdAbout->click();
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->title, QString("About Kestrane"));
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(form->isVisible());
+}
+
+void MainWindowTest::exitClosesTheWindow() {
+    auto seen = AnswerNextDialog("cmd2");
+    form->cmdExit->click();
+    QVERIFY(!form->isVisible());
+    QVERIFY(!seen->seen); // nothing to save on the Employees tab
+}
+
+void MainWindowTest::tabFromSaveGoesToCancelWhenEnabled() {
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    form->cmdSave->setEnabled(true);
+    form->cmdCancel->setEnabled(true);
+    form->cmdSave->setFocus();
+    QTRY_VERIFY(form->cmdSave->hasFocus());
+    QTest::keyClick(form->cmdSave, Qt::Key_Tab);
+    QVERIFY(form->cmdCancel->hasFocus());
+}
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"
