@@ -183,11 +183,10 @@ void TemplateTab::unlockLists() {
     lstDays->setEnabled(true);
     if (!form.tabSchedule->isTabEnabled(DayTabIndex)) {
         SelectRow(lstDays, form.SavedDayIndex);
-        // Only the template still open gets its entry back: opening it again would reload it.
-        if (form.TemplateMode == 2) {
-            QScopedValueRollback guard(openingTemplate, true);
-            SelectRow(lstSchedules, form.SavedTemplateIndex);
-        }
+        // Only the template still open gets its entry back, found by name since a rename
+        // during the lock reorders the list; opening it again would reload it.
+        if (form.TemplateMode == 2 && form.SavedTemplateIndex >= 0)
+            showOpenTemplateSelected();
     }
     for (int tab : {DayTabIndex, WeekTabIndex, ReportsTabIndex})
         form.tabSchedule->setTabEnabled(tab, true);
@@ -412,7 +411,8 @@ bool TemplateTab::templateExists(const QString& name) {
 
 void TemplateTab::txtTempName_LostFocus() {
     const QString typed = txtTempName->text();
-    if (form.TemplateMode == 2 && !typed.isEmpty() && renameOpenTemplate(typed)) {
+    if (form.TemplateMode == 2 && !typed.isEmpty() && typed != form.CurrentTemplateName &&
+        renameOpenTemplate(typed)) {
         form.CurrentTemplateName = typed;
         lstSchedules->clear();
         FillTemplateList(lstSchedules);

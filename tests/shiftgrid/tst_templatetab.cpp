@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -190,14 +191,53 @@ struct Fixture {
         tab().lstSchedules->setCurrentItem(found.first());
     }
 
-    // Edits the open template as a paint would: Monday 09:00-17:00 worked.
-    void editMonday() {
-        MarkShift(form->TemplateMap, 1, 9, 0, 17, 0);
-        form->TemplateEditState = Changed;
-        form->RefreshCurrentTab();
+    // Drags along a row of the Template grid from one hour's first cell to the last cell
+    // before another hour, as the user paints.
+    void paint(int row, int fromHour, int toHour) {
+        GridPicture* picture = tab().grid->picture;
+        const int c = form->TemplateCellsPerHour;
+        QTest::mousePress(picture, Qt::LeftButton, {}, picture->cellCentre(fromHour * c, row));
+        QTest::mouseMove(picture, picture->cellCentre(toHour * c - 1, row));
+        QTest::mouseRelease(picture, Qt::LeftButton, {}, picture->cellCentre(toHour * c - 1, row));
     }
 
-    bool mondayEdited() const { return form->TemplateMap.cell(9, 1) == 15; }
+    // Edits the open template with the mouse: Monday 12:00-17:00 painted (fixture templates
+    // work Monday until 12:00 at most, so the press starts adding).
+    void editMonday() {
+        paint(1, 12, 17);
+        QCOMPARE(form->TemplateEditState, int(Changed));
+    }
+
+    bool mondayEdited() const { return form->TemplateMap.cell(16, 1) == 15; }
+
+    // Paints three one-hour shifts into an empty Monday and acknowledges the two-shift message.
+    void breakMondaysLimit() {
+        ModalScript script({AnyKey});
+        for (int hour : {1, 3, 5})
+            paint(1, hour, hour + 1);
+        QVERIFY(script.allAnswered());
+        QCOMPARE(script.seen.size(), 1);
+        QCOMPARE(script.seen.first().message, QString("There can only be 2 shifts per day"));
+        QCOMPARE(form->TemplateEditState, int(ShiftLimitError));
+    }
+
+    // Chooses a tab with a click on its caption, as the user does.
+    void clickTab(int index) {
+        QTabBar* bar = form->tabSchedule->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+
+    // Types a name into txtTempName over what it holds and leaves the box for cmdNew.
+    void typeTemplateName(const QString& typed) {
+        QLineEdit* name = tab().txtTempName;
+        focus(name);
+        name->selectAll();
+        QTest::keyClick(name, Qt::Key_Delete);
+        QTest::keyClicks(name, typed);
+        QCOMPARE(name->text(), typed);
+        tab().cmdNew->setFocus();
+        QTRY_VERIFY(!name->hasFocus());
+    }
 
     // Gives a control the keyboard focus; a dialog that has just closed may still hold the
     // activation for a moment.
@@ -264,9 +304,9 @@ private slots:
     void saveAndCancelFollowTheEditState_data();
     void saveAndCancelFollowTheEditState();
     void cancelEmptiesTheTab();
-    void shiftLimitErrorLocksListsAndTabs();
-    void leavingInShiftLimitErrorLiftsTheLockOnReturn();
-    void paintingAThirdShiftLocksAndMendingUnlocks();
+    void shiftLimitErrorLocksTheTab();
+    void leavingInShiftLimitErrorAndComingBack();
+    void renameDuringTheLockKeepsTheOpenTemplateSelected();
 
     void saveQuestionOnLeavingTheTab_data();
     void saveQuestionOnLeavingTheTab();
@@ -289,18 +329,20 @@ private slots:
 void TemplateTabTest::controlsSitAtTheirPlaces_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
-    QTest::newRow("lblSched") << "lblSched" << QRect(180, 750, 2565, 285);
-    QTest::newRow("lstSchedules") << "lstSchedules" << QRect(180, 1050, 2565, 1035);
-    QTest::newRow("cmdNew") << "cmdNew" << QRect(2880, 1050, 975, 435);
-    QTest::newRow("cmdDelete") << "cmdDelete" << QRect(2880, 1590, 975, 435);
-    QTest::newRow("lblETemp") << "lblETemp" << QRect(4215, 750, 2565, 285);
-    QTest::newRow("txtTempName") << "txtTempName" << QRect(4215, 1080, 2565, 285);
-    QTest::newRow("lstDays") << "lstDays" << QRect(180, 2625, 1995, 1425);
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("lblSched") << "lblSched" << QRect(180, 750, 2565, 285) << "Schedule";
+    QTest::newRow("lstSchedules") << "lstSchedules" << QRect(180, 1050, 2565, 1035) << "";
+    QTest::newRow("cmdNew") << "cmdNew" << QRect(2880, 1050, 975, 435) << "&New";
+    QTest::newRow("cmdDelete") << "cmdDelete" << QRect(2880, 1590, 975, 435) << "&Delete";
+    QTest::newRow("lblETemp") << "lblETemp" << QRect(4215, 750, 2565, 285) << "Editing Template";
+    QTest::newRow("txtTempName") << "txtTempName" << QRect(4215, 1080, 2565, 285) << "";
+    QTest::newRow("lstDays") << "lstDays" << QRect(180, 2625, 1995, 1425) << "";
 }
 
 void TemplateTabTest::controlsSitAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
+    QFETCH(QString, caption);
     Fixture f;
     f.openWindow();
     auto* control = f.form->tabCanvas(TemplateTabIndex)->findChild<QWidget*>(name);
@@ -308,6 +350,13 @@ void TemplateTabTest::controlsSitAtTheirPlaces() {
     QCOMPARE(control->parentWidget(), f.form->tabCanvas(TemplateTabIndex));
     QCOMPARE(control->geometry(), TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
     QVERIFY(!control->accessibleName().isEmpty());
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        QCOMPARE(label->text(), caption);
+        QCOMPARE(label->alignment(), Qt::AlignCenter);
+        QVERIFY(label->frameShape() == QFrame::Box);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(button->text(), caption);
+    }
 }
 
 void TemplateTabTest::listsShowTemplatesByNameAndFilterInStoredOrder() {
@@ -343,12 +392,17 @@ void TemplateTabTest::newTemplateIsSavedAndOpened() {
     f.addTemplate("Day");
     f.openWindow();
     TemplateTab& tab = f.tab();
+    f.open("Day");
+    tab.lstDays->setCurrentRow(3);
     {
         ModalScript script({TypeName("Night")});
         tab.cmdNew->click();
         QVERIFY(script.allAnswered());
         QCOMPARE(script.seen.first().title, QString("Schedule Name"));
     }
+    QCOMPARE(SelectedRow(tab.lstDays), 3);
+    QVERIFY(MapIsEmpty(f.form->TemplateMap));
+    QCOMPARE(SelectedRow(tab.lstSchedules), -1);
     QCOMPARE(f.form->TemplateMode, 1);
     QCOMPARE(f.form->NewTemplateName, QString("Night"));
     QCOMPARE(tab.lblETemp->text(), QString("Creating Template"));
@@ -364,7 +418,7 @@ void TemplateTabTest::newTemplateIsSavedAndOpened() {
     f.form->cmdSave->click();
 
     QCOMPARE(f.storedNames(), QStringList({"Day", "Night"}));
-    QCOMPARE(f.field("Night", "MonIn1").toString(), QString("09:00:00"));
+    QCOMPARE(f.field("Night", "MonIn1").toString(), QString("12:00:00"));
     QCOMPARE(f.field("Night", "MonOut1").toString(), QString("17:00:00"));
     QVERIFY(f.field("Night", "MonIn2").isNull());
     QVERIFY(f.field("Night", "SunIn1").isNull());
@@ -662,101 +716,104 @@ void TemplateTabTest::cancelEmptiesTheTab() {
     QCOMPARE(f.field("Day", "MonIn1").toString(), QString("08:00:00"));
 }
 
-void TemplateTabTest::shiftLimitErrorLocksListsAndTabs() {
+void TemplateTabTest::shiftLimitErrorLocksTheTab() {
     Fixture f;
-    f.addTemplate("Day");
-    f.addTemplate("Night");
+    f.addTemplate("Day", "Sun");
+    f.addTemplate("Night", "Sun");
     f.openWindow();
     TemplateTab& tab = f.tab();
     QTabWidget* tabs = f.form->tabSchedule;
     f.open("Night");
-    tab.lstDays->setCurrentRow(2);
-    f.editMonday();
-    f.form->TemplateEditState = ShiftLimitError;
-    f.form->RefreshCurrentTab();
+    tab.lstDays->setCurrentRow(3);
+    f.breakMondaysLimit();
 
     QVERIFY(!tab.lstSchedules->isEnabled() && !tab.lstDays->isEnabled());
-    QVERIFY(!tabs->isTabEnabled(DayTabIndex) && !tabs->isTabEnabled(WeekTabIndex) &&
-            !tabs->isTabEnabled(ReportsTabIndex));
-    QVERIFY(tabs->isTabEnabled(EmployeesTabIndex) && tabs->isTabEnabled(TemplateTabIndex));
     QVERIFY(!f.form->cmdSave->isEnabled() && f.form->cmdCancel->isEnabled());
-    QCOMPARE(f.form->SavedDayIndex, 2);
+    QCOMPARE(f.form->SavedDayIndex, 1);
     QCOMPARE(f.form->SavedTemplateIndex, 1);
+    for (int i : {DayTabIndex, WeekTabIndex, ReportsTabIndex}) {
+        f.clickTab(i);
+        QCOMPARE(tabs->currentIndex(), int(TemplateTabIndex));
+    }
+    QVERIFY(tabs->isTabEnabled(EmployeesTabIndex));
+    QCOMPARE(tab.grid->picture->colourAt(5 * 4 + 0.5, 1.5), QColor(255, 0, 0));
 
-    // A paint that mends the row leaves the state; the next entry lifts the lock.
-    f.form->TemplateEditState = Changed;
-    f.form->RefreshCurrentTab();
+    // Erasing the third shift mends the row and lifts the lock.
+    f.paint(1, 5, 6);
+    QCOMPARE(f.form->TemplateEditState, int(Changed));
     QVERIFY(tab.lstSchedules->isEnabled() && tab.lstDays->isEnabled());
     for (int i : {DayTabIndex, WeekTabIndex, ReportsTabIndex})
         QVERIFY(tabs->isTabEnabled(i));
-    QCOMPARE(SelectedRow(tab.lstDays), 2);
+    QCOMPARE(SelectedRow(tab.lstDays), 1);
     QCOMPARE(SelectedText(tab.lstSchedules), QString("Night"));
     QCOMPARE(f.form->CurrentTemplateName, QString("Night"));
-    QVERIFY(f.mondayEdited());
-    QVERIFY(f.form->cmdSave->isEnabled());
+    QVERIFY(f.form->cmdSave->isEnabled() && f.form->cmdCancel->isEnabled());
 
     // Cancel during the lock empties the tab and lifts the lock.
-    f.form->TemplateEditState = ShiftLimitError;
-    f.form->RefreshCurrentTab();
+    {
+        ModalScript script({AnyKey});
+        f.paint(1, 5, 6);
+        QVERIFY(script.allAnswered());
+    }
+    QCOMPARE(f.form->TemplateEditState, int(ShiftLimitError));
     f.form->cmdCancel->click();
     QVERIFY(tab.lstSchedules->isEnabled() && tabs->isTabEnabled(DayTabIndex));
     QCOMPARE(f.form->TemplateMode, 0);
+    QCOMPARE(f.form->TemplateEditState, int(Unchanged));
     QCOMPARE(SelectedRow(tab.lstSchedules), -1);
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
+    QVERIFY(!f.form->cmdSave->isEnabled() && !f.form->cmdCancel->isEnabled());
+    QVERIFY(f.field("Night", "MonIn1").isNull());
 }
 
-void TemplateTabTest::leavingInShiftLimitErrorLiftsTheLockOnReturn() {
+// What happens here is the program's own choice: the lock stays while the Employees tab is
+// shown, and the return to the Template tab, which empties it, lifts the lock at once.
+void TemplateTabTest::leavingInShiftLimitErrorAndComingBack() {
     Fixture f;
-    f.addTemplate("Day");
+    f.addTemplate("Day", "Sun");
     f.openWindow();
     f.open("Day");
-    f.editMonday();
-    f.form->TemplateEditState = ShiftLimitError;
-    f.form->RefreshCurrentTab();
+    f.breakMondaysLimit();
+    QTabWidget* tabs = f.form->tabSchedule;
     ModalScript script({});
-    f.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
-    f.form->tabSchedule->setCurrentIndex(TemplateTabIndex);
+    f.clickTab(EmployeesTabIndex);
+    QCOMPARE(tabs->currentIndex(), int(EmployeesTabIndex));
+    QVERIFY(!tabs->isTabEnabled(DayTabIndex));
+    f.clickTab(DayTabIndex);
+    QCOMPARE(tabs->currentIndex(), int(EmployeesTabIndex));
+
+    f.clickTab(TemplateTabIndex);
+    QCOMPARE(tabs->currentIndex(), int(TemplateTabIndex));
     QVERIFY(script.allAnswered());
     QVERIFY(script.seen.isEmpty());
     QCOMPARE(f.form->TemplateMode, 0);
     QCOMPARE(f.form->TemplateEditState, int(Unchanged));
+    QVERIFY(MapIsEmpty(f.form->TemplateMap));
     QVERIFY(f.tab().lstSchedules->isEnabled() && f.tab().lstDays->isEnabled());
-    QVERIFY(f.form->tabSchedule->isTabEnabled(DayTabIndex));
-    QCOMPARE(f.field("Day", "MonIn1").toString(), QString("08:00:00"));
+    for (int i : {DayTabIndex, WeekTabIndex, ReportsTabIndex})
+        QVERIFY(tabs->isTabEnabled(i));
+    QVERIFY(!f.form->cmdSave->isEnabled() && !f.form->cmdCancel->isEnabled());
+    QCOMPARE(f.tab().grid->picture->invalidRow(), -1);
+    QVERIFY(f.field("Day", "MonIn1").isNull());
 }
 
-void TemplateTabTest::paintingAThirdShiftLocksAndMendingUnlocks() {
+void TemplateTabTest::renameDuringTheLockKeepsTheOpenTemplateSelected() {
     Fixture f;
-    f.addTemplate("Day", "Tue");
+    f.addTemplate("Day", "Sun");
+    f.addTemplate("Night", "Sun");
     f.openWindow();
     f.open("Day");
-    MarkShift(f.form->TemplateMap, 1, 1, 0, 2, 0);
-    MarkShift(f.form->TemplateMap, 1, 4, 0, 5, 0);
-    f.tab().grid->Redraw();
-    GridPicture* picture = f.tab().grid->picture;
-    const QPoint sixOClockMonday = picture->cellCentre(6 * 4, 1);
-    {
-        ModalScript script({AnyKey});
-        QTest::mousePress(picture, Qt::LeftButton, {}, sixOClockMonday);
-        QTest::mouseRelease(picture, Qt::LeftButton, {}, sixOClockMonday);
-        QVERIFY(script.allAnswered());
-        QCOMPARE(script.seen.first().message, QString("There can only be 2 shifts per day"));
-    }
-    QCOMPARE(f.form->TemplateEditState, int(ShiftLimitError));
-    QVERIFY(!f.tab().lstSchedules->isEnabled() && !f.tab().lstDays->isEnabled());
-    QVERIFY(!f.form->tabSchedule->isTabEnabled(DayTabIndex));
-    QVERIFY(!f.form->cmdSave->isEnabled() && f.form->cmdCancel->isEnabled());
-    QCOMPARE(f.form->SavedDayIndex, 1);
+    f.breakMondaysLimit();
+    f.typeTemplateName("Zulu");
+    QCOMPARE(Items(f.tab().lstSchedules), QStringList({"Night", "Zulu"}));
 
-    // Erasing the third shift mends the row.
-    QTest::mousePress(picture, Qt::LeftButton, {}, sixOClockMonday);
-    QTest::mouseRelease(picture, Qt::LeftButton, {}, sixOClockMonday);
+    f.paint(1, 5, 6);
     QCOMPARE(f.form->TemplateEditState, int(Changed));
-    QVERIFY(f.tab().lstSchedules->isEnabled() && f.tab().lstDays->isEnabled());
-    QVERIFY(f.form->tabSchedule->isTabEnabled(DayTabIndex));
-    QCOMPARE(SelectedRow(f.tab().lstDays), 1);
-    QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Day"));
-    QVERIFY(f.form->cmdSave->isEnabled());
+    QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Zulu"));
+    QCOMPARE(f.form->CurrentTemplateName, QString("Zulu"));
+    // The edits stay: the template is not read again.
+    QCOMPARE(f.form->TemplateMap.cell(1, 1), uint8_t(15));
+    QCOMPARE(f.form->TemplateMap.cell(5, 1), uint8_t(0));
 }
 
 void TemplateTabTest::saveQuestionOnLeavingTheTab_data() {
@@ -774,8 +831,9 @@ void TemplateTabTest::saveQuestionOnLeavingTheTab() {
     f.editMonday();
     {
         ModalScript script({yes ? Yes : No});
-        f.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+        f.clickTab(EmployeesTabIndex);
         QVERIFY(script.allAnswered());
+        QCOMPARE(script.seen.size(), 1);
         QCOMPARE(script.seen.first().title, QString("Warning"));
         QCOMPARE(script.seen.first().message, SaveQuestion);
     }
@@ -783,10 +841,26 @@ void TemplateTabTest::saveQuestionOnLeavingTheTab() {
     QCOMPARE(f.field("Day", "MonOut1").toString(), QString(yes ? "17:00:00" : "12:00:00"));
     QCOMPARE(f.form->TemplateEditState, int(yes ? Saved : Unchanged));
 
-    f.form->tabSchedule->setCurrentIndex(TemplateTabIndex);
+    // Whatever the answer, the next entry shows an empty tab with nothing open.
+    ModalScript none({});
+    f.clickTab(TemplateTabIndex);
+    QCOMPARE(f.form->tabSchedule->currentIndex(), int(TemplateTabIndex));
+    TemplateTab& tab = f.tab();
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
+    QCOMPARE(tab.grid->picture->colourAt(16 * 4 + 0.5, 1.5), QColor(Qt::white));
     QCOMPARE(f.form->TemplateMode, 0);
-    QCOMPARE(Items(f.tab().lstSchedules), QStringList({"Day"}));
+    QCOMPARE(f.form->TemplateEditState, int(Unchanged));
+    QCOMPARE(Items(tab.lstSchedules), QStringList({"Day"}));
+    QCOMPARE(SelectedRow(tab.lstSchedules), -1);
+    QVERIFY(tab.txtTempName->isHidden() && tab.lblETemp->isHidden());
+    QVERIFY(!tab.cmdDelete->isEnabled());
+    QVERIFY(!f.form->cmdSave->isEnabled() && !f.form->cmdCancel->isEnabled());
+
+    // Opening the template again shows what is stored: the edits only after Yes.
+    f.open("Day");
+    QCOMPARE(f.form->TemplateMap.cell(8, 1), uint8_t(15));
+    QCOMPARE(f.mondayEdited(), yes);
+    QVERIFY(none.allAnswered());
 }
 
 void TemplateTabTest::saveQuestionOnChoosingAnotherTemplate_data() {
@@ -811,7 +885,7 @@ void TemplateTabTest::saveQuestionOnChoosingAnotherTemplate() {
     QCOMPARE(f.form->CurrentTemplateName, QString("Night"));
     QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Night"));
     QCOMPARE(f.form->TemplateMap.cell(22, 0), uint8_t(15));
-    QCOMPARE(f.form->TemplateMap.cell(9, 1), uint8_t(0));
+    QCOMPARE(f.form->TemplateMap.cell(16, 1), uint8_t(0));
     QCOMPARE(f.form->TemplateEditState, int(yes ? Saved : Unchanged));
 }
 
@@ -830,7 +904,7 @@ void TemplateTabTest::yesWhileCreatingOpensTheNewTemplate() {
     QVERIFY(script.allAnswered());
     QCOMPARE(script.seen.size(), 1);
     QCOMPARE(f.storedNames(), QStringList({"Day", "Late"}));
-    QCOMPARE(f.field("Late", "MonIn1").toString(), QString("09:00:00"));
+    QCOMPARE(f.field("Late", "MonIn1").toString(), QString("12:00:00"));
     QCOMPARE(f.form->CurrentTemplateName, QString("Late"));
     QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Late"));
     QCOMPARE(f.form->TemplateMode, 2);
@@ -861,24 +935,45 @@ void TemplateTabTest::saveQuestionOnNew() {
 }
 
 void TemplateTabTest::saveQuestionOnClosing_data() {
+    QTest::addColumn<QString>("edit");
     QTest::addColumn<bool>("yes");
-    QTest::newRow("Yes") << true;
-    QTest::newRow("No") << false;
+    QTest::addColumn<bool>("exitButton");
+    QTest::newRow("Yes, close box") << "paint" << true << false;
+    QTest::newRow("No, close box") << "paint" << false << false;
+    QTest::newRow("Yes, Exit") << "paint" << true << true;
+    QTest::newRow("No, Exit") << "paint" << false << true;
+    QTest::newRow("three shifts in a row, Exit") << "limit" << false << true;
 }
 
 void TemplateTabTest::saveQuestionOnClosing() {
+    QFETCH(QString, edit);
     QFETCH(bool, yes);
+    QFETCH(bool, exitButton);
     Fixture f;
-    f.addTemplate("Day");
+    f.addTemplate("Day", "Sun");
     f.openWindow();
     f.open("Day");
-    f.editMonday();
-    ModalScript script({yes ? Yes : No});
-    QVERIFY(f.form->close());
+    const bool locked = edit == "limit";
+    if (locked)
+        f.breakMondaysLimit();
+    else
+        f.editMonday();
+    ModalScript script(locked ? QVector<Answer>{} : QVector<Answer>{yes ? Yes : No});
+    if (exitButton)
+        f.form->cmdExit->click();
+    else
+        QVERIFY(f.form->close());
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen.first().message, SaveQuestion);
+    if (locked)
+        QVERIFY(script.seen.isEmpty());
+    else
+        QCOMPARE(script.seen.first().message, SaveQuestion);
     QVERIFY(!f.form->isVisible());
-    QCOMPARE(f.field("Day", "MonOut1").toString(), QString(yes ? "17:00:00" : "12:00:00"));
+    const QVariant mondayEnd = f.field("Day", "MonOut1");
+    QCOMPARE(mondayEnd.isNull(), !yes);
+    if (yes)
+        QCOMPARE(mondayEnd.toString(), QString("17:00:00"));
+    QCOMPARE(f.field("Day", "SunOut1").toString(), QString("12:00:00"));
 }
 
 void TemplateTabTest::failedSaveKeepsTheEdits_data() {
