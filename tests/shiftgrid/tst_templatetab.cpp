@@ -724,7 +724,6 @@ void TemplateTabTest::shiftLimitErrorLocksTheTab() {
     TemplateTab& tab = f.tab();
     QTabWidget* tabs = f.form->tabSchedule;
     f.open("Night");
-    tab.lstDays->setCurrentRow(3);
     f.breakMondaysLimit();
 
     QVERIFY(!tab.lstSchedules->isEnabled() && !tab.lstDays->isEnabled());
