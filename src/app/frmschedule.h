@@ -84,11 +84,11 @@ public:
     // Template tab
     QString CurrentTemplateName;
     QString NewTemplateName;
+    // The lstDays selection, or on the Day tab the lstNames one, kept while a tab is locked.
     int SavedDayIndex = 0;
     int SavedTemplateIndex = 0;
     // Day tab
     int DayListIndex = -1;
-    int SavedNameIndex = 0;
 
     // Drag state of mouse painting, shared by both grids.
     bool Painting = false;

@@ -177,7 +177,7 @@ void DayTab::applyShiftLimitLock() {
     QTabWidget* tabs = form.tabSchedule;
     const bool locked = form.DayEditState == ShiftLimitError;
     if (locked)
-        form.SavedNameIndex = lstNames->currentRow();
+        form.SavedDayIndex = lstNames->currentRow();
     for (QWidget* control :
          {static_cast<QWidget*>(mebDate), static_cast<QWidget*>(lstNames),
           static_cast<QWidget*>(form.cboSchedules), static_cast<QWidget*>(cmdPreviousDay),
@@ -190,7 +190,7 @@ void DayTab::applyShiftLimitLock() {
     }
     // The Template tab is disabled only by this lock, so it tells that the lock is being lifted.
     if (!tabs->isTabEnabled(TemplateTabIndex))
-        lstNames->setCurrentRow(form.SavedNameIndex);
+        lstNames->setCurrentRow(form.SavedDayIndex);
     for (int tab : {TemplateTabIndex, WeekTabIndex, ReportsTabIndex})
         tabs->setTabEnabled(tab, true);
 }
@@ -368,7 +368,9 @@ void DayTab::LoadTypedDate() {
     lblDay->setText(tr(WeekdayNames[WeekdayNumber(date) - 1]));
     ReloadDayGrid();
     form.DayLoaded = lstNames->count() == 0 ? 0 : DayLoadedValue;
-    form.DayEditState = Unchanged;
+    // Saved tells the other tabs to reload what this tab wrote, so a new date keeps it.
+    if (form.DayEditState != Saved)
+        form.DayEditState = Unchanged;
 }
 
 void DayTab::cmdPreviousDay_Click() {

@@ -105,10 +105,14 @@ void TemplateFilter::reloadWeek() {
         form.WeekLoaded = 0;
         return;
     }
+    int listed = 0;
     try {
-        LoadWeekSchedule(form.ScheduleDb, form.EmployeeQuery, WeekStartDate(form.WeekDate),
-                         form.WeekTable, form.EmployeeCount, form.RowChanged);
+        listed = LoadWeekSchedule(form.ScheduleDb, form.EmployeeQuery, WeekStartDate(form.WeekDate),
+                                  form.WeekTable, form.EmployeeCount, form.RowChanged);
     } catch (const DatabaseError& e) {
         FatalDatabaseError(e.text());
     }
+    // A list without employees has no week to edit.
+    if (listed == 0)
+        form.WeekLoaded = 0;
 }

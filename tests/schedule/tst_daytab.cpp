@@ -123,6 +123,8 @@ private slots:
     void init();
     void cleanup();
 
+    void controlsSitAtTheirPlaces_data();
+    void controlsSitAtTheirPlaces();
     void firstEntryLoadsToday();
     void firstEntryTakesReportsDate();
     void typedDateLoadsDay_data();
@@ -152,6 +154,14 @@ private slots:
     void filterAsksAboutWeekEdits_data();
     void filterAsksAboutWeekEdits();
     void filterKeepsEditsWhenSaveFails();
+    void datesPassBetweenDayAndReports();
+    void leavingTabAsksAboutEdits_data();
+    void leavingTabAsksAboutEdits();
+    void enteringReloadsAfterOtherTabSaved_data();
+    void enteringReloadsAfterOtherTabSaved();
+    void savedStaysAcrossNewDate();
+    void closingAsksAboutEdits_data();
+    void closingAsksAboutEdits();
 
 private:
     std::unique_ptr<frmSchedule> openForm();
@@ -232,6 +242,76 @@ void TestDayTab::editRow(frmSchedule& form, int row, int fromHour, int toHour) {
     form.RowChanged[row] = true;
     form.DayEditState = Changed;
     form.RefreshCurrentTab();
+}
+
+void TestDayTab::controlsSitAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("entered");
+    // Twips inside the tab control; a width or height of 0 is not checked.
+    QTest::addColumn<QRect>("twips");
+    // Checked when not null.
+    QTest::addColumn<QString>("caption");
+    const QString none;
+    auto row = [&](const char* name, bool entered, QRect twips, const QString& caption) {
+        QTest::newRow(QByteArray(name) + (entered ? " entered" : ""))
+            << QString(name) << entered << twips << caption;
+    };
+    row("lblDate", false, {750, 465, 1065, 285}, "Date");
+    row("mebDate", false, {750, 885, 1065, 285}, none);
+    row("Label1", false, {1950, 465, 1335, 285}, "Day");
+    row("lblDay", false, {1950, 885, 1335, 285}, "");
+    row("cmdPreviousDay", false, {210, 855, 435, 315}, "<<");
+    row("cmdNextDay", false, {3390, 885, 435, 315}, ">>");
+    row("Label5", false, {4170, 405, 0, 0}, "From:");
+    row("Label3", false, {5190, 405, 0, 0}, "To:");
+    row("Label4", false, {6150, 405, 0, 0}, "From:");
+    row("Label2", false, {7170, 405, 0, 0}, "To:");
+    row("mebFrom1", false, {4170, 825, 0, 315}, none);
+    row("mebTo1", false, {5190, 825, 0, 315}, none);
+    row("mebFrom2", false, {6150, 825, 0, 315}, none);
+    row("mebTo2", false, {7170, 825, 0, 315}, none);
+    row("lblName", false, {135, 1215, 1815, 240}, "Name");
+    row("lstNames", false, {90, 1500, 1860, 2610}, none);
+    row("vscNames", false, {1950, 1500, 225, 2610}, none);
+    row("lblCol(0)", false, {2280, 1260, 720, 240}, "0");
+    row("picUnderTable", false, {2250, 1500, 5835, 2625}, none);
+    row("hscHours", false, {2250, 4140, 5805, 255}, none);
+    // The first entry fits the names, the grid's frame and the scroll bar to 13 rows.
+    row("lstNames", true, {90, 1500, 1860, 2600}, none);
+    row("vscNames", true, {1950, 1500, 225, 2600}, none);
+    row("picUnderTable", true, {2250, 1500, 5760, 2600}, none);
+    row("hscHours", true, {2250, 4125, 5805, 255}, none);
+}
+
+void TestDayTab::controlsSitAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(bool, entered);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    QSqlDatabase db = fixture();
+    AddFixtureEmployee(db, "e1", "Adam");
+    auto form = openForm();
+    if (entered)
+        enterDayTab(*form);
+    QWidget* canvas = form->tabCanvas(DayTabIndex);
+    QWidget* control = canvas->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), canvas);
+    const QRect place = control->geometry();
+    QCOMPARE(place.topLeft(), QPoint(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0)));
+    if (twips.width() > 0)
+        QCOMPARE(place.width(), qRound(twips.width() / 15.0));
+    else
+        QVERIFY2(qAbs(place.width() - 855 / 15) <= 2, qPrintable(QString::number(place.width())));
+    if (twips.height() > 0)
+        QCOMPARE(place.height(), qRound(twips.height() / 15.0));
+    QVERIFY(!control->accessibleName().isEmpty());
+    if (caption.isNull())
+        return;
+    if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), caption);
+    else
+        QCOMPARE(qobject_cast<QAbstractButton*>(control)->text(), caption);
 }
 
 void TestDayTab::firstEntryLoadsToday() {
@@ -490,7 +570,8 @@ void TestDayTab::dayButtonAsksAboutEdits() {
     QCOMPARE(seen->size(), 1);
     QCOMPARE(seen->at(0).title, QString("Warning"));
     QCOMPARE(seen->at(0).message, SaveQuestion);
-    QCOMPARE(form->DayEditState, int(Unchanged));
+    // Saved stays, so that the other tabs reload what was written.
+    QCOMPARE(form->DayEditState, int(yes ? Saved : Unchanged));
     QVERIFY(!form->RowChanged[1]);
 
     const std::optional<WeekRecord> stored = FindWeekRecord(db, "e2", TuesdaysSunday);
@@ -738,7 +819,7 @@ void TestDayTab::shiftLimitLocksTab() {
     QVERIFY(tabs->isTabEnabled(EmployeesTabIndex));
     QVERIFY(!form->cmdSave->isEnabled());
     QVERIFY(form->cmdCancel->isEnabled());
-    QCOMPARE(form->SavedNameIndex, 1);
+    QCOMPARE(form->SavedDayIndex, 1);
 
     // While locked the list loses its selection; mending the row brings it back.
     day->lstNames->setCurrentRow(-1);
@@ -810,11 +891,12 @@ void addFilterStaff(QSqlDatabase& db, qint64& a, qint64& b) {
 void TestDayTab::filterListsTemplateEmployees() {
     QSqlDatabase db = fixture();
     addFilterStaff(db, templateA, templateB);
+    InsertTemplate(db, "Unused", everyDay(1, 2));
     auto form = openForm();
     enterDayTab(*form);
     showDay(*form, Tuesday);
     QComboBox* filter = form->cboSchedules;
-    QCOMPARE(filter->count(), 3);
+    QCOMPARE(filter->count(), 4);
     QCOMPARE(filter->itemText(0), QString("All"));
     DayTab* day = form->dayTab;
     QCOMPARE(listed(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
@@ -832,9 +914,18 @@ void TestDayTab::filterListsTemplateEmployees() {
     QCOMPARE(listed(day->lstNames), QStringList({"Bob", "Cy"}));
     QVERIFY(fullHours(form->DayMap, 0).isEmpty());
 
+    // A template nobody uses leaves nothing to show or edit.
+    form->WeekDate = TuesdaysSunday;
+    filter->setCurrentIndex(filter->findText("Unused"));
+    QCOMPARE(day->lstNames->count(), 0);
+    QCOMPARE(day->grid->RowCount(), 0);
+    QCOMPARE(form->DayLoaded, 0);
+    QCOMPARE(form->WeekLoaded, 0);
+
     filter->setCurrentIndex(0);
     QCOMPARE(listed(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
     QCOMPARE(form->EmployeeQuery, AllEmployeesQuery);
+    QCOMPARE(form->WeekLoaded, 3);
 }
 
 void TestDayTab::filterAsksAboutDayEdits_data() {
@@ -915,6 +1006,173 @@ void TestDayTab::filterKeepsEditsWhenSaveFails() {
     QVERIFY(form->RowChanged[3]);
     QCOMPARE(fullHours(form->DayMap, 3), hourRange(8, 12));
     QVERIFY(form->cmdSave->isEnabled());
+}
+
+// The Reports tab takes the Day date, and entering the Day tab takes a valid Reports date.
+void TestDayTab::datesPassBetweenDayAndReports() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    StoreWeekRecord(db, {"e1", TuesdaysSunday, everyDay(10, 12)});
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, QDate(1996, 3, 5));
+    MaskedEdit* printDate = form->reportsTab->mebPrintDate;
+
+    // An incomplete Reports date leaves the day as it is, and the Reports tab gets the day back.
+    form->tabSchedule->setCurrentIndex(ReportsTabIndex);
+    printDate->setText("06-1_-1996");
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->DayDate, QDate(1996, 3, 5));
+    QCOMPARE(form->dayTab->mebDate->maskedText(), QString("03-05-1996"));
+    form->tabSchedule->setCurrentIndex(ReportsTabIndex);
+    QCOMPARE(printDate->maskedText(), QString("03-05-1996"));
+
+    printDate->setText("06-04-1996");
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    QTRY_COMPARE(form->DayDate, Tuesday);
+    QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-04-1996"));
+    QCOMPARE(form->dayTab->lblDay->text(), QString("Tuesday"));
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(10, 12));
+}
+
+void TestDayTab::leavingTabAsksAboutEdits_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes saves") << true;
+    QTest::newRow("No reloads the day") << false;
+}
+
+void TestDayTab::leavingTabAsksAboutEdits() {
+    QFETCH(bool, yes);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 0, 8, 12);
+
+    auto seen = AnswerDialogs({yes ? "cmd1" : "cmd2"});
+    form->tabSchedule->setCurrentIndex(ReportsTabIndex);
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(seen->at(0).title, QString("Warning"));
+    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(form->tabSchedule->currentIndex(), int(ReportsTabIndex));
+    QCOMPARE(form->DayEditState, int(yes ? Saved : Unchanged));
+    QCOMPARE(FindWeekRecord(db, "e1", TuesdaysSunday).has_value(), yes);
+    // No drops the edits from memory too: the map holds the stored day again.
+    QCOMPARE(fullHours(form->DayMap, 0), yes ? hourRange(8, 12) : hourRange(6, 14));
+    QCOMPARE(form->RowChanged[0], yes);
+}
+
+void TestDayTab::enteringReloadsAfterOtherTabSaved_data() {
+    QTest::addColumn<int>("savedTab");
+    QTest::newRow("template saved") << int(TemplateTabIndex);
+    QTest::newRow("week saved") << int(WeekTabIndex);
+}
+
+void TestDayTab::enteringReloadsAfterOtherTabSaved() {
+    QFETCH(int, savedTab);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+
+    // What the other tab's save wrote.
+    if (savedTab == TemplateTabIndex) {
+        UpdateTemplateShifts(db, early, everyDay(9, 17));
+        form->TemplateEditState = Saved;
+    } else {
+        StoreWeekRecord(db, {"e1", TuesdaysSunday, everyDay(9, 17)});
+        form->WeekEditState = Saved;
+    }
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    QCOMPARE(fullHours(form->DayMap, 0), hourRange(9, 17));
+    QCOMPARE(form->DayDate, Tuesday);
+}
+
+// A day saved and then left for another date still makes the other tabs reload.
+void TestDayTab::savedStaysAcrossNewDate() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 0, 8, 12);
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QCOMPARE(form->DayEditState, int(Saved));
+
+    QTest::mouseClick(form->dayTab->cmdNextDay, Qt::LeftButton);
+    QTRY_COMPARE(form->DayDate, Tuesday.addDays(1));
+    QCOMPARE(form->DayEditState, int(Saved));
+    QVERIFY(!form->cmdSave->isEnabled());
+    QVERIFY(!form->cmdCancel->isEnabled());
+
+    // New edits and a No to the question end it.
+    editRow(*form, 0, 8, 12);
+    auto seen = AnswerDialogs({"cmd2"});
+    QTest::mouseClick(form->dayTab->cmdPreviousDay, Qt::LeftButton);
+    QTRY_COMPARE(form->DayDate, Tuesday);
+    QCOMPARE(seen->size(), 1);
+    QCOMPARE(form->DayEditState, int(Unchanged));
+}
+
+void TestDayTab::closingAsksAboutEdits_data() {
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("databaseLocked");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Yes saves") << int(Changed) << QStringList{"cmd1"} << false << true << true;
+    QTest::newRow("No writes nothing")
+        << int(Changed) << QStringList{"cmd2"} << false << true << false;
+    QTest::newRow("failed save stays open")
+        << int(Changed) << QStringList{"cmd1", QString()} << true << false << false;
+    QTest::newRow("two-shift lock asks nothing")
+        << int(ShiftLimitError) << QStringList{} << false << true << false;
+}
+
+void TestDayTab::closingAsksAboutEdits() {
+    QFETCH(int, state);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, databaseLocked);
+    QFETCH(bool, closed);
+    QFETCH(bool, stored);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    editRow(*form, 0, 8, 12);
+    if (state != Changed) {
+        form->DayEditState = state;
+        form->RefreshCurrentTab();
+    }
+
+    QSqlQuery lock(db);
+    if (databaseLocked)
+        QVERIFY(lock.exec("BEGIN IMMEDIATE"));
+    // One answer more than expected, so that an unexpected question is answered and seen.
+    auto seen = AnswerDialogs(answers + QStringList{"cmd2"});
+    QCOMPARE(form->close(), closed);
+    if (databaseLocked)
+        QVERIFY(lock.exec("ROLLBACK"));
+
+    QCOMPARE(seen->size(), answers.size());
+    if (!answers.isEmpty())
+        QCOMPARE(seen->at(0).message, SaveQuestion);
+    if (databaseLocked) {
+        QCOMPARE(seen->at(1).title, QString("Error"));
+        QCOMPARE(form->DayEditState, int(Changed));
+        QCOMPARE(fullHours(form->DayMap, 0), hourRange(8, 12));
+    }
+    QCOMPARE(FindWeekRecord(db, "e1", TuesdaysSunday).has_value(), stored);
 }
 
 QTEST_MAIN(TestDayTab)
