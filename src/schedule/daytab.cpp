@@ -356,7 +356,8 @@ void DayTab::LoadTypedDate() {
     grid->ClearTimeFields();
     const QString text = mebDate->maskedText();
     const QDate date = ParseDateText(text);
-    if (!date.isValid()) {
+    // 1 January 1900 is the date that means no date, so it cannot be shown or saved either.
+    if (!date.isValid() || date == NoDate) {
         // Nothing of the previous day stays editable without its date.
         ClearDay();
         if (form.tabSchedule->currentIndex() == DayTabIndex)

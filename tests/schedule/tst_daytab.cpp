@@ -478,6 +478,8 @@ void TestDayTab::unusableDateLeavesEmptyDay_data() {
                                 << "12-03-____";
     QTest::newRow("empty") << ""
                            << "__-__-____";
+    QTest::newRow("the no-date date") << "01011900"
+                                      << "01-01-1900";
 }
 
 void TestDayTab::unusableDateLeavesEmptyDay() {
