@@ -162,16 +162,25 @@ void GridPicture::drawGridLines(QPainter& painter, const QRect& exposed, int fir
 }
 
 void GridPicture::mousePressEvent(QMouseEvent* event) {
+    pressed_ = true;
     const QPointF user = toUser(event->position());
     emit mousePressed(user.x(), user.y());
 }
 
 void GridPicture::mouseMoveEvent(QMouseEvent* event) {
     const QPointF user = toUser(event->position());
+    // A question opened by the press (a date box left by it) takes the release; the first move
+    // without a button ends the press, so that the pointer does not paint on by hovering.
+    if (pressed_ && event->buttons() == Qt::NoButton) {
+        pressed_ = false;
+        emit mouseReleased(user.x(), user.y());
+        return;
+    }
     emit mouseMoved(user.x(), user.y());
 }
 
 void GridPicture::mouseReleaseEvent(QMouseEvent* event) {
+    pressed_ = event->buttons() != Qt::NoButton;
     const QPointF user = toUser(event->position());
     emit mouseReleased(user.x(), user.y());
 }

@@ -65,4 +65,5 @@ private:
     int barRows_ = 0;
     bool barsShown_ = true;
     int invalidRow_ = -1;
+    bool pressed_ = false;
 };

@@ -634,9 +634,9 @@ void ShiftGrid::field_LostFocus(int field) {
         ignoreFocusOut_ = false;
         return;
     }
-    // A field hidden by a tab switch is not left by the user; the switch settles the edits.
-    if (form.tabSchedule->currentIndex() != tabIndex())
-        return;
+    // A tab switch hides the field before it asks to save the tab left, so a typed time is
+    // still taken into the map; the switch then refreshes the tabs itself.
+    const bool leavingTab = form.tabSchedule->currentIndex() != tabIndex();
     const std::optional<QTime> typed =
         ParseTimeField(fields()[field]->maskedText(), form.HourFormat);
     if (!typed) {
@@ -648,10 +648,19 @@ void ShiftGrid::field_LostFocus(int field) {
     storedTime(field) = typed;
     if (!editable())
         return;
-    if (kind_ == Template)
-        ApplyTypedTimes(SelectedListRow(rowList()));
-    else
-        ApplyTypedTimes(form.DayListIndex < 0 ? -1 : namesTop() + form.DayListIndex);
+    const int row = kind_ == Template
+                        ? SelectedListRow(rowList())
+                        : (form.DayListIndex < 0 ? -1 : namesTop() + form.DayListIndex);
+    if (rebuildRow(row) && !leavingTab)
+        form.RefreshCurrentTab();
+}
+
+// The stored values are shared with the other grid's fields: a field taking the focus reads
+// its own grid's four fields again, so that they mirror what this grid shows.
+void ShiftGrid::syncStoredTimes() {
+    const QVector<MaskedEdit*> shown = fields();
+    for (int i = 0; i < FieldCount; ++i)
+        storedTime(i) = ParseTimeField(shown[i]->maskedText(), form.HourFormat);
 }
 
 bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,
@@ -674,15 +683,20 @@ bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,
 }
 
 void ShiftGrid::ApplyTypedTimes(int row) {
+    if (rebuildRow(row))
+        form.RefreshCurrentTab();
+}
+
+bool ShiftGrid::rebuildRow(int row) {
     if (row < 0 || row >= map().rowCount())
-        return;
+        return false;
     const bool first = applyShift(row, form.TimeFrom1, form.TimeTo1, true);
     const bool second = applyShift(row, form.TimeFrom2, form.TimeTo2, !first);
     if (!first && !second)
-        return;
+        return false;
     editState() = Changed;
     Redraw();
-    form.RefreshCurrentTab();
+    return true;
 }
 
 // --- Row list ---
@@ -731,9 +745,16 @@ void ShiftGrid::RowListClicked() {
 bool ShiftGrid::eventFilter(QObject* watched, QEvent* event) {
     if (rowList_ && watched == rowList_->viewport() && event->type() == QEvent::MouseButtonPress)
         selectionBeforePress_ = SelectedListRow(rowList_);
-    if (event->type() == QEvent::FocusOut && fields().contains(watched)) {
+    const bool focusEvent = event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn;
+    if (focusEvent && fields().contains(watched)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        ignoreFocusOut_ = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        // Focus that goes to another window or a popup and comes back does not leave the field.
+        const bool otherWindow =
+            reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusOut)
+            ignoreFocusOut_ = otherWindow;
+        else if (!otherWindow)
+            syncStoredTimes();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -746,7 +767,14 @@ void ShiftGrid::HoursClicked(frmSchedule& form) {
     const int tab = form.tabSchedule->currentIndex();
     if (tab == ReportsTabIndex && form.reportsTab)
         form.reportsTab->DrawReport();
-    for (ShiftGrid* grid : form.findChildren<ShiftGrid*>()) {
+    // The other grid's fields take the new mask and form too, so that they are not left
+    // showing times that the new mode cannot read; the current grid's are filled last, since
+    // the stored values follow the fields filled last.
+    const QList<ShiftGrid*> grids = form.findChildren<ShiftGrid*>();
+    for (ShiftGrid* grid : grids)
+        if (grid->tabIndex() != tab)
+            grid->refreshTimeFieldsFromList();
+    for (ShiftGrid* grid : grids) {
         if (grid->tabIndex() != tab)
             continue;
         const int row = grid->selectedMapRow();

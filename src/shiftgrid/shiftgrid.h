@@ -134,6 +134,9 @@ private:
 
     void field_KeyPress(int field);
     void field_LostFocus(int field);
+    void syncStoredTimes();
+    // ApplyTypedTimes without the tab refresh; true when the row was rebuilt.
+    bool rebuildRow(int row);
     bool applyShift(int row, const std::optional<QTime>& from, const std::optional<QTime>& to,
                     bool clearRow);
 

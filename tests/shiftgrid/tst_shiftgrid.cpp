@@ -13,8 +13,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -65,6 +68,33 @@ void MoveTo(ShiftGrid* grid, int cell, int row) {
 
 void Release(ShiftGrid* grid, int cell, int row) {
     QTest::mouseRelease(grid->picture, Qt::LeftButton, {}, grid->picture->cellCentre(cell, row));
+}
+
+// The window's point over a cell, for events that go through the window as the platform's do.
+QPoint WindowPoint(ShiftGrid* grid, int cell, int row) {
+    QWindow* window = grid->picture->window()->windowHandle();
+    return window->mapFromGlobal(grid->picture->mapToGlobal(grid->picture->cellCentre(cell, row)));
+}
+
+// A pointer movement with the buttons QTest holds (none after a release), through the window.
+void HoverTo(ShiftGrid* grid, int cell, int row) {
+    QTest::mouseMove(grid->picture->window()->windowHandle(), WindowPoint(grid, cell, row));
+}
+
+// Types into a field and stays in it.
+void TypeWithoutLeaving(MaskedEdit* field, const QString& text) {
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    QApplication::processEvents();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    field->setCursorPosition(0);
+    QTest::keyClicks(field, QString(text).remove(':').remove(' '));
+}
+
+void ClickTab(frmSchedule& form, int tab) {
+    QTabBar* bar = form.tabSchedule->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
 }
 
 // The colour drawn at the middle of a quarter-hour of a row.
@@ -177,6 +207,10 @@ private slots:
     void dayGridPressSelectsTheName();
     void dayGridTypedTimesMarkTheRow();
     void dayGridThirdShift();
+    void pressLeavesTheFieldFirst();
+    void releaseTakenByAQuestion();
+    void tabSwitchTakesTheTypedTime();
+    void dayFieldsAfterAnotherTab();
 };
 
 void TestShiftGrid::controlsArePlaced() {
@@ -844,6 +878,110 @@ void TestShiftGrid::dayGridThirdShift() {
     QCOMPARE(form.DayEditState, int(ShiftLimitError));
     QCOMPARE(form.InvalidRow, 1);
     QCOMPARE(QuarterColour(grid, "08:30", 1), InvalidRowColour);
+    QVERIFY(form.RowChanged[1]);
+}
+
+void TestShiftGrid::pressLeavesTheFieldFirst() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    ClickListRow(form.templateTab->lstDays, 2);
+    TypeInto(grid->from1, "03:00");
+    TypeWithoutLeaving(grid->to1, "05:00");
+    QCOMPARE(Runs(form.TemplateMap, 2), QString());
+
+    // The grid takes the focus, so the field's leave handling runs before the paint.
+    Press(grid, Cell("06:00", 4), 2);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->picture));
+    Release(grid, Cell("06:00", 4), 2);
+    QCOMPARE(Runs(form.TemplateMap, 2), QString("03:00-05:00,06:00-06:15"));
+    QCOMPARE(form.TemplateEditState, int(Changed));
+}
+
+void TestShiftGrid::releaseTakenByAQuestion() {
+    auto window = OpenWindow(3);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenDayGrid(form);
+    QVERIFY(grid);
+    Press(grid, Cell("01:00", 4), 0);
+    Release(grid, Cell("01:00", 4), 0);
+    QCOMPARE(form.DayEditState, int(Changed));
+    TypeWithoutLeaving(form.dayTab->mebDate, "06041996");
+
+    // The press leaves the date box, whose save question opens while the button is down; the
+    // button is let go over the blocked window and the question answered No.
+    auto seen = std::make_shared<SeenDialog>();
+    QTimer::singleShot(0, [&, seen] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        seen->seen = true;
+        seen->message = dialog->findChild<QLabel*>("lblMessage")->text();
+        QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {},
+                            WindowPoint(grid, Cell("02:00", 4), 1));
+        dialog->findChild<QAbstractButton*>("cmd2")->click();
+    });
+    Press(grid, Cell("02:00", 4), 1);
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->message, QString("Do you want to save the current schedules?"));
+    QCOMPARE(form.DayDate, QDate(1996, 6, 4));
+    QVERIFY(form.Painting);
+
+    // The first movement without a button ends the press; hovering paints nothing.
+    HoverTo(grid, Cell("04:00", 4), 1);
+    QVERIFY(!form.Painting);
+    HoverTo(grid, Cell("05:00", 4), 1);
+    QCOMPARE(Runs(form.DayMap, 1), QString("02:00-02:15"));
+    QCOMPARE(form.DayEditState, int(Changed));
+}
+
+void TestShiftGrid::tabSwitchTakesTheTypedTime() {
+    auto window = OpenWindow();
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenTemplateGrid(form);
+    QVERIFY(grid);
+    ClickListRow(form.templateTab->lstDays, 2);
+    form.TemplateEditState = Unchanged;
+    form.RefreshCurrentTab();
+    TypeInto(grid->from1, "09:00");
+    TypeWithoutLeaving(grid->to1, "10:00");
+    auto question = AnswerNextDialog("cmd2");
+    ClickTab(form, EmployeesTabIndex);
+    QTRY_VERIFY(question->seen);
+    QCOMPARE(question->message, QString("Do you want to save the current template?"));
+    QCOMPARE(form.tabSchedule->currentIndex(), int(EmployeesTabIndex));
+    QCOMPARE(Runs(form.TemplateMap, 2), QString("09:00-10:00"));
+    QCOMPARE(form.TemplateEditState, int(Unchanged));
+}
+
+void TestShiftGrid::dayFieldsAfterAnotherTab() {
+    auto window = OpenWindow(3);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenDayGrid(form);
+    QVERIFY(grid);
+    MarkRuns(form.DayMap, 1, "08:00-12:00,13:00-17:00");
+    grid->Redraw();
+    ClickListRow(form.dayTab->lstNames, 1);
+    QCOMPARE(FieldTexts(grid), (QStringList{"08:00", "12:00", "13:00", "17:00"}));
+
+    // The Template tab empties the shared stored values; the Day fields still show the row.
+    ClickTab(form, TemplateTabIndex);
+    QCOMPARE(form.tabSchedule->currentIndex(), int(TemplateTabIndex));
+    form.chkHours->setChecked(false);
+    ClickTab(form, DayTabIndex);
+    QCOMPARE(form.tabSchedule->currentIndex(), int(DayTabIndex));
+    QCOMPARE(grid->from1->mask(), QString("##:## ??"));
+    QCOMPARE(FieldTexts(grid), (QStringList{"08:00 AM", "12:00 PM", "01:00 PM", "05:00 PM"}));
+
+    // Changing one field keeps the shifts the other fields show.
+    TypeInto(grid->to1, "11:00 AM");
+    QCOMPARE(Runs(form.DayMap, 1), QString("08:00-11:00,13:00-17:00"));
+    QCOMPARE(form.DayEditState, int(Changed));
     QVERIFY(form.RowChanged[1]);
 }
 
