@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -97,6 +98,17 @@ void ClickTab(frmSchedule& form, int tab) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
 }
 
+// Records the rectangles a widget is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->rect();
+        return false;
+    }
+};
+
 // The colour drawn at the middle of a quarter-hour of a row.
 QColor QuarterColour(ShiftGrid* grid, const QString& time, int row) {
     GridPicture* picture = grid->picture;
@@ -153,9 +165,11 @@ std::unique_ptr<Window> OpenWindow(int employees = 0) {
         const QString connection = "fixture-" + window->dir.path();
         {
             QSqlDatabase db = FixtureConnection(window->path, connection);
+            db.transaction();
             for (int i = 0; i < employees; ++i)
                 AddFixtureEmployee(db, QString("E%1").arg(i, 2, 10, QChar('0')),
                                    QString("Employee %1").arg(i, 2, 10, QChar('0')));
+            db.commit();
             db.close();
         }
         QSqlDatabase::removeDatabase(connection);
@@ -211,6 +225,7 @@ private slots:
     void releaseTakenByAQuestion();
     void tabSwitchTakesTheTypedTime();
     void dayFieldsAfterAnotherTab();
+    void largeDayGridPaintsWhatIsShown();
 };
 
 void TestShiftGrid::controlsArePlaced() {
@@ -535,6 +550,10 @@ void TestShiftGrid::zoomGeometry() {
             continue;
         QCOMPARE(label->width(), Px(4 * quarter));
         QCOMPARE(label->x(), Px(left + 4 * quarter * i - 2 * quarter));
+        QCOMPARE(label->alignment(), Qt::AlignCenter);
+        // The caption is whole, with a pixel to spare on each side.
+        QVERIFY2(label->fontMetrics().horizontalAdvance(label->text()) + 2 <= label->width(),
+                 qPrintable(label->text()));
     }
     if (scrolledCaptions.isEmpty())
         return;
@@ -983,6 +1002,43 @@ void TestShiftGrid::dayFieldsAfterAnotherTab() {
     QCOMPARE(Runs(form.DayMap, 1), QString("08:00-11:00,13:00-17:00"));
     QCOMPARE(form.DayEditState, int(Changed));
     QVERIFY(form.RowChanged[1]);
+}
+
+void TestShiftGrid::largeDayGridPaintsWhatIsShown() {
+    const int employees = 5000;
+    auto window = OpenWindow(employees);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    ShiftGrid* grid = OpenDayGrid(form);
+    QVERIFY(grid);
+    QCOMPARE(grid->RowCount(), employees);
+    QCOMPARE(grid->picture->height(), employees * Px(195));
+    const int last = employees - 1;
+    MarkRuns(form.DayMap, last, "01:00-02:00");
+    PaintRecorder recorder;
+    grid->picture->installEventFilter(&recorder);
+    QScrollBar* names = form.dayTab->vscNames;
+    names->setValue(names->maximum());
+    grid->Redraw();
+
+    // Only the part inside the frame is painted, however tall the grid.
+    const QImage shown = grid->container->grab().toImage();
+    QVERIFY(!recorder.painted.isEmpty());
+    const QRect visible(grid->picture->mapFrom(grid->container, QPoint(0, 0)),
+                        grid->container->size());
+    QVERIFY2(
+        visible.contains(recorder.painted.boundingRect()),
+        qPrintable(QString("painted %1 px high").arg(recorder.painted.boundingRect().height())));
+    const QPoint lastRow =
+        grid->picture->mapTo(grid->container, grid->picture->cellCentre(Cell("01:30", 4), last));
+    QCOMPARE(shown.pixelColor(lastRow), WorkedColour);
+
+    // The last row is painted as any other, and its name is the last one listed.
+    Press(grid, Cell("03:00", 4), last);
+    Release(grid, Cell("03:00", 4), last);
+    QCOMPARE(Runs(form.DayMap, last), QString("01:00-02:00,03:00-03:15"));
+    QCOMPARE(form.dayTab->lstNames->currentRow(), form.dayTab->lstNames->count() - 1);
+    QVERIFY(form.RowChanged[last]);
 }
 
 QTEST_MAIN(TestShiftGrid)
