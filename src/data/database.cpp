@@ -113,6 +113,8 @@ void ExecOrThrow(QSqlQuery& query) {
 
 QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
     QSqlQuery query(db);
+    // Results are read once from first to last; the driver then keeps no copy of the rows.
+    query.setForwardOnly(true);
     if (!query.prepare(sql))
         throw DatabaseError(query.lastError().text());
     for (const QVariant& value : values)
