@@ -16,6 +16,7 @@
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -391,6 +392,9 @@ void frmSchedule::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
+    // A field being typed in is left first, so its leave handling takes what was typed.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     // Only the current tab can hold unsaved edits. A save that fails keeps the window open
     // with the edits, so that nothing is lost.
     bool saved = true;

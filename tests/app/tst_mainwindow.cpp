@@ -1,5 +1,9 @@
 #include "app/frmschedule.h"
+#include "data/listroutines.h"
+#include "data/records.h"
+#include "shiftgrid/templatetab.h"
 #include "testsupport.h"
+#include "widgets/maskededit.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -7,6 +11,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -23,6 +28,7 @@ private slots:
     void aboutOpensTheAboutBox();
     void exitClosesTheWindow();
     void tabFromSaveGoesToCancelWhenEnabled();
+    void closingTakesATimeStillBeingTyped();
 
 private:
     QTemporaryDir* dir = nullptr;
@@ -98,6 +104,31 @@ void MainWindowTest::tabFromSaveGoesToCancelWhenEnabled() {
     QTRY_VERIFY(form->cmdSave->hasFocus());
     QTest::keyClick(form->cmdSave, Qt::Key_Tab);
     QVERIFY(form->cmdCancel->hasFocus());
+}
+
+void MainWindowTest::closingTakesATimeStillBeingTyped() {
+    InsertTemplate(form->ScheduleDb, "Early", {});
+    form->tabSchedule->setCurrentIndex(TemplateTabIndex);
+    QVERIFY(SelectListItem(form->templateTab->lstSchedules, "Early"));
+    form->templateTab->lstDays->setCurrentRow(1);
+    auto* from = form->findChild<MaskedEdit*>("mebTFrom1");
+    auto* to = form->findChild<MaskedEdit*>("mebTTo1");
+    QVERIFY(from && to && from->isEnabled());
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+    QTest::keyClicks(from, "0900");
+    QTest::keyClick(from, Qt::Key_Tab);
+    QTRY_VERIFY(to->hasFocus());
+    QTest::keyClicks(to, "1700");
+
+    auto seen = AnswerNextDialog("cmd1");
+    QVERIFY(form->close());
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->message, QString("Do you want to save the current template?"));
+    const auto stored = FindTemplateByName(form->ScheduleDb, "Early");
+    QVERIFY(stored);
+    QCOMPARE(stored->shifts.in(1, 1), std::optional<QTime>(QTime(9, 0)));
+    QCOMPARE(stored->shifts.out(1, 1), std::optional<QTime>(QTime(17, 0)));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -50,14 +50,19 @@ std::shared_ptr<SeenDialog> AnswerNextDialog(const QString& buttonObjectName) {
     auto seen = std::make_shared<SeenDialog>();
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
-    auto attempts = std::make_shared<int>(0);
+    // The watch ends with the test that holds the result, so that a dialog which never came
+    // is not answered in a later test.
+    const std::weak_ptr<SeenDialog> watch = seen;
     QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible()) {
-            if (++*attempts > 1000)
-                timer->deleteLater();
+        const std::shared_ptr<SeenDialog> seen = watch.lock();
+        if (!seen) {
+            timer->stop();
+            timer->deleteLater();
             return;
         }
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog || !dialog->isVisible())
+            return;
         timer->stop();
         timer->deleteLater();
         seen->seen = true;
