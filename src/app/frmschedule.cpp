@@ -324,7 +324,8 @@ void frmSchedule::enterTab(int tab) {
     case DayTabIndex:
         if (printDate.isValid() && printDate != DayDate)
             dayTab->CommitDate(reportsTab->mebPrintDate->maskedText());
-        if ((TemplateEditState == Saved || WeekEditState == Saved) && DayDate != NoDate)
+        if ((TemplateEditState == Saved || WeekEditState == Saved || DayReloadPending) &&
+            DayDate != NoDate)
             dayTab->ReloadDayGrid();
         break;
     case WeekTabIndex:
@@ -332,7 +333,8 @@ void frmSchedule::enterTab(int tab) {
             weekTab->CommitDate(dayTab->mebDate->maskedText());
         else if (DayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != WeekDate)
             weekTab->CommitDate(reportsTab->mebPrintDate->maskedText());
-        if ((TemplateEditState == Saved || DayEditState == Saved) && WeekLoaded == 3)
+        if ((TemplateEditState == Saved || DayEditState == Saved || WeekReloadPending) &&
+            WeekLoaded == 3)
             weekTab->ReloadWeek();
         break;
     case ReportsTabIndex:

@@ -248,6 +248,7 @@ void DayTab::ReloadDayGrid() {
     } catch (const DatabaseError& e) {
         FatalDatabaseError(e.text());
     }
+    form.DayReloadPending = false;
     grid->SetRowCount(listed);
     grid->Redraw();
 }
@@ -257,8 +258,10 @@ bool DayTab::SaveDaySchedule() {
         return true;
     QString error;
     if (::SaveDaySchedule(form.ScheduleDb, form.EmployeeQuery, form.DayDate, form.DayMap,
-                          form.RowChanged, &error))
+                          form.RowChanged, &error)) {
+        form.WeekReloadPending = true;
         return true;
+    }
     form.ShowSaveError(error);
     return false;
 }

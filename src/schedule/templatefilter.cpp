@@ -112,6 +112,7 @@ void TemplateFilter::reloadWeek() {
     } catch (const DatabaseError& e) {
         FatalDatabaseError(e.text());
     }
+    form.WeekReloadPending = false;
     // A list without employees has no week to edit.
     if (listed == 0)
         form.WeekLoaded = 0;

@@ -293,6 +293,7 @@ bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
         form.ShowSaveError(error);
         return false;
     }
+    form.DayReloadPending = form.WeekReloadPending = true;
     // A filter not filled yet gets all templates, with "All", when it is first filled.
     if (creating && form.cboSchedules->count() > 0)
         form.cboSchedules->addItem(form.NewTemplateName);

@@ -34,8 +34,10 @@ bool WeekTab::SaveWeekSchedule() {
         return true;
     QString error;
     if (::SaveWeekSchedule(form.ScheduleDb, form.EmployeeQuery, form.WeekDate, form.WeekTable,
-                           form.RowChanged, &error))
+                           form.RowChanged, &error)) {
+        form.DayReloadPending = true;
         return true;
+    }
     form.ShowSaveError(error);
     return false;
 }
@@ -67,6 +69,7 @@ void WeekTab::ReloadWeek() {
         FatalDatabaseError(e.text());
     }
     form.WeekLoaded = listed > 0 ? 3 : 0;
+    form.WeekReloadPending = false;
 }
 
 void WeekTab::CommitDate(const QString& text) {

@@ -1,6 +1,7 @@
 #include "app/frmschedule.h"
 #include "data/listroutines.h"
 #include "data/records.h"
+#include "schedule/daytab.h"
 #include "shiftgrid/templatetab.h"
 #include "testsupport.h"
 #include "widgets/maskededit.h"
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
@@ -29,6 +31,7 @@ private slots:
     void exitClosesTheWindow();
     void tabFromSaveGoesToCancelWhenEnabled();
     void closingTakesATimeStillBeingTyped();
+    void dayReloadsAfterATemplateSaveThoughTheTemplateTabWasEnteredAgain();
 
 private:
     QTemporaryDir* dir = nullptr;
@@ -129,6 +132,37 @@ void MainWindowTest::closingTakesATimeStillBeingTyped() {
     QVERIFY(stored);
     QCOMPARE(stored->shifts.in(1, 1), std::optional<QTime>(QTime(9, 0)));
     QCOMPARE(stored->shifts.out(1, 1), std::optional<QTime>(QTime(17, 0)));
+}
+
+void MainWindowTest::dayReloadsAfterATemplateSaveThoughTheTemplateTabWasEnteredAgain() {
+    ShiftRecord early;
+    early.in(1, 1) = QTime(6, 0);
+    early.out(1, 1) = QTime(14, 0);
+    const qint64 id = InsertTemplate(form->ScheduleDb, "Early", early);
+    QSqlQuery(form->ScheduleDb)
+        .exec(QString("Update UserInfo set SchTempIdWeek1 = %1, SchTempIdWeek2 = %1").arg(id));
+
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    form->dayTab->CommitDate("06-03-1996"); // a Monday
+    QTRY_COMPARE(form->DayDate, QDate(1996, 6, 3));
+    QCOMPARE(form->DayMap.cell(6, 0), uint8_t(15));
+
+    form->tabSchedule->setCurrentIndex(TemplateTabIndex);
+    QVERIFY(SelectListItem(form->templateTab->lstSchedules, "Early"));
+    ClearShiftMap(form->TemplateMap, 24, 7);
+    MarkShift(form->TemplateMap, 1, 8, 0, 16, 0);
+    form->TemplateEditState = Changed; // as a paint leaves it
+    form->RefreshCurrentTab();
+    form->cmdSave->click();
+    QCOMPARE(form->TemplateEditState, int(Saved));
+
+    // Entering the Template tab again sets its state back to Unchanged.
+    form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+    form->tabSchedule->setCurrentIndex(TemplateTabIndex);
+    QCOMPARE(form->TemplateEditState, int(Unchanged));
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    QCOMPARE(form->DayMap.cell(6, 0), uint8_t(0));
+    QCOMPARE(form->DayMap.cell(8, 0), uint8_t(15));
 }
 
 QTEST_MAIN(MainWindowTest)
