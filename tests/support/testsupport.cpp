@@ -1,8 +1,18 @@
 #include "testsupport.h"
 
 #include "data/database.h"
+#include "shiftgrid/gridpicture.h"
+#include "shiftgrid/shiftgrid.h"
+#include "shiftgrid/shiftmap.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
+#include <QListWidget>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 QString CreateFixtureDatabase(const QTemporaryDir& dir, const QString& fileName) {
@@ -24,13 +34,6 @@ QSqlDatabase FixtureConnection(const QString& path, const QString& connectionNam
     return db;
 }
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QLabel>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QTimer>
-
 void AddFixtureEmployee(QSqlDatabase& db, const QString& id, const QString& name, qint64 week1,
                         qint64 week2) {
     QSqlQuery query(db);
@@ -47,40 +50,87 @@ void AddFixtureEmployee(QSqlDatabase& db, const QString& id, const QString& name
 }
 
 std::shared_ptr<SeenDialog> AnswerNextDialog(const QString& buttonObjectName) {
-    auto seen = std::make_shared<SeenDialog>();
-    auto* timer = new QTimer(qApp);
-    timer->setInterval(10);
-    // The watch ends with the test that holds the result, so that a dialog which never came
-    // is not answered in a later test.
-    const std::weak_ptr<SeenDialog> watch = seen;
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        const std::shared_ptr<SeenDialog> seen = watch.lock();
-        if (!seen) {
-            timer->stop();
-            timer->deleteLater();
-            return;
-        }
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        seen->seen = true;
-        seen->title = dialog->windowTitle();
-        if (auto* label = dialog->findChild<QLabel*>("lblMessage"))
-            seen->message = label->text();
-        for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-            if (button->isVisible())
-                seen->visibleButtons << button->objectName();
-        if (buttonObjectName.isEmpty()) {
-            QTest::keyClick(dialog, Qt::Key_Space);
-        } else if (auto* button = dialog->findChild<QAbstractButton*>(buttonObjectName)) {
-            button->click();
-        } else {
-            qWarning("AnswerNextDialog: no button %s", qPrintable(buttonObjectName));
-            dialog->close();
-        }
+    struct Watch {
+        SeenDialog seen;
+        DialogAnswerer answerer;
+    };
+    auto watch = std::make_shared<Watch>();
+    SeenDialog* seen = &watch->seen;
+    const DialogAnswer answer(buttonObjectName);
+    watch->answerer.then([seen, answer](QDialog* dialog) {
+        *seen = DescribeDialog(dialog);
+        answer(dialog);
     });
-    timer->start();
-    return seen;
+    return std::shared_ptr<SeenDialog>(watch, seen);
+}
+
+void ArrangeFixture(const QString& path, const std::function<void(QSqlDatabase&)>& arrange) {
+    const QString connection = "arrange-" + path;
+    {
+        QSqlDatabase db = FixtureConnection(path, connection);
+        db.transaction();
+        arrange(db);
+        if (!db.commit())
+            qFatal("cannot arrange fixture rows: %s", qPrintable(db.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void AddNumberedEmployees(QSqlDatabase& db, int count) {
+    for (int i = 0; i < count; ++i)
+        AddFixtureEmployee(db, QString("E%1").arg(i, 2, 10, QChar('0')),
+                           QString("Employee %1").arg(i, 2, 10, QChar('0')));
+}
+
+bool ShowActive(QWidget* window) {
+    window->show();
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+QStringList ItemTexts(const QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i)
+        texts << list->item(i)->text();
+    return texts;
+}
+
+QStringList ItemTexts(const QComboBox* combo) {
+    QStringList texts;
+    for (int i = 0; i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+void ClickTab(QTabWidget* tabs, int index) {
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void PaintCells(ShiftGrid* grid, int row, int firstCell, int lastCell) {
+    GridPicture* picture = grid->picture;
+    QTest::mousePress(picture, Qt::LeftButton, {}, picture->cellCentre(firstCell, row));
+    QTest::mouseMove(picture, picture->cellCentre(lastCell, row));
+    QTest::mouseRelease(picture, Qt::LeftButton, {}, picture->cellCentre(lastCell, row));
+}
+
+QString WorkedRuns(const ShiftMap& map, int row) {
+    const auto text = [](int quarter) {
+        return QString("%1:%2")
+            .arg(quarter / 4, 2, 10, QChar('0'))
+            .arg(quarter % 4 * 15, 2, 10, QChar('0'));
+    };
+    QStringList runs;
+    int start = -1;
+    for (int quarter = 0; quarter <= 96; ++quarter) {
+        const bool set = quarter < 96 && map.quarter(quarter / 4, quarter % 4, row);
+        if (set && start < 0)
+            start = quarter;
+        if (!set && start >= 0) {
+            runs << text(start) + "-" + text(quarter);
+            start = -1;
+        }
+    }
+    return runs.join(',');
 }

@@ -1,8 +1,13 @@
 #pragma once
 
+#include "dialoganswerer.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <functional>
+#include <memory>
 
 // Creates an empty database with the three tables at dir/kestrane.mdb and gives its path.
 QString CreateFixtureDatabase(const QTemporaryDir& dir, const QString& fileName = "kestrane.mdb");
@@ -10,22 +15,44 @@ QString CreateFixtureDatabase(const QTemporaryDir& dir, const QString& fileName 
 // Opens a second connection to a database file for arranging and checking fixture rows.
 QSqlDatabase FixtureConnection(const QString& path, const QString& connectionName = "fixture");
 
-#include <QStringList>
-#include <memory>
-
 // Adds employees (id, name, odd-week template id, even-week template id) with all fields.
 void AddFixtureEmployee(QSqlDatabase& db, const QString& id, const QString& name, qint64 week1 = 0,
                         qint64 week2 = 0);
 
-// What the test saw of a modal dialog it answered.
-struct SeenDialog {
-    bool seen = false;
-    QString title;
-    QString message; // the text of its lblMessage, when it has one
-    QStringList visibleButtons;
-};
-
 // Answers the next modal dialog once it is shown: records what it shows, then clicks the
 // child button with the given objectName ("cmd1" Yes, "cmd2" No, "cmdOK" ...), or, with an
-// empty name, presses a key on it (which closes an informational message).
+// empty name, presses Space on it (which closes an informational message). The watch is a
+// DialogAnswerer with this one answer and ends when the result is dropped.
 std::shared_ptr<SeenDialog> AnswerNextDialog(const QString& buttonObjectName = QString());
+
+// Hands a connection of its own to the fixture database at path to arrange, in one
+// transaction, then closes and removes the connection again.
+void ArrangeFixture(const QString& path, const std::function<void(QSqlDatabase&)>& arrange);
+
+// Adds employees E00, E01 ... named "Employee 00", "Employee 01" ..., without templates.
+void AddNumberedEmployees(QSqlDatabase& db, int count);
+
+class QComboBox;
+class QListWidget;
+class QTabWidget;
+class QWidget;
+class ShiftGrid;
+class ShiftMap;
+
+// Shows a window and waits until it is the active window.
+bool ShowActive(QWidget* window);
+
+// The texts of a list's or a combo box's items, in order.
+QStringList ItemTexts(const QListWidget* list);
+QStringList ItemTexts(const QComboBox* combo);
+
+// Chooses a tab with a click on its caption, as the user does.
+void ClickTab(QTabWidget* tabs, int index);
+
+// Paints with the mouse as the user does: a press on one cell of a grid row, a move to the
+// last cell and the release there.
+void PaintCells(ShiftGrid* grid, int row, int firstCell, int lastCell);
+
+// The worked runs of a map row as "hh:mm-hh:mm" texts joined by commas; the end of the day
+// reads 24:00.
+QString WorkedRuns(const ShiftMap& map, int row);
