@@ -15,7 +15,10 @@ constexpr int PollMilliseconds = 10;
 // How many polls a shown dialog may stay inactive before it fails the test (five seconds).
 constexpr int InactivePollLimit = 500;
 
+int reportedFaults = 0;
+
 void Fail(const QString& what, const SeenDialog& seen) {
+    ++reportedFaults;
     const QString text = QString("%1: \"%2\" \"%3\"").arg(what, seen.title, seen.message);
     // A test that has failed already, say in a check inside an answer, reports that first fault.
     if (QTest::currentTestFailed())
@@ -157,7 +160,7 @@ void DialogAnswerer::answer(QWidget* window) {
     const SeenDialog seen = DescribeDialog(window);
     shown.append(seen);
     auto* dialog = qobject_cast<QDialog*>(window);
-    bool faulty = true;
+    const int faultsBefore = reportedFaults;
     if (!window->isActiveWindow()) {
         ++unexpected;
         Fail("a dialog never became active", seen);
@@ -168,12 +171,12 @@ void DialogAnswerer::answer(QWidget* window) {
         ++unexpected;
         Fail("a dialog came that no answer was queued for", seen);
     } else {
-        faulty = false;
         answers[next++](dialog);
     }
     if (!guard || !guard->isVisible())
         return;
-    if (!faulty)
+    // A fault reported already, say a missing button, is not reported again.
+    if (reportedFaults == faultsBefore)
         Fail("the dialog is still open after its answer", seen);
     Close(guard);
 }
