@@ -1,11 +1,14 @@
 #include "app/editstate.h"
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmkmessage.h"
-#include "modalanswer.h"
+#include "testsupport.h"
 #include "widgets/twips.h"
 
+#include <QDialog>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -84,7 +87,7 @@ void TestMessage::centredTopLeft() {
 }
 
 void TestMessage::informationalForm() {
-    AnswerNextModal([](QDialog* dialog) {
+    const DialogAnswerer answers({[](QDialog* dialog) {
         MessageControls c(dialog);
         QVERIFY(c.complete());
         QCOMPARE(dialog->windowTitle(), QString("Error"));
@@ -106,13 +109,14 @@ void TestMessage::informationalForm() {
         QVERIFY(!(flags & Qt::WindowSystemMenuHint));
         QVERIFY(!(flags & Qt::WindowMinMaxButtonsHint));
         QTest::keyClick(KeyTarget(dialog), Qt::Key_Space);
-    });
+    }});
     QCOMPARE(ShowMessage("Template name already exists!", "Error", MessageInfo, owner.get()),
              int(ResultOk));
+    QVERIFY(answers.allAnswered());
 }
 
 void TestMessage::questionForm() {
-    AnswerNextModal([](QDialog* dialog) {
+    const DialogAnswerer answers({[](QDialog* dialog) {
         MessageControls c(dialog);
         QVERIFY(c.complete());
         QCOMPARE(dialog->windowTitle(), QString("Warning"));
@@ -131,19 +135,21 @@ void TestMessage::questionForm() {
         QCOMPARE(c.cmd1->font().pointSizeF(), 12.0);
         QTRY_VERIFY(c.cmd1->hasFocus());
         c.cmd2->click();
-    });
+    }});
     QCOMPARE(ShowMessage("Are you sure you want to delete the Night template?", "Warning",
                          MessageYesNo, owner.get()),
              int(ResultNo));
+    QVERIFY(answers.allAnswered());
 }
 
 void TestMessage::centredOverOwner() {
     QRect seen;
-    AnswerNextModal([&seen](QDialog* dialog) {
+    const DialogAnswerer answers({[&seen](QDialog* dialog) {
         seen = dialog->frameGeometry();
         QTest::keyClick(KeyTarget(dialog), Qt::Key_A);
-    });
+    }});
     ShowMessage("Centred", "Error", MessageInfo, owner.get());
+    QVERIFY(answers.allAnswered());
     const QRect outer = owner->frameGeometry();
     QVERIFY(!seen.isEmpty());
     QVERIFY2(qAbs(seen.center().x() - outer.center().x()) <= 1, "horizontal centre");
@@ -164,12 +170,13 @@ void TestMessage::informationalClosesOnKey_data() {
 void TestMessage::informationalClosesOnKey() {
     QFETCH(int, key);
     bool closed = false;
-    AnswerNextModal([key, &closed](QDialog* dialog) {
+    const DialogAnswerer answers({[key, &closed](QDialog* dialog) {
         QTest::keyClick(KeyTarget(dialog), Qt::Key(key));
         closed = !dialog->isVisible();
-    });
+    }});
     QCOMPARE(ShowMessage("One of the fields was left empty.", "Error!", MessageInfo, owner.get()),
              int(ResultOk));
+    QVERIFY(answers.allAnswered());
     QVERIFY(closed);
 }
 
@@ -183,7 +190,7 @@ void TestMessage::informationalClosesOnClick_data() {
 void TestMessage::informationalClosesOnClick() {
     QFETCH(QString, target);
     bool closed = false;
-    AnswerNextModal([target, &closed](QDialog* dialog) {
+    const DialogAnswerer answers({[target, &closed](QDialog* dialog) {
         if (target.isEmpty()) {
             QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(2, 2));
         } else {
@@ -192,9 +199,10 @@ void TestMessage::informationalClosesOnClick() {
             QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
         }
         closed = !dialog->isVisible();
-    });
+    }});
     QCOMPARE(ShowMessage("There can only be 2 shifts per day", "Error", MessageInfo, owner.get()),
              int(ResultOk));
+    QVERIFY(answers.allAnswered());
     QVERIFY(closed);
 }
 
@@ -210,7 +218,7 @@ void TestMessage::questionResults_data() {
 void TestMessage::questionResults() {
     QFETCH(QString, how);
     QFETCH(int, expected);
-    AnswerNextModal([how](QDialog* dialog) {
+    const DialogAnswerer answers({[how](QDialog* dialog) {
         MessageControls c(dialog);
         QVERIFY(c.complete());
         QTRY_VERIFY(c.cmd1->hasFocus());
@@ -225,15 +233,16 @@ void TestMessage::questionResults() {
             QVERIFY(c.cmd2->hasFocus());
             QTest::keyClick(KeyTarget(dialog), Qt::Key_Space);
         }
-    });
+    }});
     QCOMPARE(ShowMessage("Do you want to save the current template?", "Warning", MessageYesNo,
                          owner.get()),
              expected);
+    QVERIFY(answers.allAnswered());
 }
 
 void TestMessage::questionIgnoresTextBackgroundAndEsc() {
     QStringList stillOpenAfter;
-    AnswerNextModal([&stillOpenAfter](QDialog* dialog) {
+    const DialogAnswerer answers({[&stillOpenAfter](QDialog* dialog) {
         MessageControls c(dialog);
         QVERIFY(c.complete());
         const auto note = [&](const char* what) {
@@ -253,10 +262,11 @@ void TestMessage::questionIgnoresTextBackgroundAndEsc() {
         dialog->close();
         note("close request");
         c.cmd2->click();
-    });
+    }});
     QCOMPARE(
         ShowMessage("Are you sure you want to delete Ann?", "Warning", MessageYesNo, owner.get()),
         int(ResultNo));
+    QVERIFY(answers.allAnswered());
     QCOMPARE(stillOpenAfter, QStringList({"message click", "background click", "Esc", "letter key",
                                           "Esc on the dialog itself", "close request"}));
 }
@@ -271,41 +281,39 @@ void TestMessage::timeOut_data() {
 void TestMessage::timeOut() {
     QFETCH(int, type);
     QFETCH(int, expected);
-    AnswerNextModal([](QDialog* dialog) {
+    const DialogAnswerer answers({[](QDialog* dialog) {
         auto* timer = dialog->findChild<QTimer*>("tmrTimeOut");
         QVERIFY(timer);
         QVERIFY(timer->isActive());
         QCOMPARE(timer->interval(), 40);
         QTRY_VERIFY(!dialog->isVisible());
-    });
+    }});
     QCOMPARE(ShowMessage("Waiting", "Warning", type, owner.get(), 40), expected);
+    QVERIFY(answers.allAnswered());
 }
 
 void TestMessage::timedOutFlagClearedEachCall() {
-    AnswerNextModal([](QDialog* dialog) { QTRY_VERIFY(!dialog->isVisible()); });
+    const DialogAnswerer answers(
+        {[](QDialog* dialog) { QTRY_VERIFY(!dialog->isVisible()); }, "cmd1"});
     QCOMPARE(ShowMessage("First", "Warning", MessageYesNo, owner.get(), 40), int(ResultTimedOut));
-
-    AnswerNextModal([](QDialog* dialog) {
-        auto* cmd1 = dialog->findChild<QPushButton*>("cmd1");
-        QVERIFY(cmd1);
-        cmd1->click();
-    });
     QCOMPARE(ShowMessage("Second", "Warning", MessageYesNo, owner.get()), int(ResultYes));
+    QVERIFY(answers.allAnswered());
 }
 
 void TestMessage::freshDialogEachCall() {
     QPointer<QDialog> question;
-    AnswerNextModal([&question](QDialog* dialog) {
+    const DialogAnswerer answerQuestion({[&question](QDialog* dialog) {
         question = dialog;
         auto* cmd1 = dialog->findChild<QPushButton*>("cmd1");
         QVERIFY(cmd1);
         cmd1->click();
-    });
+    }});
     QCOMPARE(ShowMessage("Question", "Warning", MessageYesNo, owner.get()), int(ResultYes));
+    QVERIFY(answerQuestion.allAnswered());
     QVERIFY(question.isNull());
 
     QPointer<QDialog> info;
-    AnswerNextModal([&info](QDialog* dialog) {
+    const DialogAnswerer answerInfo({[&info](QDialog* dialog) {
         info = dialog;
         MessageControls c(dialog);
         QVERIFY(c.complete());
@@ -314,33 +322,26 @@ void TestMessage::freshDialogEachCall() {
         QCOMPARE(c.cmd1->text(), QString("Command1"));
         QCOMPARE(c.lblPrompt->text(), PromptText);
         QTest::keyClick(KeyTarget(dialog), Qt::Key_X);
-    });
+    }});
     QCOMPARE(ShowMessage("Info", "Error", MessageInfo, owner.get()), int(ResultOk));
+    QVERIFY(answerInfo.allAnswered());
     QVERIFY(info.isNull());
 
-    AnswerNextModal([](QDialog* dialog) {
+    const DialogAnswerer answerAgain({[](QDialog* dialog) {
         MessageControls c(dialog);
         QVERIFY(c.complete());
         QVERIFY(c.lblPrompt->text().isEmpty());
         QVERIFY(c.cmd1->isVisible());
         c.cmd1->click();
-    });
+    }});
     QCOMPARE(ShowMessage("Question again", "Warning", MessageYesNo, owner.get()), int(ResultYes));
+    QVERIFY(answerAgain.allAnswered());
 }
 
 void TestMessage::unknownTypeShowsNothing() {
-    bool shown = false;
-    QTimer guard;
-    guard.setSingleShot(true);
-    connect(&guard, &QTimer::timeout, [&shown] {
-        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            shown = true;
-            dialog->QDialog::done(0);
-        }
-    });
-    guard.start(0);
+    const DialogAnswerer none;
     QCOMPARE(ShowMessage("Odd", "Warning", 1, owner.get()), int(ResultOk));
-    QVERIFY(!shown);
+    QVERIFY(none.seen().isEmpty());
 }
 
 QTEST_MAIN(TestMessage)

@@ -2,14 +2,17 @@
 #include "dialogs/frmabout.h"
 #include "dialogs/frmnewemp.h"
 #include "dialogs/frmschedname.h"
-#include "modalanswer.h"
+#include "testsupport.h"
 #include "widgets/twips.h"
 
+#include <QDialog>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
+#include <QTest>
 
 namespace {
 
@@ -23,32 +26,33 @@ bool CaptionFits(const QLabel* label) {
 // Closes the dialog the way its named control or key does.
 void Finish(QDialog* dialog, const QString& how) {
     if (how == "OK")
-        dialog->findChild<QPushButton*>("cmdOK")->click();
+        DialogAnswer("cmdOK")(dialog);
     else if (how == "Cancel")
-        dialog->findChild<QPushButton*>("cmdCancel")->click();
+        DialogAnswer("cmdCancel")(dialog);
     else if (how == "Enter")
-        QTest::keyClick(KeyTarget(dialog), Qt::Key_Return);
+        DialogAnswer(Qt::Key_Return)(dialog);
     else if (how == "Esc")
-        QTest::keyClick(KeyTarget(dialog), Qt::Key_Escape);
+        DialogAnswer(Qt::Key_Escape)(dialog);
     else
         dialog->close(); // as the close box does
 }
 
 void UseSchedName(QWidget* owner, const QString& typed, const QString& how) {
-    AnswerNextModal([typed, how](QDialog* dialog) {
+    const DialogAnswerer answers({[typed, how](QDialog* dialog) {
         auto* txtName = dialog->findChild<QLineEdit*>("txtName");
         QVERIFY(txtName);
         QTRY_VERIFY(txtName->hasFocus());
         QTest::keyClicks(txtName, typed);
         Finish(dialog, how);
-    });
+    }});
     ShowSchedName(owner);
+    QVERIFY(answers.allAnswered());
 }
 
 // Opens frmNewEmp, replaces what the boxes hold by typed text (when given) and closes it.
 void UseNewEmp(QWidget* owner, const QString& id, const QString& name, const QString& typedId,
                const QString& typedName, const QString& how) {
-    AnswerNextModal([typedId, typedName, how](QDialog* dialog) {
+    const DialogAnswerer answers({[typedId, typedName, how](QDialog* dialog) {
         auto* txtUID = dialog->findChild<QLineEdit*>("txtUID");
         auto* txtName = dialog->findChild<QLineEdit*>("txtName");
         QVERIFY(txtUID && txtName);
@@ -62,8 +66,9 @@ void UseNewEmp(QWidget* owner, const QString& id, const QString& name, const QSt
             QTest::keyClicks(txtName, typedName);
         }
         Finish(dialog, how);
-    });
+    }});
     ShowNewEmp(owner, "Edit Employee", id, name);
+    QVERIFY(answers.allAnswered());
 }
 
 } // namespace
@@ -136,19 +141,20 @@ void TestSmallDialogs::centredOverOwner() {
     QFETCH(QSize, size);
     QRect seen;
     QString seenCaption;
-    AnswerNextModal([&](QDialog* dialog) {
+    const DialogAnswerer answers({[&](QDialog* dialog) {
         seen = dialog->frameGeometry();
         seenCaption = dialog->windowTitle();
         QCOMPARE(dialog->size(), size);
         dialog->close();
-    });
+    }});
     show(owner.get());
+    QVERIFY(answers.allAnswered());
     QCOMPARE(seenCaption, caption);
     QCOMPARE(seen.topLeft(), CentredTopLeft(owner->frameGeometry(), seen.size()));
 }
 
 void TestSmallDialogs::schedNameLayout() {
-    AnswerNextModal([](QDialog* dialog) {
+    const DialogAnswerer answers({[](QDialog* dialog) {
         auto* lblLabel = dialog->findChild<QLabel*>("lblLabel");
         auto* txtName = dialog->findChild<QLineEdit*>("txtName");
         auto* cmdOK = dialog->findChild<QPushButton*>("cmdOK");
@@ -163,8 +169,9 @@ void TestSmallDialogs::schedNameLayout() {
         QCOMPARE(txtName->geometry(), TwipsRect(600, 810, 2800, 345));
         QCOMPARE(cmdCancel->geometry(), TwipsRect(2200, 1380, 1200, 465));
         dialog->close();
-    });
+    }});
     ShowSchedName(owner.get());
+    QVERIFY(answers.allAnswered());
 }
 
 void TestSmallDialogs::schedNameClosing_data() {
@@ -222,7 +229,7 @@ void TestSmallDialogs::schedNameCloseBoxKeepsResults() {
 }
 
 void TestSmallDialogs::newEmpLayout() {
-    AnswerNextModal([](QDialog* dialog) {
+    const DialogAnswerer answers({[](QDialog* dialog) {
         for (const char* name : {"Label1", "Label2"})
             QVERIFY2(dialog->findChild<QLabel*>(name), name);
         for (const char* name : {"txtUID", "txtName"})
@@ -238,8 +245,9 @@ void TestSmallDialogs::newEmpLayout() {
         QVERIFY(cmdOK && cmdOK->isDefault());
         QCOMPARE(cmdOK->geometry(), TwipsRect(390, 2100, 1095, 435));
         dialog->close();
-    });
+    }});
     ShowNewEmp(owner.get(), "Add Employee", "", "");
+    QVERIFY(answers.allAnswered());
 }
 
 void TestSmallDialogs::newEmpFillsBoxesOnFirstFocus_data() {
@@ -259,15 +267,16 @@ void TestSmallDialogs::newEmpFillsBoxesOnFirstFocus() {
     QFETCH(QString, id);
     QFETCH(QString, name);
     QStringList seen;
-    AnswerNextModal([&seen](QDialog* dialog) {
+    const DialogAnswerer answers({[&seen](QDialog* dialog) {
         auto* txtUID = dialog->findChild<QLineEdit*>("txtUID");
         auto* txtName = dialog->findChild<QLineEdit*>("txtName");
         QVERIFY(txtUID && txtName);
         QTRY_VERIFY(txtUID->hasFocus());
         seen = {dialog->windowTitle(), txtUID->text(), txtName->text()};
         Finish(dialog, "OK");
-    });
+    }});
     ShowNewEmp(owner.get(), caption, id, name);
+    QVERIFY(answers.allAnswered());
     QCOMPARE(seen, QStringList({caption, id, name}));
     QVERIFY(!NewEmpCancelled());
     QCOMPARE(NewEmpId(), id);
@@ -275,7 +284,7 @@ void TestSmallDialogs::newEmpFillsBoxesOnFirstFocus() {
 }
 
 void TestSmallDialogs::newEmpFillsOnlyOnce() {
-    AnswerNextModal([](QDialog* dialog) {
+    const DialogAnswerer answers({[](QDialog* dialog) {
         auto* txtUID = dialog->findChild<QLineEdit*>("txtUID");
         auto* txtName = dialog->findChild<QLineEdit*>("txtName");
         QVERIFY(txtUID && txtName);
@@ -289,8 +298,9 @@ void TestSmallDialogs::newEmpFillsOnlyOnce() {
         QCOMPARE(txtName->text(), QString("Bo Berg"));
         QTest::keyClicks(txtUID, "E2");
         Finish(dialog, "OK");
-    });
+    }});
     ShowNewEmp(owner.get(), "Edit Employee", "E1", "Bo Berg");
+    QVERIFY(answers.allAnswered());
     QCOMPARE(NewEmpId(), QString("E2"));
     QCOMPARE(NewEmpName(), QString("Bo Berg"));
 }
@@ -358,7 +368,7 @@ void TestSmallDialogs::aboutOpensAndCloses() {
     QFETCH(QString, how);
     QPointer<QDialog> about;
     bool closed = false;
-    AnswerNextModal([&](QDialog* dialog) {
+    const DialogAnswerer answers({[&](QDialog* dialog) {
         about = dialog;
         QCOMPARE(dialog->windowTitle(), QString("About Kestrane"));
         QCOMPARE(dialog->palette().color(QPalette::Window), QColor(Qt::white));
@@ -377,21 +387,23 @@ void TestSmallDialogs::aboutOpensAndCloses() {
         QVERIFY(cmdOK->isDefault());
         Finish(dialog, how);
         closed = !dialog->isVisible();
-    });
+    }});
     ShowAbout(owner.get());
+    QVERIFY(answers.allAnswered());
     QVERIFY(closed);
     QVERIFY(about.isNull());
 }
 
 void TestSmallDialogs::aboutPictureIsDrawn() {
     QImage image;
-    AnswerNextModal([&image](QDialog* dialog) {
+    const DialogAnswerer answers({[&image](QDialog* dialog) {
         auto* picture = dialog->findChild<QWidget*>("Picture1");
         QVERIFY(picture);
         image = picture->grab().toImage();
         Finish(dialog, "OK");
-    });
+    }});
     ShowAbout(owner.get());
+    QVERIFY(answers.allAnswered());
     QVERIFY(!image.isNull());
     QSet<QRgb> colours;
     for (int y = 0; y < image.height(); y += 3)
