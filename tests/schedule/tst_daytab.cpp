@@ -16,14 +16,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
@@ -44,13 +42,6 @@ ShiftRecord everyDay(int inHour, int outHour) {
 
 QString employeeName(int number) {
     return QString("Employee %1").arg(number, 2, 10, QLatin1Char('0'));
-}
-
-QStringList listed(const QListWidget* list) {
-    QStringList names;
-    for (int i = 0; i < list->count(); ++i)
-        names << list->item(i)->text();
-    return names;
 }
 
 // The hours of a DayMap row that are worked in full.
@@ -75,44 +66,6 @@ bool mapIsEmpty(const ShiftMap& map) {
             if (map.cell(hour, row) != 0)
                 return false;
     return true;
-}
-
-// Owns the dialog answerers of one test, so that one left waiting cannot answer the next test.
-std::unique_ptr<QObject> answerScope;
-
-// Answers the next modal dialogs in turn, each once the one before has closed: the i-th gets
-// buttons[i] clicked, or a key press when that name is empty. What each showed is recorded.
-std::shared_ptr<QVector<SeenDialog>> AnswerDialogs(const QStringList& buttons) {
-    auto seen = std::make_shared<QVector<SeenDialog>>();
-    auto* timer = new QTimer(answerScope.get());
-    timer->setInterval(10);
-    auto answered = std::make_shared<QPointer<QWidget>>();
-    auto ticks = std::make_shared<int>(0);
-    QObject::connect(timer, &QTimer::timeout, timer, [=] {
-        if (++*ticks > 3000 || seen->size() == buttons.size()) {
-            timer->deleteLater();
-            return;
-        }
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible() || (*answered == dialog))
-            return;
-        *answered = dialog;
-        SeenDialog shown;
-        shown.seen = true;
-        shown.title = dialog->windowTitle();
-        if (auto* label = dialog->findChild<QLabel*>("lblMessage"))
-            shown.message = label->text();
-        const QString button = buttons[seen->size()];
-        seen->push_back(shown);
-        if (button.isEmpty())
-            QTest::keyClick(dialog, Qt::Key_Space);
-        else if (auto* target = dialog->findChild<QAbstractButton*>(button))
-            target->click();
-        else
-            dialog->close();
-    });
-    timer->start();
-    return seen;
 }
 
 } // namespace
@@ -184,11 +137,9 @@ void TestDayTab::init() {
     QVERIFY(dir->isValid());
     path = CreateFixtureDatabase(*dir);
     fixtureName = QString("daytab-fixture-%1").arg(++fixtureNumber);
-    answerScope = std::make_unique<QObject>();
 }
 
 void TestDayTab::cleanup() {
-    answerScope.reset();
     if (QSqlDatabase::contains(fixtureName)) {
         QSqlDatabase::database(fixtureName).close();
         QSqlDatabase::removeDatabase(fixtureName);
@@ -204,9 +155,7 @@ std::unique_ptr<frmSchedule> TestDayTab::openForm() {
     auto form = std::make_unique<frmSchedule>(path);
     if (!form->ok())
         qWarning("form did not open: %s", qPrintable(form->error()));
-    form->show();
-    form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
+    if (!ShowActive(form.get()))
         qWarning("form not active");
     return form;
 }
@@ -328,7 +277,7 @@ void TestDayTab::firstEntryLoadsToday() {
     QCOMPARE(day->mebDate->maskedText(), today.toString("MM-dd-yyyy"));
     QCOMPARE(day->lblDay->text(), QLocale::c().dayName(today.dayOfWeek()));
     QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), today.toString("MM-dd-yyyy"));
-    QCOMPARE(listed(day->lstNames), QStringList({"Adam", "Zoe"}));
+    QCOMPARE(ItemTexts(day->lstNames), QStringList({"Adam", "Zoe"}));
     QCOMPARE(form->DayLoaded, 3);
     QCOMPARE(form->DayEditState, int(Unchanged));
     QCOMPARE(fullHours(form->DayMap, 0), hourRange(6, 14));
@@ -411,22 +360,14 @@ void TestDayTab::typedDateCommittedWhenTabLeft() {
     QTest::keyClick(box, Qt::Key_Delete);
     box->setCursorPosition(0);
     QTest::keyClicks(box, "06051996");
-    auto seen = AnswerDialogs({"cmd1"});
+    const DialogAnswerer dialogs({"cmd1"});
     form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
     QCOMPARE(form->DayDate, Tuesday);
     QCOMPARE(box->maskedText(), QString("06-04-1996"));
     QCOMPARE(form->DayEditState, int(Saved));
     QVERIFY(FindWeekRecord(db, "e1", TuesdaysSunday));
-}
-
-// Paints with the mouse as a user does: a press on the cell, a move to the last, a release.
-void paint(ShiftGrid* grid, int row, int firstCell, int lastCell) {
-    GridPicture* picture = grid->picture;
-    QTest::mousePress(picture, Qt::LeftButton, {}, picture->cellCentre(firstCell, row));
-    QTest::mouseMove(picture, picture->cellCentre(lastCell, row));
-    QTest::mouseRelease(picture, Qt::LeftButton, {}, picture->cellCentre(lastCell, row));
 }
 
 void TestDayTab::paintingLocksAndMendingUnlocks() {
@@ -441,16 +382,16 @@ void TestDayTab::paintingLocksAndMendingUnlocks() {
     QTabWidget* tabs = form->tabSchedule;
 
     // With the template's 01:00 to 03:00, 04:00 to 05:00 and 06:00 to 07:00 make three shifts.
-    paint(day->grid, 1, 4 * 4, 5 * 4 - 1);
+    PaintCells(day->grid, 1, 4 * 4, 5 * 4 - 1);
     QCOMPARE(form->DayEditState, int(Changed));
     QVERIFY(form->RowChanged[1]);
     QVERIFY(form->cmdSave->isEnabled());
     QCOMPARE(day->lstNames->currentRow(), 1);
 
-    auto seen = AnswerDialogs({QString()});
-    paint(day->grid, 1, 6 * 4, 7 * 4 - 1);
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).message, QString("There can only be 2 shifts per day"));
+    const DialogAnswerer dialogs({QString()});
+    PaintCells(day->grid, 1, 6 * 4, 7 * 4 - 1);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).message, QString("There can only be 2 shifts per day"));
     QCOMPARE(form->DayEditState, int(ShiftLimitError));
     QVERIFY(!day->mebDate->isEnabled());
     QVERIFY(!day->lstNames->isEnabled());
@@ -459,7 +400,7 @@ void TestDayTab::paintingLocksAndMendingUnlocks() {
     QVERIFY(form->cmdCancel->isEnabled());
 
     // Erasing the third shift mends the row and lifts the lock, with the selection kept.
-    paint(day->grid, 1, 6 * 4, 7 * 4 - 1);
+    PaintCells(day->grid, 1, 6 * 4, 7 * 4 - 1);
     QCOMPARE(form->DayEditState, int(Changed));
     QVERIFY(day->mebDate->isEnabled());
     QVERIFY(day->lstNames->isEnabled());
@@ -566,12 +507,12 @@ void TestDayTab::dayButtonAsksAboutEdits() {
     editRow(*form, 1, 10, 18);
     QVERIFY(form->cmdSave->isEnabled());
 
-    auto seen = AnswerDialogs({yes ? "cmd1" : "cmd2"});
+    const DialogAnswerer dialogs({yes ? "cmd1" : "cmd2"});
     QTest::mouseClick(form->dayTab->cmdNextDay, Qt::LeftButton);
     QTRY_COMPARE(form->DayDate, Tuesday.addDays(1));
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).title, QString("Warning"));
-    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).title, QString("Warning"));
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
     // Saved stays, so that the other tabs reload what was written.
     QCOMPARE(form->DayEditState, int(yes ? Saved : Unchanged));
     QVERIFY(!form->RowChanged[1]);
@@ -622,7 +563,7 @@ void TestDayTab::namesScroll() {
     QStringList expected;
     for (int number = maximum + 1; number <= employees; ++number)
         expected << employeeName(number);
-    QCOMPARE(listed(day->lstNames), expected);
+    QCOMPARE(ItemTexts(day->lstNames), expected);
     // Grid row 'maximum' is at the top of the grid's frame, beside the first name.
     QCOMPARE(day->grid->picture->y(), -maximum * 13 - 2);
     QCOMPARE(fullHours(form->DayMap, maximum), QVector<int>{maximum + 1});
@@ -692,13 +633,13 @@ void TestDayTab::failingSaveKeepsEdits() {
 
     QSqlQuery lock(db);
     QVERIFY2(lock.exec("BEGIN IMMEDIATE"), qPrintable(lock.lastError().text()));
-    auto seen = AnswerDialogs({QString()});
+    const DialogAnswerer dialogs({QString()});
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
     QVERIFY(lock.exec("ROLLBACK"));
 
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).title, QString("Error"));
-    QVERIFY(!seen->at(0).message.isEmpty());
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).title, QString("Error"));
+    QVERIFY(!dialogs.at(0).message.isEmpty());
     QCOMPARE(form->DayEditState, int(Changed));
     QVERIFY(form->cmdSave->isEnabled());
     QVERIFY(form->RowChanged[0]);
@@ -722,14 +663,14 @@ void TestDayTab::failingSaveOnDayButtonStaysOnDay() {
 
     QSqlQuery lock(db);
     QVERIFY(lock.exec("BEGIN IMMEDIATE"));
-    auto seen = AnswerDialogs({"cmd1", QString()});
+    const DialogAnswerer dialogs({"cmd1", QString()});
     QTest::mouseClick(form->dayTab->cmdNextDay, Qt::LeftButton);
-    QTRY_COMPARE(seen->size(), 2);
+    QTRY_COMPARE(dialogs.count(), 2);
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QVERIFY(lock.exec("ROLLBACK"));
 
-    QCOMPARE(seen->at(0).message, SaveQuestion);
-    QCOMPARE(seen->at(1).title, QString("Error"));
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
+    QCOMPARE(dialogs.at(1).title, QString("Error"));
     QCOMPARE(form->DayDate, Tuesday);
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-04-1996"));
     QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), QString("06-04-1996"));
@@ -753,14 +694,14 @@ void TestDayTab::errorOverFocusedDateBoxAsksNothing() {
 
     QSqlQuery lock(db);
     QVERIFY(lock.exec("BEGIN IMMEDIATE"));
-    auto seen = AnswerDialogs({QString(), "cmd2"});
+    const DialogAnswerer dialogs({QString()});
     form->cmdSave->click(); // as its shortcut does, leaving the focus where it is
     QVERIFY(lock.exec("ROLLBACK"));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCoreApplication::processEvents();
 
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).title, QString("Error"));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).title, QString("Error"));
     QCOMPARE(form->DayEditState, int(Changed));
     QCOMPARE(fullHours(form->DayMap, 0), hourRange(8, 12));
 }
@@ -901,10 +842,10 @@ void TestDayTab::filterListsTemplateEmployees() {
     QCOMPARE(filter->count(), 4);
     QCOMPARE(filter->itemText(0), QString("All"));
     DayTab* day = form->dayTab;
-    QCOMPARE(listed(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
+    QCOMPARE(ItemTexts(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
 
     filter->setCurrentIndex(filter->findText("A"));
-    QCOMPARE(listed(day->lstNames), QStringList({"Ann", "Cy"}));
+    QCOMPARE(ItemTexts(day->lstNames), QStringList({"Ann", "Cy"}));
     QCOMPARE(form->EmployeeQuery, TemplateFilterQuery(templateA));
     QCOMPARE(day->grid->RowCount(), 2);
     // An odd week: Ann has A, Cy has B.
@@ -913,7 +854,7 @@ void TestDayTab::filterListsTemplateEmployees() {
     QCOMPARE(form->DayLoaded, 3);
 
     filter->setCurrentIndex(filter->findText("B"));
-    QCOMPARE(listed(day->lstNames), QStringList({"Bob", "Cy"}));
+    QCOMPARE(ItemTexts(day->lstNames), QStringList({"Bob", "Cy"}));
     QVERIFY(fullHours(form->DayMap, 0).isEmpty());
 
     // A template nobody uses leaves nothing to show or edit.
@@ -925,7 +866,7 @@ void TestDayTab::filterListsTemplateEmployees() {
     QCOMPARE(form->WeekLoaded, 0);
 
     filter->setCurrentIndex(0);
-    QCOMPARE(listed(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
+    QCOMPARE(ItemTexts(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
     QCOMPARE(form->EmployeeQuery, AllEmployeesQuery);
     QCOMPARE(form->WeekLoaded, 3);
 }
@@ -945,14 +886,14 @@ void TestDayTab::filterAsksAboutDayEdits() {
     showDay(*form, Tuesday);
     editRow(*form, 3, 8, 12); // Dee, who has no template
 
-    auto seen = AnswerDialogs({yes ? "cmd1" : "cmd2"});
+    const DialogAnswerer dialogs({yes ? "cmd1" : "cmd2"});
     form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("A"));
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).message, SaveQuestion);
-    QCOMPARE(seen->at(0).title, QString("Warning"));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
+    QCOMPARE(dialogs.at(0).title, QString("Warning"));
     QCOMPARE(form->DayEditState, int(yes ? Saved : Unchanged));
     QCOMPARE(FindWeekRecord(db, "dee", TuesdaysSunday).has_value(), yes);
-    QCOMPARE(listed(form->dayTab->lstNames), QStringList({"Ann", "Cy"}));
+    QCOMPARE(ItemTexts(form->dayTab->lstNames), QStringList({"Ann", "Cy"}));
     QVERIFY(!form->cmdSave->isEnabled());
 }
 
@@ -974,10 +915,10 @@ void TestDayTab::filterAsksAboutWeekEdits() {
     form->WeekTable[0][0] = "01:00 - 02:00";
     form->WeekEditState = Changed;
 
-    auto seen = AnswerDialogs({yes ? "cmd1" : "cmd2"});
+    const DialogAnswerer dialogs({yes ? "cmd1" : "cmd2"});
     form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("B"));
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
     QCOMPARE(form->WeekEditState, int(yes ? Saved : Unchanged));
     // The week is reloaded for the new list: Bob, then Cy with B in this odd week.
     QCOMPARE(form->WeekLoaded, 3);
@@ -995,15 +936,15 @@ void TestDayTab::filterKeepsEditsWhenSaveFails() {
 
     QSqlQuery lock(db);
     QVERIFY(lock.exec("BEGIN IMMEDIATE"));
-    auto seen = AnswerDialogs({"cmd1", QString()});
+    const DialogAnswerer dialogs({"cmd1", QString()});
     form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("A"));
     QVERIFY(lock.exec("ROLLBACK"));
 
-    QCOMPARE(seen->size(), 2);
-    QCOMPARE(seen->at(1).title, QString("Error"));
+    QCOMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.at(1).title, QString("Error"));
     QCOMPARE(form->cboSchedules->currentIndex(), 0);
     QCOMPARE(form->EmployeeQuery, AllEmployeesQuery);
-    QCOMPARE(listed(form->dayTab->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
+    QCOMPARE(ItemTexts(form->dayTab->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
     QCOMPARE(form->DayEditState, int(Changed));
     QVERIFY(form->RowChanged[3]);
     QCOMPARE(fullHours(form->DayMap, 3), hourRange(8, 12));
@@ -1055,11 +996,11 @@ void TestDayTab::leavingTabAsksAboutEdits() {
     showDay(*form, Tuesday);
     editRow(*form, 0, 8, 12);
 
-    auto seen = AnswerDialogs({yes ? "cmd1" : "cmd2"});
+    const DialogAnswerer dialogs({yes ? "cmd1" : "cmd2"});
     form->tabSchedule->setCurrentIndex(ReportsTabIndex);
-    QCOMPARE(seen->size(), 1);
-    QCOMPARE(seen->at(0).title, QString("Warning"));
-    QCOMPARE(seen->at(0).message, SaveQuestion);
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).title, QString("Warning"));
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
     QCOMPARE(form->tabSchedule->currentIndex(), int(ReportsTabIndex));
     QCOMPARE(form->DayEditState, int(yes ? Saved : Unchanged));
     QCOMPARE(FindWeekRecord(db, "e1", TuesdaysSunday).has_value(), yes);
@@ -1117,10 +1058,10 @@ void TestDayTab::savedStaysAcrossNewDate() {
 
     // New edits and a No to the question end it.
     editRow(*form, 0, 8, 12);
-    auto seen = AnswerDialogs({"cmd2"});
+    const DialogAnswerer dialogs({"cmd2"});
     QTest::mouseClick(form->dayTab->cmdPreviousDay, Qt::LeftButton);
     QTRY_COMPARE(form->DayDate, Tuesday);
-    QCOMPARE(seen->size(), 1);
+    QCOMPARE(dialogs.count(), 1);
     QCOMPARE(form->DayEditState, int(Unchanged));
 }
 
@@ -1160,17 +1101,16 @@ void TestDayTab::closingAsksAboutEdits() {
     QSqlQuery lock(db);
     if (databaseLocked)
         QVERIFY(lock.exec("BEGIN IMMEDIATE"));
-    // One answer more than expected, so that an unexpected question is answered and seen.
-    auto seen = AnswerDialogs(answers + QStringList{"cmd2"});
+    const DialogAnswerer dialogs(answers);
     QCOMPARE(form->close(), closed);
     if (databaseLocked)
         QVERIFY(lock.exec("ROLLBACK"));
 
-    QCOMPARE(seen->size(), answers.size());
+    QCOMPARE(dialogs.count(), answers.size());
     if (!answers.isEmpty())
-        QCOMPARE(seen->at(0).message, SaveQuestion);
+        QCOMPARE(dialogs.at(0).message, SaveQuestion);
     if (databaseLocked) {
-        QCOMPARE(seen->at(1).title, QString("Error"));
+        QCOMPARE(dialogs.at(1).title, QString("Error"));
         QCOMPARE(form->DayEditState, int(Changed));
         QCOMPARE(fullHours(form->DayMap, 0), hourRange(8, 12));
     }
