@@ -13,99 +13,30 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 namespace {
 
-// How the test answers one modal dialog.
-struct Answer {
-    enum Kind { Yes, No, AnyKey, Name, CancelName } kind;
-    QString name; // typed into the name dialog
-};
-const Answer Yes{Answer::Yes, {}};
-const Answer No{Answer::No, {}};
-const Answer AnyKey{Answer::AnyKey, {}};
-const Answer CancelName{Answer::CancelName, {}};
-Answer TypeName(const QString& name) {
-    return {Answer::Name, name};
+// How the test answers the dialogs the tab opens.
+const DialogAnswer Yes("cmd1");
+const DialogAnswer No("cmd2");
+const DialogAnswer AnyKey(Qt::Key_Space);
+const DialogAnswer CancelName("cmdCancel");
+
+// Types a name into the Schedule Name dialog and clicks its OK.
+DialogAnswer TypeName(const QString& name) {
+    return [name](QDialog* dialog) {
+        auto* txtName = dialog->findChild<QLineEdit*>("txtName");
+        QVERIFY(txtName);
+        QTest::keyClicks(txtName, name);
+        DialogAnswer("cmdOK")(dialog);
+    };
 }
-
-struct SeenModal {
-    QString title;
-    QString message;
-};
-
-// Answers the modal dialogs that open while it lives, one answer per dialog in order, and
-// records what each showed. A dialog beyond the answers is counted and closed, so that the
-// test fails instead of hanging.
-class ModalScript : public QObject {
-public:
-    explicit ModalScript(QVector<Answer> answers) : answers(std::move(answers)) {
-        connect(&timer, &QTimer::timeout, this, &ModalScript::poll);
-        timer.start(5);
-    }
-    bool allAnswered() const { return next == answers.size() && unexpected == 0; }
-    QVector<SeenModal> seen;
-
-private:
-    void poll() {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog || !dialog->isVisible() || dialog == last)
-            return;
-        last = dialog;
-        auto* label = dialog->findChild<QLabel*>("lblMessage");
-        seen.push_back({dialog->windowTitle(), label ? label->text() : QString()});
-        if (next >= answers.size()) {
-            ++unexpected;
-            static_cast<QDialog*>(dialog)->QDialog::done(QDialog::Rejected);
-            return;
-        }
-        answer(dialog, answers[next++]);
-    }
-
-    static void click(QWidget* dialog, const char* button) {
-        if (auto* b = dialog->findChild<QPushButton*>(button))
-            b->click();
-        else
-            static_cast<QDialog*>(dialog)->QDialog::done(QDialog::Rejected);
-    }
-
-    void answer(QWidget* dialog, const Answer& how) {
-        switch (how.kind) {
-        case Answer::Yes:
-            click(dialog, "cmd1");
-            break;
-        case Answer::No:
-            click(dialog, "cmd2");
-            break;
-        case Answer::AnyKey:
-            QTest::keyClick(dialog, Qt::Key_Space);
-            break;
-        case Answer::Name:
-            if (auto* txtName = dialog->findChild<QLineEdit*>("txtName"))
-                QTest::keyClicks(txtName, how.name);
-            click(dialog, "cmdOK");
-            break;
-        case Answer::CancelName:
-            click(dialog, "cmdCancel");
-            break;
-        }
-    }
-
-    QVector<Answer> answers;
-    int next = 0;
-    int unexpected = 0;
-    QPointer<QWidget> last;
-    QTimer timer;
-};
 
 const QString FixtureName = "templatetab-fixture";
 
@@ -145,8 +76,7 @@ struct Fixture {
     void openWindow() {
         form = std::make_unique<frmSchedule>(path);
         QVERIFY2(form->ok(), qPrintable(form->error()));
-        form->show();
-        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QVERIFY(ShowActive(form.get()));
         form->tabSchedule->setCurrentIndex(TemplateTabIndex);
     }
 
@@ -194,11 +124,8 @@ struct Fixture {
     // Drags along a row of the Template grid from one hour's first cell to the last cell
     // before another hour, as the user paints.
     void paint(int row, int fromHour, int toHour) {
-        GridPicture* picture = tab().grid->picture;
         const int c = form->TemplateCellsPerHour;
-        QTest::mousePress(picture, Qt::LeftButton, {}, picture->cellCentre(fromHour * c, row));
-        QTest::mouseMove(picture, picture->cellCentre(toHour * c - 1, row));
-        QTest::mouseRelease(picture, Qt::LeftButton, {}, picture->cellCentre(toHour * c - 1, row));
+        PaintCells(tab().grid, row, fromHour * c, toHour * c - 1);
     }
 
     // Edits the open template with the mouse: Monday 12:00-17:00 painted (fixture templates
@@ -212,19 +139,13 @@ struct Fixture {
 
     // Paints three one-hour shifts into an empty Monday and acknowledges the two-shift message.
     void breakMondaysLimit() {
-        ModalScript script({AnyKey});
+        DialogAnswerer script({AnyKey});
         for (int hour : {1, 3, 5})
             paint(1, hour, hour + 1);
         QVERIFY(script.allAnswered());
-        QCOMPARE(script.seen.size(), 1);
-        QCOMPARE(script.seen.first().message, QString("There can only be 2 shifts per day"));
+        QCOMPARE(script.seen().size(), 1);
+        QCOMPARE(script.seen().first().message, QString("There can only be 2 shifts per day"));
         QCOMPARE(form->TemplateEditState, int(ShiftLimitError));
-    }
-
-    // Chooses a tab with a click on its caption, as the user does.
-    void clickTab(int index) {
-        QTabBar* bar = form->tabSchedule->tabBar();
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     }
 
     // Types a name into txtTempName over what it holds and leaves the box for cmdNew.
@@ -248,20 +169,6 @@ struct Fixture {
         QTRY_VERIFY(control->hasFocus());
     }
 };
-
-QStringList Items(const QListWidget* list) {
-    QStringList items;
-    for (int i = 0; i < list->count(); ++i)
-        items << list->item(i)->text();
-    return items;
-}
-
-QStringList Items(const QComboBox* combo) {
-    QStringList items;
-    for (int i = 0; i < combo->count(); ++i)
-        items << combo->itemText(i);
-    return items;
-}
 
 QString SelectedText(const QListWidget* list) {
     const int row = SelectedRow(list);
@@ -366,10 +273,10 @@ void TemplateTabTest::listsShowTemplatesByNameAndFilterInStoredOrder() {
     f.addTemplate("alpha");
     f.openWindow();
     TemplateTab& tab = f.tab();
-    QCOMPARE(Items(tab.lstSchedules), QStringList({"alpha", "Beta", "gamma"}));
+    QCOMPARE(ItemTexts(tab.lstSchedules), QStringList({"alpha", "Beta", "gamma"}));
     QCOMPARE(SelectedRow(tab.lstSchedules), -1);
-    QCOMPARE(Items(tab.lstDays), QStringList({"Sunday", "Monday", "Tuesday", "Wednesday",
-                                              "Thursday", "Friday", "Saturday"}));
+    QCOMPARE(ItemTexts(tab.lstDays), QStringList({"Sunday", "Monday", "Tuesday", "Wednesday",
+                                                  "Thursday", "Friday", "Saturday"}));
     QCOMPARE(tab.txtTempName->maxLength(), 20);
     QVERIFY(tab.txtTempName->isHidden() && tab.lblETemp->isHidden());
     QVERIFY(!tab.cmdDelete->isEnabled());
@@ -379,7 +286,7 @@ void TemplateTabTest::listsShowTemplatesByNameAndFilterInStoredOrder() {
     QCOMPARE(tab.lstSchedules->count(), 3);
     QSignalSpy filterRuns(f.form->cboSchedules, &QComboBox::currentIndexChanged);
     tab.FillTemplateFilter();
-    QCOMPARE(Items(f.form->cboSchedules), QStringList({"All", "gamma", "Beta", "alpha"}));
+    QCOMPARE(ItemTexts(f.form->cboSchedules), QStringList({"All", "gamma", "Beta", "alpha"}));
     QCOMPARE(f.form->cboSchedules->currentIndex(), 0);
     QCOMPARE(filterRuns.count(), 1);
     tab.FillTemplateFilter();
@@ -395,10 +302,10 @@ void TemplateTabTest::newTemplateIsSavedAndOpened() {
     f.open("Day");
     tab.lstDays->setCurrentRow(3);
     {
-        ModalScript script({TypeName("Night")});
+        DialogAnswerer script({TypeName("Night")});
         tab.cmdNew->click();
         QVERIFY(script.allAnswered());
-        QCOMPARE(script.seen.first().title, QString("Schedule Name"));
+        QCOMPARE(script.seen().first().title, QString("Schedule Name"));
     }
     QCOMPARE(SelectedRow(tab.lstDays), 3);
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
@@ -422,7 +329,7 @@ void TemplateTabTest::newTemplateIsSavedAndOpened() {
     QCOMPARE(f.field("Night", "MonOut1").toString(), QString("17:00:00"));
     QVERIFY(f.field("Night", "MonIn2").isNull());
     QVERIFY(f.field("Night", "SunIn1").isNull());
-    QCOMPARE(Items(tab.lstSchedules), QStringList({"Day", "Night"}));
+    QCOMPARE(ItemTexts(tab.lstSchedules), QStringList({"Day", "Night"}));
     QCOMPARE(SelectedText(tab.lstSchedules), QString("Night"));
     QCOMPARE(f.form->TemplateMode, 2);
     QCOMPARE(f.form->CurrentTemplateName, QString("Night"));
@@ -431,7 +338,7 @@ void TemplateTabTest::newTemplateIsSavedAndOpened() {
     QVERIFY(tab.cmdDelete->isEnabled());
     QVERIFY(!f.form->cmdSave->isEnabled() && !f.form->cmdCancel->isEnabled());
     QVERIFY(f.mondayEdited());
-    QCOMPARE(Items(f.form->cboSchedules), QStringList({"All", "Day", "Night"}));
+    QCOMPARE(ItemTexts(f.form->cboSchedules), QStringList({"All", "Day", "Night"}));
     QCOMPARE(f.form->cboSchedules->currentIndex(), 0);
     QCOMPARE(filterRuns.count(), 1);
 }
@@ -442,18 +349,18 @@ void TemplateTabTest::newTemplateReachesAFilledFilterWhenSavedOnLeaving() {
     f.openWindow();
     f.tab().FillTemplateFilter();
     {
-        ModalScript script({TypeName("Night")});
+        DialogAnswerer script({TypeName("Night")});
         f.tab().cmdNew->click();
         QVERIFY(script.allAnswered());
     }
     f.editMonday();
-    ModalScript script({Yes});
+    DialogAnswerer script({Yes});
     f.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen.first().message, SaveQuestion);
+    QCOMPARE(script.seen().first().message, SaveQuestion);
     QCOMPARE(f.storedNames(), QStringList({"Day", "Night"}));
-    QCOMPARE(Items(f.form->cboSchedules), QStringList({"All", "Day", "Night"}));
-    QCOMPARE(Items(f.tab().lstSchedules), QStringList({"Day", "Night"}));
+    QCOMPARE(ItemTexts(f.form->cboSchedules), QStringList({"All", "Day", "Night"}));
+    QCOMPARE(ItemTexts(f.tab().lstSchedules), QStringList({"Day", "Night"}));
 }
 
 void TemplateTabTest::duplicateNameShowsTheDialogAgain_data() {
@@ -470,13 +377,13 @@ void TemplateTabTest::duplicateNameShowsTheDialogAgain() {
     f.addTemplate("Night");
     f.addTemplate("Joe's");
     f.openWindow();
-    ModalScript script({TypeName(typed), AnyKey, TypeName("Late")});
+    DialogAnswerer script({TypeName(typed), AnyKey, TypeName("Late")});
     f.tab().cmdNew->click();
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen.size(), 3);
-    QCOMPARE(script.seen[1].title, QString("Error"));
-    QCOMPARE(script.seen[1].message, QString("Template name already exists!"));
-    QCOMPARE(script.seen[2].title, QString("Schedule Name"));
+    QCOMPARE(script.seen().size(), 3);
+    QCOMPARE(script.seen()[1].title, QString("Error"));
+    QCOMPARE(script.seen()[1].message, QString("Template name already exists!"));
+    QCOMPARE(script.seen()[2].title, QString("Schedule Name"));
     QCOMPARE(f.form->TemplateMode, 1);
     QCOMPARE(f.form->CurrentTemplateName, QString("Late"));
     QCOMPARE(f.storedNames(), QStringList({"Night", "Joe's"}));
@@ -488,11 +395,11 @@ void TemplateTabTest::emptyNameAbandonsNew() {
     f.openWindow();
     f.open("Day");
     QVERIFY(!MapIsEmpty(f.form->TemplateMap));
-    ModalScript script({TypeName(""), AnyKey});
+    DialogAnswerer script({TypeName(""), AnyKey});
     f.tab().cmdNew->click();
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen[1].title, QString("Error"));
-    QCOMPARE(script.seen[1].message, QString("No template name was given!"));
+    QCOMPARE(script.seen()[1].title, QString("Error"));
+    QCOMPARE(script.seen()[1].message, QString("No template name was given!"));
     QCOMPARE(f.form->TemplateMode, 0);
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
     QCOMPARE(SelectedRow(f.tab().lstSchedules), -1);
@@ -506,10 +413,10 @@ void TemplateTabTest::cancelledNameDialogLeavesNothingOpen() {
     f.addTemplate("Day");
     f.openWindow();
     f.open("Day");
-    ModalScript script({CancelName});
+    DialogAnswerer script({CancelName});
     f.tab().cmdNew->click();
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen().size(), 1);
     QCOMPARE(f.form->TemplateMode, 0);
     QCOMPARE(f.form->TemplateEditState, int(Unchanged));
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
@@ -557,9 +464,9 @@ void TemplateTabTest::renameIsWrittenAtOnce() {
     QCOMPARE(f.storedNames(), QStringList({"Early", "Night"}));
     QCOMPARE(f.field("Early", "SchedTempId").toLongLong(), dayId);
     QCOMPARE(f.form->CurrentTemplateName, QString("Early"));
-    QCOMPARE(Items(f.tab().lstSchedules), QStringList({"Early", "Night"}));
+    QCOMPARE(ItemTexts(f.tab().lstSchedules), QStringList({"Early", "Night"}));
     QCOMPARE(SelectedRow(f.tab().lstSchedules), -1);
-    QCOMPARE(Items(f.form->cboSchedules), QStringList({"All", "Early", "Night"}));
+    QCOMPARE(ItemTexts(f.form->cboSchedules), QStringList({"All", "Early", "Night"}));
     QCOMPARE(f.form->TemplateMode, 2);
 
     // A later save writes to the record under its new name.
@@ -589,7 +496,7 @@ void TemplateTabTest::renameReverts() {
     f.openWindow();
     QString original = "Day";
     if (creating) {
-        ModalScript script({TypeName("Late")});
+        DialogAnswerer script({TypeName("Late")});
         f.tab().cmdNew->click();
         QVERIFY(script.allAnswered());
         original = "Late";
@@ -626,11 +533,11 @@ void TemplateTabTest::deleteReleasesEmployeesOfBothSlots() {
     f.open("Night");
     f.editMonday();
 
-    ModalScript script({Yes});
+    DialogAnswerer script({Yes});
     f.tab().cmdDelete->click();
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen.first().title, QString("Warning"));
-    QCOMPARE(script.seen.first().message,
+    QCOMPARE(script.seen().first().title, QString("Warning"));
+    QCOMPARE(script.seen().first().message,
              QString("Are you sure you want to delete the Night template?"));
 
     QCOMPARE(f.storedNames(), QStringList({"Day"}));
@@ -646,8 +553,8 @@ void TemplateTabTest::deleteReleasesEmployeesOfBothSlots() {
     QCOMPARE(f.form->TemplateMode, 0);
     QCOMPARE(f.form->TemplateEditState, int(Unchanged));
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
-    QCOMPARE(Items(f.tab().lstSchedules), QStringList({"Day"}));
-    QCOMPARE(Items(f.form->cboSchedules), QStringList({"All", "Day"}));
+    QCOMPARE(ItemTexts(f.tab().lstSchedules), QStringList({"Day"}));
+    QCOMPARE(ItemTexts(f.form->cboSchedules), QStringList({"All", "Day"}));
     QVERIFY(!f.tab().cmdDelete->isEnabled());
     QVERIFY(!f.form->cmdSave->isEnabled());
 }
@@ -658,7 +565,7 @@ void TemplateTabTest::deleteAnsweredNoKeepsEverything() {
     AddFixtureEmployee(f.db, "E1", "Both slots", night, night);
     f.openWindow();
     f.open("Night");
-    ModalScript script({No});
+    DialogAnswerer script({No});
     f.tab().cmdDelete->click();
     QVERIFY(script.allAnswered());
     QCOMPARE(f.storedNames(), QStringList({"Night"}));
@@ -731,7 +638,7 @@ void TemplateTabTest::shiftLimitErrorLocksTheTab() {
     QCOMPARE(f.form->SavedDayIndex, 1);
     QCOMPARE(f.form->SavedTemplateIndex, 1);
     for (int i : {DayTabIndex, WeekTabIndex, ReportsTabIndex}) {
-        f.clickTab(i);
+        ClickTab(f.form->tabSchedule, i);
         QCOMPARE(tabs->currentIndex(), int(TemplateTabIndex));
     }
     QVERIFY(tabs->isTabEnabled(EmployeesTabIndex));
@@ -750,7 +657,7 @@ void TemplateTabTest::shiftLimitErrorLocksTheTab() {
 
     // Cancel during the lock empties the tab and lifts the lock.
     {
-        ModalScript script({AnyKey});
+        DialogAnswerer script({AnyKey});
         f.paint(1, 5, 6);
         QVERIFY(script.allAnswered());
     }
@@ -774,17 +681,17 @@ void TemplateTabTest::leavingInShiftLimitErrorAndComingBack() {
     f.open("Day");
     f.breakMondaysLimit();
     QTabWidget* tabs = f.form->tabSchedule;
-    ModalScript script({});
-    f.clickTab(EmployeesTabIndex);
+    DialogAnswerer script;
+    ClickTab(f.form->tabSchedule, EmployeesTabIndex);
     QCOMPARE(tabs->currentIndex(), int(EmployeesTabIndex));
     QVERIFY(!tabs->isTabEnabled(DayTabIndex));
-    f.clickTab(DayTabIndex);
+    ClickTab(f.form->tabSchedule, DayTabIndex);
     QCOMPARE(tabs->currentIndex(), int(EmployeesTabIndex));
 
-    f.clickTab(TemplateTabIndex);
+    ClickTab(f.form->tabSchedule, TemplateTabIndex);
     QCOMPARE(tabs->currentIndex(), int(TemplateTabIndex));
     QVERIFY(script.allAnswered());
-    QVERIFY(script.seen.isEmpty());
+    QVERIFY(script.seen().isEmpty());
     QCOMPARE(f.form->TemplateMode, 0);
     QCOMPARE(f.form->TemplateEditState, int(Unchanged));
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
@@ -804,7 +711,7 @@ void TemplateTabTest::renameDuringTheLockKeepsTheOpenTemplateSelected() {
     f.open("Day");
     f.breakMondaysLimit();
     f.typeTemplateName("Zulu");
-    QCOMPARE(Items(f.tab().lstSchedules), QStringList({"Night", "Zulu"}));
+    QCOMPARE(ItemTexts(f.tab().lstSchedules), QStringList({"Night", "Zulu"}));
 
     f.paint(1, 5, 6);
     QCOMPARE(f.form->TemplateEditState, int(Changed));
@@ -829,27 +736,27 @@ void TemplateTabTest::saveQuestionOnLeavingTheTab() {
     f.open("Day");
     f.editMonday();
     {
-        ModalScript script({yes ? Yes : No});
-        f.clickTab(EmployeesTabIndex);
+        DialogAnswerer script({yes ? Yes : No});
+        ClickTab(f.form->tabSchedule, EmployeesTabIndex);
         QVERIFY(script.allAnswered());
-        QCOMPARE(script.seen.size(), 1);
-        QCOMPARE(script.seen.first().title, QString("Warning"));
-        QCOMPARE(script.seen.first().message, SaveQuestion);
+        QCOMPARE(script.seen().size(), 1);
+        QCOMPARE(script.seen().first().title, QString("Warning"));
+        QCOMPARE(script.seen().first().message, SaveQuestion);
     }
     QCOMPARE(f.form->tabSchedule->currentIndex(), int(EmployeesTabIndex));
     QCOMPARE(f.field("Day", "MonOut1").toString(), QString(yes ? "17:00:00" : "12:00:00"));
     QCOMPARE(f.form->TemplateEditState, int(yes ? Saved : Unchanged));
 
     // Whatever the answer, the next entry shows an empty tab with nothing open.
-    ModalScript none({});
-    f.clickTab(TemplateTabIndex);
+    DialogAnswerer none;
+    ClickTab(f.form->tabSchedule, TemplateTabIndex);
     QCOMPARE(f.form->tabSchedule->currentIndex(), int(TemplateTabIndex));
     TemplateTab& tab = f.tab();
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
     QCOMPARE(tab.grid->picture->colourAt(16 * 4 + 0.5, 1.5), QColor(Qt::white));
     QCOMPARE(f.form->TemplateMode, 0);
     QCOMPARE(f.form->TemplateEditState, int(Unchanged));
-    QCOMPARE(Items(tab.lstSchedules), QStringList({"Day"}));
+    QCOMPARE(ItemTexts(tab.lstSchedules), QStringList({"Day"}));
     QCOMPARE(SelectedRow(tab.lstSchedules), -1);
     QVERIFY(tab.txtTempName->isHidden() && tab.lblETemp->isHidden());
     QVERIFY(!tab.cmdDelete->isEnabled());
@@ -876,10 +783,10 @@ void TemplateTabTest::saveQuestionOnChoosingAnotherTemplate() {
     f.openWindow();
     f.open("Day");
     f.editMonday();
-    ModalScript script({yes ? Yes : No});
+    DialogAnswerer script({yes ? Yes : No});
     f.open("Night");
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen.first().message, SaveQuestion);
+    QCOMPARE(script.seen().first().message, SaveQuestion);
     QCOMPARE(f.field("Day", "MonOut1").toString(), QString(yes ? "17:00:00" : "12:00:00"));
     QCOMPARE(f.form->CurrentTemplateName, QString("Night"));
     QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Night"));
@@ -893,15 +800,15 @@ void TemplateTabTest::yesWhileCreatingOpensTheNewTemplate() {
     f.addTemplate("Day");
     f.openWindow();
     {
-        ModalScript script({TypeName("Late")});
+        DialogAnswerer script({TypeName("Late")});
         f.tab().cmdNew->click();
         QVERIFY(script.allAnswered());
     }
     f.editMonday();
-    ModalScript script({Yes});
+    DialogAnswerer script({Yes});
     f.open("Day");
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen.size(), 1);
+    QCOMPARE(script.seen().size(), 1);
     QCOMPARE(f.storedNames(), QStringList({"Day", "Late"}));
     QCOMPARE(f.field("Late", "MonIn1").toString(), QString("12:00:00"));
     QCOMPARE(f.form->CurrentTemplateName, QString("Late"));
@@ -923,11 +830,11 @@ void TemplateTabTest::saveQuestionOnNew() {
     f.openWindow();
     f.open("Day");
     f.editMonday();
-    ModalScript script({yes ? Yes : No, CancelName});
+    DialogAnswerer script({yes ? Yes : No, CancelName});
     f.tab().cmdNew->click();
     QVERIFY(script.allAnswered());
-    QCOMPARE(script.seen[0].message, SaveQuestion);
-    QCOMPARE(script.seen[1].title, QString("Schedule Name"));
+    QCOMPARE(script.seen()[0].message, SaveQuestion);
+    QCOMPARE(script.seen()[1].title, QString("Schedule Name"));
     QCOMPARE(f.field("Day", "MonOut1").toString(), QString(yes ? "17:00:00" : "12:00:00"));
     QCOMPARE(f.form->TemplateMode, 0);
     QVERIFY(MapIsEmpty(f.form->TemplateMap));
@@ -957,16 +864,16 @@ void TemplateTabTest::saveQuestionOnClosing() {
         f.breakMondaysLimit();
     else
         f.editMonday();
-    ModalScript script(locked ? QVector<Answer>{} : QVector<Answer>{yes ? Yes : No});
+    DialogAnswerer script(locked ? QList<DialogAnswer>{} : QList<DialogAnswer>{yes ? Yes : No});
     if (exitButton)
         f.form->cmdExit->click();
     else
         QVERIFY(f.form->close());
     QVERIFY(script.allAnswered());
     if (locked)
-        QVERIFY(script.seen.isEmpty());
+        QVERIFY(script.seen().isEmpty());
     else
-        QCOMPARE(script.seen.first().message, SaveQuestion);
+        QCOMPARE(script.seen().first().message, SaveQuestion);
     QVERIFY(!f.form->isVisible());
     const QVariant mondayEnd = f.field("Day", "MonOut1");
     QCOMPARE(mondayEnd.isNull(), !yes);
@@ -995,7 +902,7 @@ void TemplateTabTest::failedSaveKeepsTheEdits() {
     f.addTemplate("Night");
     f.openWindow();
     if (creating) {
-        ModalScript script({TypeName("Late")});
+        DialogAnswerer script({TypeName("Late")});
         f.tab().cmdNew->click();
         QVERIFY(script.allAnswered());
     } else {
@@ -1004,16 +911,16 @@ void TemplateTabTest::failedSaveKeepsTheEdits() {
     f.editMonday();
     f.exec("BEGIN IMMEDIATE");
 
-    const QVector<Answer> question = {Yes, AnyKey};
+    const QList<DialogAnswer> question = {Yes, AnyKey};
     if (how == "save") {
-        ModalScript script({AnyKey});
+        DialogAnswerer script({AnyKey});
         f.form->cmdSave->click();
         QVERIFY(script.allAnswered());
-        QCOMPARE(script.seen.first().title, QString("Error"));
-        QVERIFY2(script.seen.first().message.contains("locked"),
-                 qPrintable(script.seen.first().message));
+        QCOMPARE(script.seen().first().title, QString("Error"));
+        QVERIFY2(script.seen().first().message.contains("locked"),
+                 qPrintable(script.seen().first().message));
     } else {
-        ModalScript script(question);
+        DialogAnswerer script(question);
         if (how == "leave")
             f.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
         else if (how == "choose")
@@ -1023,9 +930,9 @@ void TemplateTabTest::failedSaveKeepsTheEdits() {
         else
             f.form->close();
         QVERIFY(script.allAnswered());
-        QCOMPARE(script.seen[0].message, SaveQuestion);
-        QCOMPARE(script.seen[1].title, QString("Error"));
-        QVERIFY(script.seen[1].message.contains("locked"));
+        QCOMPARE(script.seen()[0].message, SaveQuestion);
+        QCOMPARE(script.seen()[1].title, QString("Error"));
+        QVERIFY(script.seen()[1].message.contains("locked"));
     }
     f.exec("ROLLBACK");
 
@@ -1054,23 +961,23 @@ void TemplateTabTest::failedRenameAndDeleteChangeNothing() {
     f.open("Day");
     f.exec("BEGIN IMMEDIATE");
     {
-        ModalScript script({AnyKey});
+        DialogAnswerer script({AnyKey});
         QLineEdit* name = f.tab().txtTempName;
         f.focus(name);
         name->selectAll();
         QTest::keyClicks(name, "Early");
         f.tab().lstDays->setFocus();
         QTRY_VERIFY(script.allAnswered());
-        QCOMPARE(script.seen.first().title, QString("Error"));
-        QVERIFY(script.seen.first().message.contains("locked"));
+        QCOMPARE(script.seen().first().title, QString("Error"));
+        QVERIFY(script.seen().first().message.contains("locked"));
         QCOMPARE(name->text(), QString("Day"));
         QCOMPARE(f.form->CurrentTemplateName, QString("Day"));
     }
     {
-        ModalScript script({Yes, AnyKey});
+        DialogAnswerer script({Yes, AnyKey});
         f.tab().cmdDelete->click();
         QVERIFY(script.allAnswered());
-        QVERIFY(script.seen[1].message.contains("locked"));
+        QVERIFY(script.seen()[1].message.contains("locked"));
         QCOMPARE(f.form->TemplateMode, 2);
         QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Day"));
     }
