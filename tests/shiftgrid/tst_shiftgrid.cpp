@@ -14,37 +14,13 @@
 #include <QListWidget>
 #include <QPaintEvent>
 #include <QScrollBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 namespace {
 
 const QColor White(Qt::white);
-
-QString QuarterText(int quarter) {
-    return QString("%1:%2")
-        .arg(quarter / 4, 2, 10, QChar('0'))
-        .arg(quarter % 4 * 15, 2, 10, QChar('0'));
-}
-
-// The worked runs of a map row as "hh:mm-hh:mm,..."; the end of the day reads 24:00.
-QString Runs(const ShiftMap& map, int row) {
-    QStringList runs;
-    int start = -1;
-    for (int quarter = 0; quarter <= 96; ++quarter) {
-        const bool set = quarter < 96 && map.quarter(quarter / 4, quarter % 4, row);
-        if (set && start < 0)
-            start = quarter;
-        if (!set && start >= 0) {
-            runs << QuarterText(start) + "-" + QuarterText(quarter);
-            start = -1;
-        }
-    }
-    return runs.join(',');
-}
 
 void MarkRuns(ShiftMap& map, int row, const QString& runs) {
     for (const QString& run : runs.split(',', Qt::SkipEmptyParts))
@@ -91,11 +67,6 @@ void TypeWithoutLeaving(MaskedEdit* field, const QString& text) {
     QTest::keyClick(field, Qt::Key_Backspace);
     field->setCursorPosition(0);
     QTest::keyClicks(field, QString(text).remove(':').remove(' '));
-}
-
-void ClickTab(frmSchedule& form, int tab) {
-    QTabBar* bar = form.tabSchedule->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tab).center());
 }
 
 // Records the rectangles a widget is asked to paint.
@@ -161,25 +132,10 @@ struct Window {
 std::unique_ptr<Window> OpenWindow(int employees = 0) {
     auto window = std::make_unique<Window>();
     window->path = CreateFixtureDatabase(window->dir);
-    if (employees > 0) {
-        const QString connection = "fixture-" + window->dir.path();
-        {
-            QSqlDatabase db = FixtureConnection(window->path, connection);
-            db.transaction();
-            for (int i = 0; i < employees; ++i)
-                AddFixtureEmployee(db, QString("E%1").arg(i, 2, 10, QChar('0')),
-                                   QString("Employee %1").arg(i, 2, 10, QChar('0')));
-            db.commit();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(connection);
-    }
+    ArrangeFixture(window->path,
+                   [employees](QSqlDatabase& db) { AddNumberedEmployees(db, employees); });
     window->form = std::make_unique<frmSchedule>(window->path);
-    if (!window->form->ok())
-        return nullptr;
-    window->form->show();
-    window->form->activateWindow();
-    if (!QTest::qWaitForWindowActive(window->form.get()))
+    if (!window->form->ok() || !ShowActive(window->form.get()))
         return nullptr;
     return window;
 }
@@ -342,8 +298,8 @@ void TestShiftGrid::paintDrag() {
         MoveTo(grid, Cell(move, c), row);
     Release(grid, Cell(moves.isEmpty() ? press : moves.last(), c), row);
 
-    QCOMPARE(Runs(form.TemplateMap, row), expected);
-    QCOMPARE(Runs(form.TemplateMap, otherRow), QString("01:00-02:00"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, row), expected);
+    QCOMPARE(WorkedRuns(form.TemplateMap, otherRow), QString("01:00-02:00"));
     QVERIFY(!form.Painting);
     QCOMPARE(form.TemplateEditState, int(Changed));
     QCOMPARE(form.templateTab->lstDays->currentRow(), row);
@@ -366,8 +322,8 @@ void TestShiftGrid::mapAndFieldsFollowTheDrag() {
     QCOMPARE(form.PaintColour, WorkedColour);
     QCOMPARE(form.TemplateEditState, int(Changed));
     MoveTo(grid, Cell("12:45", 4), 5); // the pointer's row is ignored after the press
-    QCOMPARE(Runs(form.TemplateMap, 1), QString("09:00-13:00"));
-    QCOMPARE(Runs(form.TemplateMap, 5), QString());
+    QCOMPARE(WorkedRuns(form.TemplateMap, 1), QString("09:00-13:00"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, 5), QString());
     QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "13:00", "__:__", "__:__"}));
     QCOMPARE(form.DragEnd, Cell("12:45", 4) + 1);
     QCOMPARE(form.MapExtent, Cell("12:45", 4));
@@ -405,7 +361,7 @@ void TestShiftGrid::autoScroll() {
         MoveTo(grid, beyond, 1);
         QCOMPARE(grid->ScrollValue(), std::min(move, maximum));
     }
-    QCOMPARE(Runs(form.TemplateMap, 1), QString("07:00-24:00"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, 1), QString("07:00-24:00"));
     QCOMPARE(int(form.TemplateMap.cell(24, 1)), 0);
     QCOMPARE(grid->picture->x(), Px(-maximum * quarter * 4 - 30));
     QCOMPARE(grid->labels[0]->text(),
@@ -413,7 +369,7 @@ void TestShiftGrid::autoScroll() {
 
     MoveTo(grid, -5, 1);
     QCOMPARE(grid->ScrollValue(), maximum - 1);
-    QCOMPARE(Runs(form.TemplateMap, 1), leftRuns);
+    QCOMPARE(WorkedRuns(form.TemplateMap, 1), leftRuns);
     Release(grid, -5, 1);
     QCOMPARE(form.TemplateEditState, int(Changed));
 }
@@ -451,7 +407,7 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
     Release(grid, Cell("19:00", 4), 3);
     QVERIFY(repeated->seen);
     QCOMPARE(repeated->message, QString("There can only be 2 shifts per day"));
-    QCOMPARE(Runs(form.TemplateMap, 3), QString("08:00-09:00"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, 3), QString("08:00-09:00"));
     QCOMPARE(form.TemplateEditState, int(ShiftLimitError));
     QCOMPARE(form.InvalidRow, 2);
 
@@ -467,7 +423,7 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
     QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
     MoveTo(grid, Cell("15:45", 4), 2);
     Release(grid, Cell("15:45", 4), 2);
-    QCOMPARE(Runs(form.TemplateMap, 2), QString("08:00-09:00,12:00-13:00"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, 2), QString("08:00-09:00,12:00-13:00"));
     QCOMPARE(form.TemplateEditState, int(Changed));
     QCOMPARE(QuarterColour(grid, "08:30", 2), WorkedColour);
 }
@@ -483,7 +439,7 @@ void TestShiftGrid::notEditableWithoutTemplate() {
     MoveTo(grid, Cell("11:00", 4), 1);
     Release(grid, Cell("11:00", 4), 1);
     QVERIFY(!form.Painting);
-    QCOMPARE(Runs(form.TemplateMap, 1), QString());
+    QCOMPARE(WorkedRuns(form.TemplateMap, 1), QString());
     QVERIFY(form.TemplateEditState != Changed);
 }
 
@@ -715,8 +671,8 @@ void TestShiftGrid::typedTimes() {
     for (const QString& step : typing)
         TypeInto(fields[step.left(1).toInt()], step.mid(2));
 
-    QCOMPARE(Runs(form.TemplateMap, row), expected);
-    QCOMPARE(Runs(form.TemplateMap, 1), QString("01:00-02:00"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, row), expected);
+    QCOMPARE(WorkedRuns(form.TemplateMap, 1), QString("01:00-02:00"));
     QCOMPARE(form.TemplateEditState, int(changed ? Changed : Unchanged));
     QVERIFY(!QApplication::activeModalWidget());
 }
@@ -732,7 +688,7 @@ void TestShiftGrid::fieldsKeepTypedTextsUntilRefilled() {
     QCOMPARE(days->currentRow(), 2);
     TypeInto(grid->from1, "09:05");
     TypeInto(grid->to1, "17:20");
-    QCOMPARE(Runs(form.TemplateMap, 2), QString("09:00-17:15"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, 2), QString("09:00-17:15"));
     QCOMPARE(form.TimeFrom1, QTime(9, 5));
     QCOMPARE(FieldTexts(grid).mid(0, 2), (QStringList{"09:05", "17:20"}));
     // A click on the row already selected refills the fields from the map.
@@ -856,7 +812,7 @@ void TestShiftGrid::dayGridPressSelectsTheName() {
     QCOMPARE(form.DayEditState, int(Changed));
     MoveTo(grid, Cell("10:45", 4), 5);
     Release(grid, Cell("10:45", 4), 5);
-    QCOMPARE(Runs(form.DayMap, 5), QString("09:00-11:00"));
+    QCOMPARE(WorkedRuns(form.DayMap, 5), QString("09:00-11:00"));
     QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "11:00", "__:__", "__:__"}));
     for (int row = 0; row < form.RowChanged.size(); ++row)
         QCOMPARE(form.RowChanged[row], row == 5);
@@ -875,7 +831,7 @@ void TestShiftGrid::dayGridTypedTimesMarkTheRow() {
     QVERIFY(grid->from1->isEnabled());
     TypeInto(grid->from1, "10:10");
     TypeInto(grid->to1, "11:00");
-    QCOMPARE(Runs(form.DayMap, 5), QString("10:15-11:00"));
+    QCOMPARE(WorkedRuns(form.DayMap, 5), QString("10:15-11:00"));
     QVERIFY(form.RowChanged[5]);
     QVERIFY(!form.RowChanged[3]);
     QCOMPARE(form.DayEditState, int(Changed));
@@ -909,13 +865,13 @@ void TestShiftGrid::pressLeavesTheFieldFirst() {
     ClickListRow(form.templateTab->lstDays, 2);
     TypeInto(grid->from1, "03:00");
     TypeWithoutLeaving(grid->to1, "05:00");
-    QCOMPARE(Runs(form.TemplateMap, 2), QString());
+    QCOMPARE(WorkedRuns(form.TemplateMap, 2), QString());
 
     // The grid takes the focus, so the field's leave handling runs before the paint.
     Press(grid, Cell("06:00", 4), 2);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->picture));
     Release(grid, Cell("06:00", 4), 2);
-    QCOMPARE(Runs(form.TemplateMap, 2), QString("03:00-05:00,06:00-06:15"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, 2), QString("03:00-05:00,06:00-06:15"));
     QCOMPARE(form.TemplateEditState, int(Changed));
 }
 
@@ -932,20 +888,14 @@ void TestShiftGrid::releaseTakenByAQuestion() {
 
     // The press leaves the date box, whose save question opens while the button is down; the
     // button is let go over the blocked window and the question answered No.
-    auto seen = std::make_shared<SeenDialog>();
-    QTimer::singleShot(0, [&, seen] {
-        QWidget* dialog = QApplication::activeModalWidget();
-        if (!dialog)
-            return;
-        seen->seen = true;
-        seen->message = dialog->findChild<QLabel*>("lblMessage")->text();
+    const DialogAnswerer question({[&](QDialog* dialog) {
         QTest::mouseRelease(form.windowHandle(), Qt::LeftButton, {},
                             WindowPoint(grid, Cell("02:00", 4), 1));
-        dialog->findChild<QAbstractButton*>("cmd2")->click();
-    });
+        DialogAnswer("cmd2")(dialog);
+    }});
     Press(grid, Cell("02:00", 4), 1);
-    QVERIFY(seen->seen);
-    QCOMPARE(seen->message, QString("Do you want to save the current schedules?"));
+    QVERIFY(question.allAnswered());
+    QCOMPARE(question.at(0).message, QString("Do you want to save the current schedules?"));
     QCOMPARE(form.DayDate, QDate(1996, 6, 4));
     QVERIFY(form.Painting);
 
@@ -953,7 +903,7 @@ void TestShiftGrid::releaseTakenByAQuestion() {
     HoverTo(grid, Cell("04:00", 4), 1);
     QVERIFY(!form.Painting);
     HoverTo(grid, Cell("05:00", 4), 1);
-    QCOMPARE(Runs(form.DayMap, 1), QString("02:00-02:15"));
+    QCOMPARE(WorkedRuns(form.DayMap, 1), QString("02:00-02:15"));
     QCOMPARE(form.DayEditState, int(Changed));
 }
 
@@ -969,11 +919,11 @@ void TestShiftGrid::tabSwitchTakesTheTypedTime() {
     TypeInto(grid->from1, "09:00");
     TypeWithoutLeaving(grid->to1, "10:00");
     auto question = AnswerNextDialog("cmd2");
-    ClickTab(form, EmployeesTabIndex);
+    ClickTab(form.tabSchedule, EmployeesTabIndex);
     QTRY_VERIFY(question->seen);
     QCOMPARE(question->message, QString("Do you want to save the current template?"));
     QCOMPARE(form.tabSchedule->currentIndex(), int(EmployeesTabIndex));
-    QCOMPARE(Runs(form.TemplateMap, 2), QString("09:00-10:00"));
+    QCOMPARE(WorkedRuns(form.TemplateMap, 2), QString("09:00-10:00"));
     QCOMPARE(form.TemplateEditState, int(Unchanged));
 }
 
@@ -989,17 +939,17 @@ void TestShiftGrid::dayFieldsAfterAnotherTab() {
     QCOMPARE(FieldTexts(grid), (QStringList{"08:00", "12:00", "13:00", "17:00"}));
 
     // The Template tab empties the shared stored values; the Day fields still show the row.
-    ClickTab(form, TemplateTabIndex);
+    ClickTab(form.tabSchedule, TemplateTabIndex);
     QCOMPARE(form.tabSchedule->currentIndex(), int(TemplateTabIndex));
     form.chkHours->setChecked(false);
-    ClickTab(form, DayTabIndex);
+    ClickTab(form.tabSchedule, DayTabIndex);
     QCOMPARE(form.tabSchedule->currentIndex(), int(DayTabIndex));
     QCOMPARE(grid->from1->mask(), QString("##:## ??"));
     QCOMPARE(FieldTexts(grid), (QStringList{"08:00 AM", "12:00 PM", "01:00 PM", "05:00 PM"}));
 
     // Changing one field keeps the shifts the other fields show.
     TypeInto(grid->to1, "11:00 AM");
-    QCOMPARE(Runs(form.DayMap, 1), QString("08:00-11:00,13:00-17:00"));
+    QCOMPARE(WorkedRuns(form.DayMap, 1), QString("08:00-11:00,13:00-17:00"));
     QCOMPARE(form.DayEditState, int(Changed));
     QVERIFY(form.RowChanged[1]);
 }
@@ -1036,7 +986,7 @@ void TestShiftGrid::largeDayGridPaintsWhatIsShown() {
     // The last row is painted as any other, and its name is the last one listed.
     Press(grid, Cell("03:00", 4), last);
     Release(grid, Cell("03:00", 4), last);
-    QCOMPARE(Runs(form.DayMap, last), QString("01:00-02:00,03:00-03:15"));
+    QCOMPARE(WorkedRuns(form.DayMap, last), QString("01:00-02:00,03:00-03:15"));
     QCOMPARE(form.dayTab->lstNames->currentRow(), form.dayTab->lstNames->count() - 1);
     QVERIFY(form.RowChanged[last]);
 }

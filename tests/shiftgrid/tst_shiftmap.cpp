@@ -1,30 +1,9 @@
 #include "shiftgrid/shiftmap.h"
+#include "testsupport.h"
 
 #include <QTest>
 
 namespace {
-
-// The worked runs of a row as "hh:mm-hh:mm" texts joined by commas; an end of the day reads
-// 24:00.
-QString Runs(const ShiftMap& map, int row) {
-    QStringList runs;
-    int start = -1;
-    for (int quarter = 0; quarter <= 96; ++quarter) {
-        const bool set = quarter < 96 && map.quarter(quarter / 4, quarter % 4, row);
-        if (set && start < 0)
-            start = quarter;
-        if (!set && start >= 0) {
-            auto text = [](int q) {
-                return QString("%1:%2")
-                    .arg(q / 4, 2, 10, QChar('0'))
-                    .arg(q % 4 * 15, 2, 10, QChar('0'));
-            };
-            runs << text(start) + "-" + text(quarter);
-            start = -1;
-        }
-    }
-    return runs.join(',');
-}
 
 QString TimeText(const std::optional<QTime>& time) {
     return time ? time->toString("hh:mm") : QString("null");
@@ -96,7 +75,7 @@ void TestShiftMap::markShift() {
     QFETCH(int, slot24);
     ShiftMap map(3);
     MarkShift(map, 1, startHour, startMinute, endHour, endMinute);
-    QCOMPARE(Runs(map, 1), runs);
+    QCOMPARE(WorkedRuns(map, 1), runs);
     QCOMPARE(int(map.cell(24, 1)), slot24);
 }
 
@@ -104,9 +83,9 @@ void TestShiftMap::markShiftAddsToRow() {
     ShiftMap map(1);
     MarkShift(map, 0, 8, 0, 12, 0);
     MarkShift(map, 0, 12, 0, 16, 0);
-    QCOMPARE(Runs(map, 0), QString("08:00-16:00"));
+    QCOMPARE(WorkedRuns(map, 0), QString("08:00-16:00"));
     MarkShift(map, 0, 10, 0, 10, 0);
-    QCOMPARE(Runs(map, 0), QString("08:00-16:00"));
+    QCOMPARE(WorkedRuns(map, 0), QString("08:00-16:00"));
     // Cells written whole: a half-hour start and the hour's own bits.
     ShiftMap cells(1);
     MarkShift(cells, 0, 0, 30, 0, 0);
@@ -118,8 +97,8 @@ void TestShiftMap::markShiftAddsToRow() {
 void TestShiftMap::markShiftLeavesOtherRows() {
     ShiftMap map(3);
     MarkShift(map, 1, 0, 0, 0, 0);
-    QCOMPARE(Runs(map, 0), QString());
-    QCOMPARE(Runs(map, 2), QString());
+    QCOMPARE(WorkedRuns(map, 0), QString());
+    QCOMPARE(WorkedRuns(map, 2), QString());
 }
 
 void TestShiftMap::writeShiftFields_data() {
@@ -206,7 +185,7 @@ void TestShiftMap::roundTrip() {
 
     ShiftMap map(8);
     LoadTemplateMap(map, 7, 2, record);
-    QCOMPARE(Runs(map, day), runs);
+    QCOMPARE(WorkedRuns(map, day), runs);
     QCOMPARE(int(map.cell(24, day)), 0);
 
     ShiftRecord written;
@@ -233,13 +212,13 @@ void TestShiftMap::loadTemplateMapReadsEveryWeekday() {
                                      .arg(day, 2, 10, QChar('0'))
                                      .arg(day + 1, 2, 10, QChar('0'))
                                      .arg(12 + day);
-        QCOMPARE(Runs(map, day), expected);
+        QCOMPARE(WorkedRuns(map, day), expected);
     }
-    QCOMPARE(Runs(map, 7), QString());
+    QCOMPARE(WorkedRuns(map, 7), QString());
     // One shift per day reads only the first pair.
     ShiftMap firstOnly(8);
     LoadTemplateMap(firstOnly, 7, 1, record);
-    QCOMPARE(Runs(firstOnly, 3), QString("03:00-04:00"));
+    QCOMPARE(WorkedRuns(firstOnly, 3), QString("03:00-04:00"));
 }
 
 void TestShiftMap::countShifts_data() {
@@ -310,11 +289,11 @@ void TestShiftMap::clearShiftMap() {
         MarkShift(map, row, 0, 0, 0, 0);
     ClearShiftMap(map, 24, 3);
     for (int row = 0; row < 3; ++row)
-        QCOMPARE(Runs(map, row), QString());
-    QCOMPARE(Runs(map, 3), QString("00:00-24:00"));
+        QCOMPARE(WorkedRuns(map, row), QString());
+    QCOMPARE(WorkedRuns(map, 3), QString("00:00-24:00"));
     // A count beyond the map's rows clears what exists.
     ClearShiftMap(map, 24, 10);
-    QCOMPARE(Runs(map, 3), QString());
+    QCOMPARE(WorkedRuns(map, 3), QString());
 }
 
 QTEST_APPLESS_MAIN(TestShiftMap)
