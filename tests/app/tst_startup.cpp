@@ -30,13 +30,7 @@ private slots:
 
 static QString fixtureWithEmployees(const QTemporaryDir& dir, int count) {
     const QString path = CreateFixtureDatabase(dir);
-    {
-        QSqlDatabase db = FixtureConnection(path);
-        for (int i = 0; i < count; ++i)
-            AddFixtureEmployee(db, QString("E%1").arg(i), QString("Name %1").arg(i));
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fixture");
+    ArrangeFixture(path, [count](QSqlDatabase& db) { AddNumberedEmployees(db, count); });
     return path;
 }
 
@@ -182,17 +176,13 @@ void StartupTest::unusableFileIsReportedAndLeftAlone() {
     } else if (kind != "missing") {
         CreateFixtureDatabase(dir);
         if (kind == "notable" || kind == "nofield") {
-            {
-                QSqlDatabase db = FixtureConnection(path);
+            const QString change = kind == "notable"
+                                       ? "Drop table UserSchedule"
+                                       : "Alter table ScheduleTemplate drop column SatOut2";
+            ArrangeFixture(path, [&change](QSqlDatabase& db) {
                 QSqlQuery query(db);
-                if (kind == "notable")
-                    QVERIFY(query.exec("Drop table UserSchedule"));
-                else
-                    QVERIFY(query.exec("Alter table ScheduleTemplate drop column SatOut2"));
-                query.finish();
-                db.close();
-            }
-            QSqlDatabase::removeDatabase("fixture");
+                QVERIFY2(query.exec(change), qPrintable(change));
+            });
         }
         if (kind == "readonly")
             QVERIFY(QFile::setPermissions(path,
@@ -272,9 +262,9 @@ void StartupTest::closingOnEmployeesOrReportsAsksNothing() {
     form.TemplateEditState = Changed;
     form.DayEditState = Changed;
     form.WeekEditState = Changed;
-    auto seen = AnswerNextDialog("cmd2");
+    const DialogAnswerer none;
     QVERIFY(form.close());
-    QVERIFY(!seen->seen);
+    QVERIFY(none.seen().isEmpty());
 }
 
 QTEST_MAIN(StartupTest)

@@ -32,8 +32,7 @@ private:
 void WeekTabTest::init() {
     dir = new QTemporaryDir;
     path = CreateFixtureDatabase(*dir);
-    {
-        QSqlDatabase db = FixtureConnection(path);
+    ArrangeFixture(path, [](QSqlDatabase& db) {
         ShiftRecord early;
         for (int day = 1; day <= 5; ++day) {
             early.in(day, 1) = QTime(6, 0);
@@ -41,9 +40,7 @@ void WeekTabTest::init() {
         }
         const qint64 id = InsertTemplate(db, "Early", early);
         AddFixtureEmployee(db, "E1", "Ann", id, id);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fixture");
+    });
     form = new frmSchedule(path);
     QVERIFY(form->ok());
     form->show();
