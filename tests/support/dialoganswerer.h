@@ -29,8 +29,9 @@ class DialogAnswer {
 public:
     using Action = std::function<void(QDialog*)>;
 
-    // Clicks the child button with this objectName ("cmd1" Yes, "cmd2" No, "cmdOK" ...); an
-    // empty name presses Space, which closes an informational message.
+    // Clicks the shown child button with this objectName ("cmd1" Yes, "cmd2" No, "cmdOK" ...)
+    // and fails the test when the dialog shows none; an empty name presses Space, which closes
+    // an informational message.
     DialogAnswer(const QString& button);
     DialogAnswer(const char* button) : DialogAnswer(QString::fromUtf8(button)) {}
     // Presses a key on the focused control, as the user does.

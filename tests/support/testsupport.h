@@ -21,7 +21,7 @@ void AddFixtureEmployee(QSqlDatabase& db, const QString& id, const QString& name
 
 // Answers the next modal dialog once it is shown: records what it shows, then clicks the
 // child button with the given objectName ("cmd1" Yes, "cmd2" No, "cmdOK" ...), or, with an
-// empty name, presses Space on it (which closes an informational message). The watch is a
+// empty name, presses Space (which closes an informational message). The watch is a
 // DialogAnswerer with this one answer and ends when the result is dropped.
 std::shared_ptr<SeenDialog> AnswerNextDialog(const QString& buttonObjectName = QString());
 
