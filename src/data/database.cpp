@@ -1,5 +1,6 @@
 #include "data/database.h"
 
+#include "data/collation.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>
@@ -42,6 +43,8 @@ QString openAndCheck(const QFileInfo& info, const QString& file, const QString& 
     db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=1000");
     if (!db.open())
         return file + ": " + db.lastError().text();
+    if (!RegisterNameCollation(db))
+        return file + ": " + QObject::tr("the name order cannot be set up.");
     QString engineError;
     {
         QSqlQuery probe(db);

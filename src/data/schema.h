@@ -9,11 +9,12 @@ inline const QString UserInfoTable = QStringLiteral("UserInfo");
 inline const QString ScheduleTemplateTable = QStringLiteral("ScheduleTemplate");
 inline const QString UserScheduleTable = QStringLiteral("UserSchedule");
 
-inline const QString AllTemplatesByNameQuery =
-    QStringLiteral("Select * from ScheduleTemplate Order by TempName, SchedTempId");
-// Ordered by name with the row id as tie-break, so that list position i is always record i.
-inline const QString AllEmployeesQuery =
-    QStringLiteral("Select * from UserInfo Order by Name, rowid");
+inline const QString AllTemplatesByNameQuery = QStringLiteral(
+    "Select * from ScheduleTemplate Order by TempName COLLATE PersonName, SchedTempId");
+// Employees are ordered by name with the row id as tie-break, so that list position i is
+// always record i; every employee query ends with this order.
+inline const QString EmployeeOrder = QStringLiteral(" Order by Name COLLATE PersonName, rowid");
+inline const QString AllEmployeesQuery = QStringLiteral("Select * from UserInfo") + EmployeeOrder;
 
 // Record set kinds.
 enum RecordSetKind { Dynaset = 2, Snapshot = 4 };

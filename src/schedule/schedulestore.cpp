@@ -1,6 +1,7 @@
 #include "schedule/schedulestore.h"
 
 #include "data/database.h"
+#include "data/schema.h"
 #include "schedule/calendar.h"
 
 namespace {
@@ -179,7 +180,7 @@ const ShiftRecord* GoverningRecord(const WeekSources& sources, const EmployeeRec
 QString TemplateFilterQuery(qint64 templateId) {
     const QString id = QString::number(templateId);
     return "Select * from UserInfo where SchTempIdWeek1 = " + id + " or SchTempIdWeek2 = " + id +
-           " Order by Name, rowid";
+           EmployeeOrder;
 }
 
 void ClearRowChanged(QVector<bool>& rowChanged, int employeeCount) {

@@ -26,6 +26,7 @@ private slots:
     void apostrophesAreOrdinaryCharacters();
     void namesCompareIgnoringCase();
     void employeesWithEqualNamesKeepOneOrder();
+    void namesSortAsAPersonReadsThem();
     void midnightEndsAreStoredAsMidnight();
     void weekRecordsAreFoundByTheirSundayOnly();
 
@@ -167,6 +168,25 @@ void DatabaseTest::employeesWithEqualNamesKeepOneOrder() {
     const auto again = QueryEmployees(db, AllEmployeesQuery);
     for (int i = 0; i < 3; ++i)
         QCOMPARE(again[i].rowId, first[i].rowId);
+}
+
+void DatabaseTest::namesSortAsAPersonReadsThem() {
+    const QStringList stored = {"Zoe", "\u00c4rger", "adams",    "\u00c9mile",
+                                "ben", "Oscar",      "\u00d6zil"};
+    for (int i = 0; i < stored.size(); ++i) {
+        AddFixtureEmployee(db, QString("E%1").arg(i), stored[i]);
+        InsertTemplate(db, stored[i], {});
+    }
+    const QStringList expected = {"adams", "\u00c4rger", "ben", "\u00c9mile",
+                                  "Oscar", "\u00d6zil",  "Zoe"};
+    QStringList employees;
+    for (const EmployeeRecord& employee : QueryEmployees(db, AllEmployeesQuery))
+        employees << employee.name;
+    QCOMPARE(employees, expected);
+    QStringList templates;
+    for (const TemplateRecord& record : QueryTemplatesByName(db))
+        templates << record.name;
+    QCOMPARE(templates, expected);
 }
 
 void DatabaseTest::midnightEndsAreStoredAsMidnight() {

@@ -646,7 +646,7 @@ void TestScheduleStore::templateFilterListsEitherSlot() {
     const qint64 id = templateName == "Early" ? templateA : templateB;
     const QString query = TemplateFilterQuery(id);
     QCOMPARE(query, QString("Select * from UserInfo where SchTempIdWeek1 = %1 or "
-                            "SchTempIdWeek2 = %1 Order by Name, rowid")
+                            "SchTempIdWeek2 = %1 Order by Name COLLATE PersonName, rowid")
                         .arg(id));
 
     QStringList listed;

@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "data/collation.h"
 #include "data/database.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
@@ -31,6 +32,9 @@ QSqlDatabase FixtureConnection(const QString& path, const QString& connectionNam
     db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=1000");
     if (!db.open())
         qFatal("cannot open fixture connection");
+    // The program's queries order names by the collation every connection registers.
+    if (!RegisterNameCollation(db))
+        qFatal("cannot register the name collation");
     return db;
 }
 
