@@ -1,6 +1,7 @@
 #include "widgets/maskededit.h"
 
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QTimer>
 
 namespace {
@@ -68,8 +69,14 @@ void MaskedEdit::mousePressEvent(QMouseEvent* event) {
         setCursorPosition(blank);
 }
 
+bool MaskedEdit::keysHandledElsewhere() const {
+    // A box whose owner does not choose the next control keeps the usual Tab and Enter.
+    return isSignalConnected(QMetaMethod::fromSignal(&MaskedEdit::enterOrTabPressed));
+}
+
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        keysHandledElsewhere()) {
         emit enterOrTabPressed(13);
         return;
     }
@@ -80,7 +87,8 @@ bool MaskedEdit::event(QEvent* event) {
     // Tab is taken before the focus chain sees it, so the receiver chooses the next control.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) {
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier &&
+            keysHandledElsewhere()) {
             emit enterOrTabPressed(9);
             return true;
         }

@@ -18,7 +18,8 @@ public:
     void clearText();
 
 signals:
-    // Enter or Tab pressed; the receiver decides where the focus goes.
+    // Enter or Tab pressed; the receiver decides where the focus goes. Without a receiver the
+    // keys act as in any line edit.
     void enterOrTabPressed(int key);
     void lostFocus();
 
@@ -31,5 +32,6 @@ protected:
 
 private:
     void moveToFirstBlank();
+    bool keysHandledElsewhere() const;
     QString mask_;
 };

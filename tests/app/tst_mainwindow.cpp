@@ -30,6 +30,8 @@ private slots:
     void aboutOpensTheAboutBox();
     void exitClosesTheWindow();
     void tabFromSaveGoesToCancelWhenEnabled();
+    void tabLeavesADateBox_data();
+    void tabLeavesADateBox();
     void closingTakesATimeStillBeingTyped();
     void dayReloadsAfterATemplateSaveThoughTheTemplateTabWasEnteredAgain();
 
@@ -59,8 +61,8 @@ void MainWindowTest::cleanup() {
 }
 
 void MainWindowTest::windowHasItsDesignedSize() {
-    // 8490 by 5895 twips outside; the offscreen platform draws no frame.
-    QCOMPARE(form->frameGeometry().size(), QSize(566, 393));
+    // 8490 by 5895 twips outside at 1215, 1410; the offscreen platform draws no frame.
+    QCOMPARE(form->frameGeometry(), QRect(81, 94, 566, 393));
 }
 
 void MainWindowTest::everyControlHasAnAccessibleName() {
@@ -107,6 +109,25 @@ void MainWindowTest::tabFromSaveGoesToCancelWhenEnabled() {
     QTRY_VERIFY(form->cmdSave->hasFocus());
     QTest::keyClick(form->cmdSave, Qt::Key_Tab);
     QVERIFY(form->cmdCancel->hasFocus());
+}
+
+void MainWindowTest::tabLeavesADateBox_data() {
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QString>("box");
+    QTest::newRow("week date") << int(WeekTabIndex) << "mebWeekDate";
+    QTest::newRow("report date") << int(ReportsTabIndex) << "mebPrintDate";
+}
+
+void MainWindowTest::tabLeavesADateBox() {
+    QFETCH(int, tab);
+    QFETCH(QString, box);
+    form->tabSchedule->setCurrentIndex(tab);
+    auto* date = form->findChild<MaskedEdit*>(box);
+    QVERIFY(date && date->isVisible());
+    date->setFocus();
+    QTRY_VERIFY(date->hasFocus());
+    QTest::keyClick(date, Qt::Key_Tab);
+    QVERIFY(!date->hasFocus());
 }
 
 void MainWindowTest::closingTakesATimeStillBeingTyped() {
