@@ -2,15 +2,25 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QVariant>
 
 namespace {
+
+// An empty combo box selects its first entry by itself, which would run its click handling as
+// if the user had chosen it; filling is not choosing, so the selection is kept.
+void addToCombo(QComboBox* combo, const QString& text) {
+    const int selected = combo->currentIndex();
+    const QSignalBlocker blocker(combo);
+    combo->addItem(text);
+    combo->setCurrentIndex(selected);
+}
 
 void addEntry(QWidget* list, const QString& text) {
     if (auto* listWidget = qobject_cast<QListWidget*>(list))
         listWidget->addItem(text);
     else if (auto* combo = qobject_cast<QComboBox*>(list))
-        combo->addItem(text);
+        addToCombo(combo, text);
 }
 
 QStringList entries(QWidget* list) {

@@ -19,6 +19,7 @@ private slots:
     void createRefusesAnExistingFile();
     void fillListAddsEveryRecord_data();
     void fillListAddsEveryRecord();
+    void fillingSelectsNothing();
     void selectListItemMatchesPrefixes_data();
     void selectListItemMatchesPrefixes();
     void selectionRaisesTheListsHandling();
@@ -88,6 +89,24 @@ void DatabaseTest::fillListAddsEveryRecord() {
     QCOMPARE(list.item(0)->text(), QString("kept"));
     for (int i = 0; i < names.size(); ++i)
         QCOMPARE(list.item(i + 1)->text(), names[i]);
+}
+
+void DatabaseTest::fillingSelectsNothing() {
+    InsertTemplate(db, "Early", {});
+    InsertTemplate(db, "Late", {});
+    QComboBox combo;
+    QListWidget list;
+    QSignalSpy comboClicks(&combo, &QComboBox::currentIndexChanged);
+    QSignalSpy listClicks(&list, &QListWidget::currentRowChanged);
+    for (QWidget* target : {static_cast<QWidget*>(&combo), static_cast<QWidget*>(&list)}) {
+        QSqlQuery query = ExecOrThrow(db, "Select * from ScheduleTemplate Order by SchedTempId");
+        QCOMPARE(FillListFromField(query, "TempName", target), 2);
+    }
+    QCOMPARE(ItemTexts(&combo), QStringList({"Early", "Late"}));
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(comboClicks.count(), 0);
+    QCOMPARE(list.currentRow(), -1);
+    QCOMPARE(listClicks.count(), 0);
 }
 
 void DatabaseTest::selectListItemMatchesPrefixes_data() {
