@@ -1,6 +1,8 @@
 #include "app/frmschedule.h"
 #include "app/startup.h"
+#include "shiftgrid/gridpicture.h"
 #include "testsupport.h"
+#include "widgets/twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,6 +87,15 @@ void StartupTest::withoutEmployeesArraysHaveElevenRows() {
     QCOMPARE(form.DayMap.rowCount(), 11);
     QCOMPARE(form.RowChanged.size(), 11);
     QCOMPARE(form.WeekTable.size(), 11);
+
+    // Start-up sizes the Day grid for EmployeeCount rows and the Template grid for a week.
+    auto* day = form.findChild<GridPicture*>("picTable");
+    auto* week = form.findChild<GridPicture*>("picTemplate");
+    QVERIFY(day && week);
+    QCOMPARE(day->size(), QSize(Px(17280), Px(10 * 195)));
+    QCOMPARE(QList<int>({day->scaleWidth(), day->scaleHeight()}), QList<int>({96, 10}));
+    QCOMPARE(week->width(), Px(17280));
+    QCOMPARE(QList<int>({week->scaleWidth(), week->scaleHeight()}), QList<int>({96, 7}));
 }
 
 void StartupTest::controlsSitAtTheirPlaces_data() {

@@ -103,6 +103,9 @@ private slots:
     void aboutOpensAndCloses();
     void aboutPictureIsDrawn();
 
+    void controlsSitAtTheirPlaces_data();
+    void controlsSitAtTheirPlaces();
+
 private:
     std::unique_ptr<QWidget> owner;
 };
@@ -411,6 +414,56 @@ void TestSmallDialogs::aboutPictureIsDrawn() {
             colours.insert(image.pixel(x, y));
     // A blank or single-colour box would give one or two colours.
     QVERIFY2(colours.size() > 5, qPrintable(QString::number(colours.size())));
+}
+
+void TestSmallDialogs::controlsSitAtTheirPlaces_data() {
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QRect>("twips");
+    const struct {
+        const char* dialog;
+        const char* control;
+        QRect twips;
+    } places[] = {
+        {"frmSchedName", "lblLabel", {600, 390, 2800, 315}},
+        {"frmSchedName", "txtName", {600, 810, 2800, 345}},
+        {"frmSchedName", "cmdOK", {600, 1380, 1200, 465}},
+        {"frmSchedName", "cmdCancel", {2200, 1380, 1200, 465}},
+        {"frmNewEmp", "Label1", {180, 210, 1125, 225}},
+        {"frmNewEmp", "txtUID", {180, 540, 1275, 345}},
+        {"frmNewEmp", "Label2", {210, 1020, 1335, 225}},
+        {"frmNewEmp", "txtName", {210, 1320, 3465, 345}},
+        {"frmNewEmp", "cmdOK", {390, 2100, 1095, 435}},
+        {"frmNewEmp", "cmdCancel", {2220, 2100, 1095, 435}},
+        {"frmAbout", "Picture1", {1830, 120, 2265, 2085}},
+        {"frmAbout", "lblName", {360, 2310, 5205, 195}},
+        {"frmAbout", "cmdOK", {2280, 4380, 1335, 435}},
+    };
+    for (const auto& place : places)
+        QTest::addRow("%s %s", place.dialog, place.control)
+            << place.dialog << place.control << place.twips;
+}
+
+void TestSmallDialogs::controlsSitAtTheirPlaces() {
+    QFETCH(QString, dialog);
+    QFETCH(QString, control);
+    QFETCH(QRect, twips);
+    QRect seen;
+    const DialogAnswerer answers({[&](QDialog* shown) {
+        QCOMPARE(shown->objectName(), dialog);
+        auto* widget = shown->findChild<QWidget*>(control);
+        QVERIFY(widget);
+        seen = widget->geometry();
+        shown->close();
+    }});
+    if (dialog == "frmSchedName")
+        ShowSchedName(owner.get());
+    else if (dialog == "frmNewEmp")
+        ShowNewEmp(owner.get(), "Add Employee", "", "");
+    else
+        ShowAbout(owner.get());
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(seen, TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
 }
 
 QTEST_MAIN(TestSmallDialogs)
