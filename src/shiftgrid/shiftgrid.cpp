@@ -743,7 +743,9 @@ void ShiftGrid::RowListClicked() {
 }
 
 bool ShiftGrid::eventFilter(QObject* watched, QEvent* event) {
-    if (rowList_ && watched == rowList_->viewport() && event->type() == QEvent::MouseButtonPress)
+    // The type is tested first: events also come while the list is being destroyed, when it
+    // must no longer be used as a list.
+    if (event->type() == QEvent::MouseButtonPress && rowList_ && watched == rowList_->viewport())
         selectionBeforePress_ = SelectedListRow(rowList_);
     const bool focusEvent = event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn;
     if (focusEvent && fields().contains(watched)) {
