@@ -9,6 +9,9 @@ enum EditState {
     Saved = 99,
 };
 
+// DayLoaded and WeekLoaded hold this while a day or week is loaded, else 0.
+inline constexpr int LoadedState = 3;
+
 // Tab indexes of tabSchedule.
 enum TabIndex {
     TemplateTabIndex = 0,

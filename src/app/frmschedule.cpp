@@ -334,7 +334,7 @@ void frmSchedule::enterTab(int tab) {
         else if (DayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != WeekDate)
             weekTab->CommitDate(reportsTab->mebPrintDate->maskedText());
         if ((TemplateEditState == Saved || DayEditState == Saved || WeekReloadPending) &&
-            WeekLoaded == 3)
+            WeekLoaded == LoadedState)
             weekTab->ReloadWeek();
         break;
     case ReportsTabIndex:

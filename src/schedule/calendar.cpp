@@ -1,5 +1,7 @@
 #include "schedule/calendar.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 constexpr int DaysInWeek = 7;
@@ -9,6 +11,12 @@ constexpr int Sunday = 1;
 constexpr int MonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 // Days before the first of each month in a common year; from March on a leap year adds one.
 constexpr int DaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+
+const char* const WeekdayNames[DaysInWeek] = {
+    QT_TRANSLATE_NOOP("Weekdays", "Sunday"),   QT_TRANSLATE_NOOP("Weekdays", "Monday"),
+    QT_TRANSLATE_NOOP("Weekdays", "Tuesday"),  QT_TRANSLATE_NOOP("Weekdays", "Wednesday"),
+    QT_TRANSLATE_NOOP("Weekdays", "Thursday"), QT_TRANSLATE_NOOP("Weekdays", "Friday"),
+    QT_TRANSLATE_NOOP("Weekdays", "Saturday")};
 
 constexpr int FirstYearByFours = 1901;
 constexpr int LastYearByFours = 2099;
@@ -102,4 +110,8 @@ bool IsEvenWeek(const QDate& date) {
     const int firstSunday = weekdayOfJanFirst == Sunday ? 1 : DaysInWeek + 2 - weekdayOfJanFirst;
     const int week = floorDivide(doy - firstSunday, DaysInWeek);
     return week % 2 == 0;
+}
+
+QString WeekdayName(int dayIndex) {
+    return QCoreApplication::translate("Weekdays", WeekdayNames[dayIndex]);
 }

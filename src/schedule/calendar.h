@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 
 // Week arithmetic of the schedules. Weeks run Sunday to Saturday; weekday numbers are
 // Sunday = 1 ... Saturday = 7.
 
 // Sunday = 1 ... Saturday = 7.
 int WeekdayNumber(const QDate& date);
+// "Sunday" ... "Saturday", translated, by day index (0 = Sunday).
+QString WeekdayName(int dayIndex);
 
 // The Sunday on or before the date; a Sunday maps to itself.
 QDate WeekStartDate(const QDate& date);

@@ -29,19 +29,9 @@
 
 namespace {
 
-constexpr int DayLoadedValue = 3;
 constexpr int GridHours = 24;
-// The grid picture sits at -30 twips in its container, hiding its edge.
-constexpr int GridPictureOffset = 30;
 constexpr int ScrollBarGap = 25;
 constexpr int NamesLargeChange = 5;
-
-const char* const WeekdayNames[7] = {
-    QT_TRANSLATE_NOOP("DayTab", "Sunday"),   QT_TRANSLATE_NOOP("DayTab", "Monday"),
-    QT_TRANSLATE_NOOP("DayTab", "Tuesday"),  QT_TRANSLATE_NOOP("DayTab", "Wednesday"),
-    QT_TRANSLATE_NOOP("DayTab", "Thursday"), QT_TRANSLATE_NOOP("DayTab", "Friday"),
-    QT_TRANSLATE_NOOP("DayTab", "Saturday"),
-};
 
 QLabel* borderedLabel(QWidget* canvas, const char* name, const QString& text,
                       const QString& accessible, int left, int top, int width, int height) {
@@ -212,7 +202,7 @@ void DayTab::FillDayNames(int topRow) {
     }
     lstNames->clear();
     grid->SetRowCount(count);
-    PlaceGridRows(topRow);
+    grid->SetTopRow(topRow);
     if (count == 0) {
         form.DayLoaded = 0;
         return;
@@ -223,11 +213,6 @@ void DayTab::FillDayNames(int topRow) {
         auto* item = new QListWidgetItem(employees[row].name, lstNames);
         item->setSizeHint(rowSize);
     }
-}
-
-void DayTab::PlaceGridRows(int topRow) {
-    QWidget* picture = grid->picture;
-    picture->move(picture->x(), Px(-topRow * form.DayRowTwips - GridPictureOffset));
 }
 
 void DayTab::vscNames_Change(int value) {
@@ -369,9 +354,9 @@ void DayTab::LoadTypedDate() {
     }
     form.reportsTab->mebPrintDate->setText(text);
     form.DayDate = date;
-    lblDay->setText(tr(WeekdayNames[WeekdayNumber(date) - 1]));
+    lblDay->setText(WeekdayName(WeekdayNumber(date) - 1));
     ReloadDayGrid();
-    form.DayLoaded = lstNames->count() == 0 ? 0 : DayLoadedValue;
+    form.DayLoaded = lstNames->count() == 0 ? 0 : LoadedState;
     // Saved tells the other tabs to reload what this tab wrote, so a new date keeps it.
     if (form.DayEditState != Saved)
         form.DayEditState = Unchanged;

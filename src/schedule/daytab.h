@@ -63,7 +63,6 @@ private:
     void cmdNextDay_Click();
     void StepDay(int days);
     void vscNames_Change(int value);
-    void PlaceGridRows(int topRow);
     void ClearDay();
 
     frmSchedule& form;

@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int AllItemIndex = 0;
-constexpr int LoadedValue = 3;
 
 } // namespace
 
@@ -50,7 +49,7 @@ void TemplateFilter::cboSchedules_Click(int index) {
 
     DayTab* day = form.dayTab;
     day->lstNames->clear();
-    form.DayLoaded = LoadedValue;
+    form.DayLoaded = LoadedState;
     day->FillDayNames(0);
     if (form.DayDate == NoDate)
         form.DayLoaded = 0;
@@ -100,7 +99,7 @@ void TemplateFilter::restoreChoice() {
 }
 
 void TemplateFilter::reloadWeek() {
-    form.WeekLoaded = LoadedValue;
+    form.WeekLoaded = LoadedState;
     if (form.WeekDate == NoDate) {
         form.WeekLoaded = 0;
         return;

@@ -329,6 +329,10 @@ void ShiftGrid::SetRowCount(int rows) {
     placePicture();
 }
 
+void ShiftGrid::SetTopRow(int topRow) {
+    picture->move(picture->x(), Px(-topRow * rowTwips() - PictureOffsetTwips));
+}
+
 int ShiftGrid::RowCount() const {
     return rows_;
 }

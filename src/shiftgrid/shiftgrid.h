@@ -55,6 +55,8 @@ public:
     // repaints it.
     void DrawGridLines();
     void SetScrollValue(int firstHour);
+    // Day grid: moves the picture up so that row topRow is the first row shown.
+    void SetTopRow(int topRow);
     int ScrollValue() const;
     // Fills the zoom combo with its three items and selects "8 hours" when it is empty.
     void FillZoomCombo();

@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "dialogs/frmkmessage.h"
 #include "dialogs/frmschedname.h"
+#include "schedule/calendar.h"
 #include "shiftgrid/shiftgrid.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -29,12 +30,6 @@ constexpr int TemplateHours = 24;
 constexpr int TemplateRows = 7;
 constexpr int ShiftsPerDay = 2;
 constexpr int MaxTemplateNameLength = 20;
-
-const char* const WeekdayNames[TemplateRows] = {
-    QT_TRANSLATE_NOOP("TemplateTab", "Sunday"),   QT_TRANSLATE_NOOP("TemplateTab", "Monday"),
-    QT_TRANSLATE_NOOP("TemplateTab", "Tuesday"),  QT_TRANSLATE_NOOP("TemplateTab", "Wednesday"),
-    QT_TRANSLATE_NOOP("TemplateTab", "Thursday"), QT_TRANSLATE_NOOP("TemplateTab", "Friday"),
-    QT_TRANSLATE_NOOP("TemplateTab", "Saturday")};
 
 // Reads outside a save: an engine error ends the program.
 template <class Work> auto OrFatal(Work work) {
@@ -163,8 +158,8 @@ void TemplateTab::EnterTemplateTab() {
 
 void TemplateTab::fillWeekdays() {
     lstDays->clear();
-    for (const char* name : WeekdayNames)
-        lstDays->addItem(tr(name));
+    for (int day = 0; day < TemplateRows; ++day)
+        lstDays->addItem(WeekdayName(day));
 }
 
 // While a row breaks the two-shift limit the user must mend it or cancel: nothing else that

@@ -68,7 +68,7 @@ void WeekTab::ReloadWeek() {
     } catch (const DatabaseError& e) {
         FatalDatabaseError(e.text());
     }
-    form.WeekLoaded = listed > 0 ? 3 : 0;
+    form.WeekLoaded = listed > 0 ? LoadedState : 0;
     form.WeekReloadPending = false;
 }
 
