@@ -1,8 +1,8 @@
+#include "core/calendar.h"
 #include "data/database.h"
 #include "data/records.h"
+#include "data/schedulestore.h"
 #include "data/schema.h"
-#include "schedule/calendar.h"
-#include "schedule/schedulestore.h"
 
 #include <QCoreApplication>
 #include <QDir>

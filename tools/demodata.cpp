@@ -1,9 +1,9 @@
 #include "demodata.h"
 
+#include "core/calendar.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
-#include "schedule/calendar.h"
 
 #include <QHash>
 #include <QObject>

@@ -1,19 +1,20 @@
 #include "app/frmschedule.h"
 
+#include "app/templatefilter.h"
+#include "core/calendar.h"
+#include "core/timetext.h"
+#include "core/weektable.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/frmkmessage.h"
-#include "employees/employeestab.h"
-#include "reports/reportstab.h"
-#include "schedule/calendar.h"
-#include "schedule/datetext.h"
-#include "schedule/daytab.h"
-#include "shiftgrid/templatetab.h"
-#include "week/weektab.h"
-#include "widgets/maskededit.h"
+#include "tabs/day/daytab.h"
+#include "tabs/employees/employeestab.h"
+#include "tabs/reports/reportstab.h"
+#include "tabs/template/templatetab.h"
+#include "tabs/week/weektab.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
@@ -37,7 +38,7 @@ constexpr int FrameWidth = 8340, FrameHeight = 5550;
 struct BarVisibility {
     bool saveCancel, print, templateZoom, dayZoom, hours, filter;
 };
-constexpr BarVisibility BarByTab[5] = {
+constexpr BarVisibility BarByTab[TabCount] = {
     {true, false, true, false, true, false},   // Template
     {true, false, false, true, true, true},    // Day Schedule
     {true, false, false, false, false, true},  // Week Schedule
@@ -97,6 +98,13 @@ QWidget* frmSchedule::tabCanvas(int tab) const {
     return canvases.value(tab);
 }
 
+template <class TabClass> TabClass* frmSchedule::addTab(int index) {
+    auto* tab = new TabClass(*this, canvases[index]);
+    tab->setParent(this);
+    tabs[index] = tab;
+    return tab;
+}
+
 void frmSchedule::buildControls() {
     fraForm = new QWidget(this);
     fraForm->setObjectName("fraForm");
@@ -154,7 +162,9 @@ void frmSchedule::buildControls() {
     cboSchedules->hide();
     chkHours->setChecked(true);
     cmdSave->installEventFilter(this);
+    bar = {cmdSave, cmdCancel, cmdPrint, cboTZoom, cboZoom, chkHours, cboSchedules};
 
+    connect(chkHours, &QCheckBox::toggled, this, &frmSchedule::chkHours_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmSchedule::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSchedule::cmdCancel_Click);
     connect(cmdAbout, &QPushButton::clicked, this, &frmSchedule::cmdAbout_Click);
@@ -165,8 +175,8 @@ void frmSchedule::startUp(const QString& dbPath) {
     // Steps 1 and 2: window size and the variables' start values (declared with them).
     move(Px(WindowLeft), Px(WindowTop));
     resize(Px(WindowWidth), Px(WindowHeight));
-    Loading = true;
-    EmployeeQuery = AllEmployeesQuery;
+    state.Loading = true;
+    state.EmployeeQuery = AllEmployeesQuery;
 
     // Step 4: the database, checked before any tab touches it.
     const QString connection = "kestrane-" + QString::number(reinterpret_cast<quintptr>(this));
@@ -174,17 +184,14 @@ void frmSchedule::startUp(const QString& dbPath) {
         return;
     ScheduleDb = QSqlDatabase::database(connection);
 
-    templateTab = new TemplateTab(*this, canvases[TemplateTabIndex]);
-    dayTab = new DayTab(*this, canvases[DayTabIndex]);
-    weekTab = new WeekTab(*this, canvases[WeekTabIndex]);
-    reportsTab = new ReportsTab(*this, canvases[ReportsTabIndex]);
-    employeesTab = new EmployeesTab(*this, canvases[EmployeesTabIndex]);
-    templateTab->setParent(this);
-    dayTab->setParent(this);
-    weekTab->setParent(this);
-    reportsTab->setParent(this);
-    employeesTab->setParent(this);
-    templateTab->StartUp();
+    templateTab = addTab<TemplateTab>(TemplateTabIndex);
+    dayTab = addTab<DayTab>(DayTabIndex);
+    weekTab = addTab<WeekTab>(WeekTabIndex);
+    reportsTab = addTab<ReportsTab>(ReportsTabIndex);
+    employeesTab = addTab<EmployeesTab>(EmployeesTabIndex);
+    templateFilter = new TemplateFilter(*this, this);
+    connect(cboSchedules, &QComboBox::currentIndexChanged, templateFilter,
+            &TemplateFilter::cboSchedules_Click);
 
     // Step 5: the Employees tab becomes current through the ordinary tab switch.
     previousTab = tabSchedule->currentIndex();
@@ -193,44 +200,34 @@ void frmSchedule::startUp(const QString& dbPath) {
 
     // Steps 6 to 10: count the employees, allocate their arrays, size the grids.
     AllocateEmployeeArrays();
-    dayTab->StartUp();
+    for (Tab* tab : tabs)
+        tab->StartUp();
 
     RefreshCurrentTab();
-    Loading = false;
+    state.Loading = false;
 }
 
 void frmSchedule::AllocateEmployeeArrays() {
     try {
-        EmployeeRecordCount = CountRecords(ScheduleDb, UserInfoTable);
+        state.EmployeeRecordCount = CountRecords(ScheduleDb, UserInfoTable);
     } catch (const DatabaseError& e) {
         FatalDatabaseError(e.text());
     }
-    EmployeeCount = EmployeeRecordCount > 0 ? EmployeeRecordCount : 10;
-    DayMap.allocate(EmployeeCount + 1);
-    RowChanged = QVector<bool>(EmployeeCount + 1, false);
-    WeekTable = QVector<QStringList>(EmployeeCount + 1, QStringList(QVector<QString>(15)));
+    state.EmployeeCount = state.EmployeeRecordCount > 0 ? state.EmployeeRecordCount : 10;
+    state.DayMap.allocate(state.EmployeeCount + 1);
+    state.RowChanged = QVector<bool>(state.EmployeeCount + 1, false);
+    state.WeekTable = QVector<QStringList>(state.EmployeeCount + 1,
+                                           QStringList(QVector<QString>(WeekTableColumns)));
+}
+
+int frmSchedule::CurrentTab() const {
+    return tabSchedule->currentIndex();
 }
 
 void frmSchedule::RefreshCurrentTab() {
-    switch (tabSchedule->currentIndex()) {
-    case TemplateTabIndex:
-        templateTab->EnterTemplateTab();
-        break;
-    case DayTabIndex:
-        dayTab->EnterDayTab();
-        break;
-    case WeekTabIndex:
-        weekTab->EnterWeekTab();
-        break;
-    case ReportsTabIndex:
-        reportsTab->EnterReportsTab();
-        break;
-    case EmployeesTabIndex:
-        employeesTab->EnterEmployeesTab();
-        break;
-    default:
-        break;
-    }
+    const int current = CurrentTab();
+    if (current >= 0 && current < TabCount)
+        tabs[current]->Enter();
 }
 
 void frmSchedule::SetBar(int tab) {
@@ -252,12 +249,33 @@ void frmSchedule::ShowSaveError(const QString& engineText) {
     ShowMessage(engineText, tr("Error"), MessageInfo, this);
 }
 
+void frmSchedule::LockOtherTabs(int owner, bool locked) {
+    for (int tab : {TemplateTabIndex, DayTabIndex, WeekTabIndex, ReportsTabIndex})
+        if (tab != owner)
+            tabSchedule->setTabEnabled(tab, !locked);
+}
+
+// Only the owner's lock disables the first other tab that a lock disables (the Day tab for
+// the Template tab's lock, the Template tab for any other).
+bool frmSchedule::TabsLockedBy(int owner) const {
+    const int witness = owner == TemplateTabIndex ? DayTabIndex : TemplateTabIndex;
+    return !tabSchedule->isTabEnabled(witness);
+}
+
+void frmSchedule::HandDate(int tab, const QString& text) {
+    tabs[tab]->TakeDate(text);
+}
+
+QString frmSchedule::DateTextOf(int tab) const {
+    return tabs[tab]->DateText();
+}
+
 void frmSchedule::onTabChanged(int index) {
     if (switchingTabs)
         return;
     const int left = previousTab;
     previousTab = index;
-    if (!leaveTab(left)) {
+    if (tabs[left]->SettleEdits(Settling::Leaving) == SaveAnswer::SaveFailed) {
         // The save failed and its message was shown: stay with the edits on the tab left.
         switchingTabs = true;
         tabSchedule->setCurrentIndex(left);
@@ -266,122 +284,35 @@ void frmSchedule::onTabChanged(int index) {
         RefreshCurrentTab();
         return;
     }
-    enterTab(index);
+    tabs[index]->Arrive();
     RefreshCurrentTab();
 }
 
-bool frmSchedule::leaveTab(int tab) {
-    switch (tab) {
-    case TemplateTabIndex:
-        if (TemplateEditState != Changed)
-            return true;
-        if (AskYesNo(tr("Do you want to save the current template?"))) {
-            if (!templateTab->SaveTemplate(TemplateMap, 24, 7))
-                return false;
-            TemplateEditState = Saved;
-            templateTab->lstSchedules->clear();
-            templateTab->FillTemplateList(templateTab->lstSchedules);
-        } else {
-            TemplateEditState = Unchanged;
-        }
-        return true;
-    case DayTabIndex:
-        if (DayEditState != Changed)
-            return true;
-        if (AskYesNo(tr("Do you want to save the current schedules?"))) {
-            if (!dayTab->SaveDaySchedule())
-                return false;
-            DayEditState = Saved;
-        } else {
-            DayEditState = Unchanged;
-            dayTab->ReloadDayGrid();
-        }
-        return true;
-    case WeekTabIndex:
-        if (WeekEditState != Changed)
-            return true;
-        if (AskYesNo(tr("Do you want to save the current schedules?"))) {
-            if (!weekTab->SaveWeekSchedule())
-                return false;
-            WeekEditState = Saved;
-        } else {
-            WeekEditState = Unchanged;
-            weekTab->ReloadWeek();
-        }
-        return true;
-    default:
-        return true;
-    }
-}
-
-void frmSchedule::enterTab(int tab) {
-    const QDate printDate = ParseDateText(reportsTab->mebPrintDate->maskedText());
-    switch (tab) {
-    case TemplateTabIndex:
-        TemplateMode = 0;
-        templateTab->ResetTemplateGrid();
-        break;
-    case DayTabIndex:
-        if (printDate.isValid() && printDate != DayDate)
-            dayTab->CommitDate(reportsTab->mebPrintDate->maskedText());
-        if ((TemplateEditState == Saved || WeekEditState == Saved || DayReloadPending) &&
-            DayDate != NoDate)
-            dayTab->ReloadDayGrid();
-        break;
-    case WeekTabIndex:
-        if (DayDate != NoDate && WeekDate != WeekStartDate(DayDate))
-            weekTab->CommitDate(dayTab->mebDate->maskedText());
-        else if (DayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != WeekDate)
-            weekTab->CommitDate(reportsTab->mebPrintDate->maskedText());
-        if ((TemplateEditState == Saved || DayEditState == Saved || WeekReloadPending) &&
-            WeekLoaded == LoadedState)
-            weekTab->ReloadWeek();
-        break;
-    case ReportsTabIndex:
-        reportsTab->lstTemps->clear();
-        templateTab->FillTemplateList(reportsTab->lstTemps);
-        if (ReportFirstEntry)
-            reportsTab->EnterReportsTab();
-        if (DayDate != NoDate)
-            reportsTab->mebPrintDate->setText(DateText(DayDate));
-        reportsTab->DrawReport();
-        break;
-    default:
-        break;
-    }
+void frmSchedule::chkHours_Click() {
+    state.HourFormat = chkHours->isChecked() ? Hours24 : Hours12;
+    state.TimeMask = ShiftFieldMask(state.HourFormat);
+    // The tab shown follows last, so that what it shows is what the shared values hold.
+    const int current = CurrentTab();
+    for (int tab = 0; tab < TabCount; ++tab)
+        if (tab != current)
+            tabs[tab]->HourFormatChanged(false);
+    tabs[current]->HourFormatChanged(true);
+    RefreshCurrentTab();
 }
 
 void frmSchedule::cmdSave_Click() {
-    switch (tabSchedule->currentIndex()) {
-    case TemplateTabIndex:
-        templateTab->Save();
-        break;
-    case DayTabIndex:
-        dayTab->Save();
-        break;
-    case WeekTabIndex:
-        weekTab->Save();
-        break;
-    default:
+    const int current = CurrentTab();
+    if (!BarByTab[current].saveCancel)
         return;
-    }
+    tabs[current]->Save();
     RefreshCurrentTab();
 }
 
 void frmSchedule::cmdCancel_Click() {
-    switch (tabSchedule->currentIndex()) {
-    case TemplateTabIndex:
-        templateTab->Cancel();
-        break;
-    case DayTabIndex:
-        dayTab->Cancel();
-        break;
-    case WeekTabIndex:
-        weekTab->Cancel();
-        break;
-    default:
+    const int current = CurrentTab();
+    if (!BarByTab[current].saveCancel)
         return;
-    }
+    tabs[current]->Cancel();
     RefreshCurrentTab();
 }
 
@@ -399,38 +330,10 @@ void frmSchedule::closeEvent(QCloseEvent* event) {
         focused->clearFocus();
     // Only the current tab can hold unsaved edits. A save that fails keeps the window open
     // with the edits, so that nothing is lost.
-    bool saved = true;
-    switch (tabSchedule->currentIndex()) {
-    case TemplateTabIndex:
-        if (TemplateEditState == Changed &&
-            AskYesNo(tr("Do you want to save the current template?"))) {
-            saved = templateTab->SaveTemplate(TemplateMap, 24, 7);
-            if (saved)
-                TemplateEditState = Saved;
-        }
-        break;
-    case DayTabIndex:
-        if (DayEditState == Changed && AskYesNo(tr("Do you want to save the current schedules?"))) {
-            saved = dayTab->SaveDaySchedule();
-            if (saved)
-                DayEditState = Saved;
-        }
-        break;
-    case WeekTabIndex:
-        if (WeekEditState == Changed &&
-            AskYesNo(tr("Do you want to save the current schedules?"))) {
-            saved = weekTab->SaveWeekSchedule();
-            if (saved)
-                WeekEditState = Saved;
-        }
-        break;
-    default:
-        break;
-    }
-    if (saved)
-        event->accept();
-    else
+    if (tabs[CurrentTab()]->SettleEdits(Settling::Closing) == SaveAnswer::SaveFailed)
         event->ignore();
+    else
+        event->accept();
 }
 
 void frmSchedule::CentreFrame() {

@@ -44,3 +44,12 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
 using FatalErrorHandler = std::function<void(const QString& text)>;
 void SetFatalErrorHandler(FatalErrorHandler handler);
 [[noreturn]] void FatalDatabaseError(const QString& text);
+
+// Runs a read outside a save: an engine error ends the program.
+template <class Work> auto OrFatal(Work work) {
+    try {
+        return work();
+    } catch (const DatabaseError& e) {
+        FatalDatabaseError(e.text());
+    }
+}

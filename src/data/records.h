@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/shiftrecord.h"
+#include "core/shiftrecord.h"
 
 #include <QDate>
 #include <QSqlDatabase>

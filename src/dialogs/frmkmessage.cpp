@@ -1,6 +1,5 @@
 #include "dialogs/frmkmessage.h"
 
-#include "app/editstate.h"
 #include "dialogs/dialogsupport.h"
 #include "widgets/twips.h"
 

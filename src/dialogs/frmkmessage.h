@@ -3,6 +3,10 @@
 #include <QDialog>
 #include <QString>
 
+// Results of ShowMessage and its types.
+enum MessageType { MessageInfo = 0, MessageYesNo = 4 };
+enum MessageResult { ResultOk = 0, ResultTimedOut = 2, ResultYes = 6, ResultNo = 7 };
+
 class ClickableLabel;
 class QPushButton;
 class QTimer;

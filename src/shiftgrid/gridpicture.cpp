@@ -1,7 +1,7 @@
 #include "shiftgrid/gridpicture.h"
 
+#include "core/shiftmap.h"
 #include "shiftgrid/shiftgrid.h"
-#include "shiftgrid/shiftmap.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

@@ -1,24 +1,21 @@
 #include "shiftgrid/shiftgrid.h"
 
-#include "app/frmschedule.h"
+#include "core/editstate.h"
+#include "core/schedulestate.h"
+#include "core/shiftmap.h"
+#include "core/timetext.h"
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmkmessage.h"
-#include "reports/reportstab.h"
-#include "schedule/daytab.h"
 #include "shiftgrid/gridpicture.h"
-#include "shiftgrid/shiftmap.h"
-#include "shiftgrid/templatetab.h"
-#include "shiftgrid/timetext.h"
+#include "widgets/listroutines.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
-#include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
-#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,7 +33,6 @@ constexpr int TemplatePictureTwips = 1425;
 constexpr int ContainerBorderPixels = 2;
 constexpr int ScrollLargeChange = 8;
 constexpr int FieldCount = 4;
-const char* const HoursConnectedProperty = "kestraneHoursHandler";
 
 struct TwipsBox {
     int left, top, width, height;
@@ -119,21 +115,18 @@ constexpr int ZoomLevelCount = 3;
 // At this zoom the hour labels read "9:00" rather than "9".
 constexpr int HoursShownWithMinutes = 8;
 
-int SelectedListRow(const QListWidget* list) {
-    if (!list)
-        return -1;
-    const QList<QListWidgetItem*> selected = list->selectedItems();
-    return selected.isEmpty() ? -1 : list->row(selected.first());
-}
-
 } // namespace
 
-ShiftGrid::ShiftGrid(frmSchedule& form, Kind kind, QWidget* canvas)
-    : QObject(&form), form(form), kind_(kind) {
+ShiftGrid::ShiftGrid(ScheduleState& state, Kind kind, QWidget* canvas, QComboBox* zoom)
+    : zoom(zoom), state(state), kind_(kind) {
     rows_ = kind == Template ? TemplateRows : 0;
     buildGrid(canvas);
     buildTimeFields(canvas);
-    connectBarControls();
+    connect(zoom, &QComboBox::currentIndexChanged, this, &ShiftGrid::zoom_Click);
+}
+
+void ShiftGrid::SetShownTest(std::function<bool()> test) {
+    shown_ = std::move(test);
 }
 
 void ShiftGrid::buildGrid(QWidget* canvas) {
@@ -207,7 +200,7 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
         auto* field = new MaskedEdit(canvas);
         field->setObjectName(layout.fieldNames[i]);
         field->setAccessibleName(tr(FieldAccessibleNames[i]));
-        field->setMask(form.TimeMask);
+        field->setMask(state.TimeMask);
         field->setFont(SansFont(DialogPoints));
         PlaceTwips(field, place.left, place.top, place.width, place.height);
         field->installEventFilter(this);
@@ -217,80 +210,58 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
     }
 }
 
-void ShiftGrid::connectBarControls() {
-    zoom = kind_ == Template ? form.cboTZoom : form.cboZoom;
-    connect(zoom, &QComboBox::currentIndexChanged, this, &ShiftGrid::zoom_Click);
-    // The check box serves both grids and the reports: one handler for the window.
-    if (!form.chkHours->property(HoursConnectedProperty).toBool()) {
-        form.chkHours->setProperty(HoursConnectedProperty, true);
-        frmSchedule* window = &form;
-        connect(form.chkHours, &QCheckBox::toggled, form.chkHours,
-                [window] { HoursClicked(*window); });
-    }
-}
-
 // --- Bindings of the grid's kind ---
 
 ShiftMap& ShiftGrid::map() const {
-    return kind_ == Template ? form.TemplateMap : form.DayMap;
+    return kind_ == Template ? state.TemplateMap : state.DayMap;
 }
 
 int& ShiftGrid::editState() const {
-    return kind_ == Template ? form.TemplateEditState : form.DayEditState;
+    return kind_ == Template ? state.TemplateEditState : state.DayEditState;
 }
 
 int& ShiftGrid::quarterTwips() const {
-    return kind_ == Template ? form.TemplateQuarterTwips : form.DayQuarterTwips;
+    return kind_ == Template ? state.TemplateQuarterTwips : state.DayQuarterTwips;
 }
 
 int& ShiftGrid::hoursShown() const {
-    return kind_ == Template ? form.TemplateHoursShown : form.DayHoursShown;
+    return kind_ == Template ? state.TemplateHoursShown : state.DayHoursShown;
 }
 
 int& ShiftGrid::cellsPerHour() const {
-    return kind_ == Template ? form.TemplateCellsPerHour : form.DayCellsPerHour;
+    return kind_ == Template ? state.TemplateCellsPerHour : state.DayCellsPerHour;
 }
 
 int ShiftGrid::rowTwips() const {
-    return kind_ == Template ? form.TemplateRowTwips : form.DayRowTwips;
+    return kind_ == Template ? state.TemplateRowTwips : state.DayRowTwips;
 }
 
 int ShiftGrid::barRows() const {
-    return kind_ == Template ? TemplateRows : form.EmployeeCount;
-}
-
-int ShiftGrid::tabIndex() const {
-    return kind_ == Template ? TemplateTabIndex : DayTabIndex;
+    return kind_ == Template ? TemplateRows : state.EmployeeCount;
 }
 
 bool ShiftGrid::editable() const {
-    return kind_ == Template ? form.TemplateMode != 0 : form.DayLoaded != 0;
+    return kind_ == Template ? state.TemplateMode != TemplateMode::None : state.DayLoaded != 0;
 }
 
 QListWidget* ShiftGrid::rowList() const {
-    if (rowList_)
-        return rowList_;
-    if (kind_ == Template)
-        return form.templateTab ? form.templateTab->lstDays : nullptr;
-    return form.dayTab ? form.dayTab->lstNames : nullptr;
+    return rowList_;
 }
 
 int ShiftGrid::namesTop() const {
     if (kind_ == Template)
         return 0;
-    const QScrollBar* names =
-        namesScroll_ ? namesScroll_.data() : (form.dayTab ? form.dayTab->vscNames : nullptr);
-    return names ? names->value() : 0;
+    return namesScroll_ ? namesScroll_->value() : 0;
 }
 
 int ShiftGrid::selectedMapRow() const {
-    const int selected = SelectedListRow(rowList());
+    const int selected = SelectedRow(rowList());
     return selected < 0 ? -1 : selected + namesTop();
 }
 
 std::optional<QTime>& ShiftGrid::storedTime(int field) const {
-    std::optional<QTime>* stored[FieldCount] = {&form.TimeFrom1, &form.TimeTo1, &form.TimeFrom2,
-                                                &form.TimeTo2};
+    std::optional<QTime>* stored[FieldCount] = {&state.TimeFrom1, &state.TimeTo1, &state.TimeFrom2,
+                                                &state.TimeTo2};
     return *stored[field];
 }
 
@@ -318,7 +289,7 @@ void ShiftGrid::StartUp() {
     while (labels.size() < HourLabelCount)
         labels.push_back(newHourLabel(labels.size()));
     if (kind_ == Day)
-        rows_ = form.EmployeeCount;
+        rows_ = state.EmployeeCount;
     placePicture();
 }
 
@@ -346,8 +317,8 @@ void ShiftGrid::placePicture() {
 }
 
 QString ShiftGrid::hourCaption(int hour) const {
-    QString caption = QString::number(hour % form.HourFormat);
-    if (form.HourFormat == Hours12 && caption == QLatin1String("0"))
+    QString caption = QString::number(hour % state.HourFormat);
+    if (state.HourFormat == Hours12 && caption == QLatin1String("0"))
         caption = QStringLiteral("12");
     if (hoursShown() == HoursShownWithMinutes)
         caption += QStringLiteral(":00");
@@ -400,7 +371,7 @@ void ShiftGrid::FillZoomCombo() {
 }
 
 void ShiftGrid::zoom_Click(int index) {
-    if (form.Loading || index < 0 || index >= ZoomLevelCount)
+    if (state.Loading || index < 0 || index >= ZoomLevelCount)
         return;
     const int old = hoursShown();
     hoursShown() = ZoomLevels[index].hoursShown;
@@ -419,7 +390,7 @@ void ShiftGrid::zoom_Click(int index) {
 
 void ShiftGrid::syncInvalidRow() {
     const bool locked = editState() == ShiftLimitError || lockedPress_;
-    picture->setInvalidRow(locked ? form.InvalidRow : -1);
+    picture->setInvalidRow(locked ? state.InvalidRow : -1);
 }
 
 void ShiftGrid::Redraw() {
@@ -451,31 +422,31 @@ void ShiftGrid::MouseDown(double x, double y) {
         return;
     StartPaintDrag(cell, row);
     refreshTimeFieldsFromList();
-    if (kind_ == Day && form.DragRow < form.RowChanged.size())
-        form.RowChanged[form.DragRow] = true;
+    if (kind_ == Day && state.DragRow < state.RowChanged.size())
+        state.RowChanged[state.DragRow] = true;
     editState() = Changed;
-    form.RefreshCurrentTab();
+    emit refreshRequested();
 }
 
 void ShiftGrid::StartPaintDrag(int cell, int row) {
     lockedPress_ = editState() == ShiftLimitError;
-    if (lockedPress_ && row != form.InvalidRow)
+    if (lockedPress_ && row != state.InvalidRow)
         return;
-    form.PaintColour = lockedPress_ ? InvalidRowColour : WorkedColour;
-    form.PaintAdd = true;
+    state.PaintColour = (lockedPress_ ? InvalidRowColour : WorkedColour).rgba();
+    state.PaintAdd = true;
     if (picture->colourAt(cell + 0.5, row + 0.5) != QColor(Qt::white)) {
-        form.PaintColour = Qt::white;
-        form.PaintAdd = false;
+        state.PaintColour = QColor(Qt::white).rgba();
+        state.PaintAdd = false;
     }
-    form.MapAnchor = form.MapExtent = cell;
-    form.DragRow = row;
-    PaintCell(map(), cell, row, cellsPerHour(), form.PaintAdd);
-    form.DragAnchor = cell;
-    form.DragEnd = cell + 1;
-    form.DragTop = row + 0.1;
-    form.DragBottom = row + 0.9;
+    state.MapAnchor = state.MapExtent = cell;
+    state.DragRow = row;
+    PaintCell(map(), cell, row, cellsPerHour(), state.PaintAdd);
+    state.DragAnchor = cell;
+    state.DragEnd = cell + 1;
+    state.DragTop = row + 0.1;
+    state.DragBottom = row + 0.9;
     selectPressedRow(row);
-    form.Painting = true;
+    state.Painting = true;
     picture->setBarsShown(true);
     syncInvalidRow();
     picture->updateRow(row);
@@ -490,7 +461,7 @@ void ShiftGrid::selectPressedRow(int row) {
         return;
     list->setCurrentRow(item);
     if (kind_ == Day)
-        form.DayListIndex = item;
+        state.DayListIndex = item;
 }
 
 void ShiftGrid::MouseMove(double x, double) {
@@ -511,36 +482,36 @@ void ShiftGrid::autoScroll(int cell) {
 
 void ShiftGrid::paintCells(int first, int last, bool set) {
     for (int cell = first; cell <= last; ++cell)
-        PaintCell(map(), cell, form.DragRow, cellsPerHour(), set);
+        PaintCell(map(), cell, state.DragRow, cellsPerHour(), set);
 }
 
 void ShiftGrid::ExtendPaintDrag(int x) {
-    if (!form.Painting)
+    if (!state.Painting)
         return;
     autoScroll(x);
     const int last = std::clamp(x, 0, picture->scaleWidth() - 1);
-    const int anchor = form.DragAnchor;
-    const int end = form.DragEnd;
+    const int anchor = state.DragAnchor;
+    const int end = state.DragEnd;
     // Take back the part of the previous span that the pointer has crossed back over.
     if (end > anchor && x <= anchor)
-        paintCells(form.MapAnchor + 1, form.MapExtent, false);
+        paintCells(state.MapAnchor + 1, state.MapExtent, false);
     else if (end < anchor && x >= anchor)
-        paintCells(form.MapExtent, form.MapAnchor - 1, false);
+        paintCells(state.MapExtent, state.MapAnchor - 1, false);
     if (anchor < x && x < end)
-        paintCells(last, form.MapExtent, false);
+        paintCells(last, state.MapExtent, false);
     else if (end < x && x <= anchor)
-        paintCells(form.MapExtent, last, false);
+        paintCells(state.MapExtent, last, false);
     // The current span, from the anchor to the pointer.
     if (x >= anchor) {
-        form.DragEnd = x + 1;
-        form.MapExtent = last;
-        paintCells(form.MapAnchor, form.MapExtent, form.PaintAdd);
+        state.DragEnd = x + 1;
+        state.MapExtent = last;
+        paintCells(state.MapAnchor, state.MapExtent, state.PaintAdd);
     } else {
-        form.DragEnd = x;
-        paintCells(last, form.MapAnchor, form.PaintAdd);
-        form.MapExtent = last;
+        state.DragEnd = x;
+        paintCells(last, state.MapAnchor, state.PaintAdd);
+        state.MapExtent = last;
     }
-    picture->updateRow(form.DragRow);
+    picture->updateRow(state.DragRow);
 }
 
 void ShiftGrid::MouseUp(double, double) {
@@ -548,16 +519,17 @@ void ShiftGrid::MouseUp(double, double) {
         return;
     lockedPress_ = false;
     Redraw();
-    if (CountShifts(map(), form.DragRow, HoursPerDay) <= 2) {
+    if (CountShifts(map(), state.DragRow, HoursPerDay) <= 2) {
         editState() = Changed;
     } else {
-        ShowMessage(tr("There can only be 2 shifts per day"), tr("Error"), MessageInfo, &form);
+        ShowMessage(tr("There can only be 2 shifts per day"), tr("Error"), MessageInfo,
+                    picture->window());
         editState() = ShiftLimitError;
-        form.InvalidRow = form.DragRow;
+        state.InvalidRow = state.DragRow;
         syncInvalidRow();
-        form.RefreshCurrentTab();
+        emit refreshRequested();
     }
-    form.Painting = false;
+    state.Painting = false;
     DrawGridLines();
     refreshTimeFieldsFromList();
 }
@@ -568,7 +540,7 @@ void ShiftGrid::ClearTimeFields() {
     for (MaskedEdit* field : fields()) {
         field->setMask(QString());
         field->clear();
-        field->setMask(form.TimeMask);
+        field->setMask(state.TimeMask);
         field->setFont(SansFont(DialogPoints));
     }
     for (int i = 0; i < FieldCount; ++i)
@@ -591,7 +563,7 @@ void ShiftGrid::ShowRowTimes(int row) {
             const int pair = std::min(shift, 1);
             if (set && !inside) {
                 const QTime start(hour, 15 * q);
-                fromFields[pair]->setText(FormatTimeOfDay(start, form.HourFormat));
+                fromFields[pair]->setText(FormatTimeOfDay(start, state.HourFormat));
                 storedTime(pair * 2) = start;
                 inside = true;
             }
@@ -600,7 +572,7 @@ void ShiftGrid::ShowRowTimes(int row) {
             if (set) {
                 const int endMinutes = hour * 60 + 15 * q + 15;
                 const QTime end((endMinutes / 60) % HoursPerDay, endMinutes % 60);
-                toFields[pair]->setText(FormatTimeOfDay(end, form.HourFormat));
+                toFields[pair]->setText(FormatTimeOfDay(end, state.HourFormat));
                 storedTime(pair * 2 + 1) = end;
             } else {
                 ++shift;
@@ -640,9 +612,9 @@ void ShiftGrid::field_LostFocus(int field) {
     }
     // A tab switch hides the field before it asks to save the tab left, so a typed time is
     // still taken into the map; the switch then refreshes the tabs itself.
-    const bool leavingTab = form.tabSchedule->currentIndex() != tabIndex();
+    const bool leavingTab = shown_ && !shown_();
     const std::optional<QTime> typed =
-        ParseTimeField(fields()[field]->maskedText(), form.HourFormat);
+        ParseTimeField(fields()[field]->maskedText(), state.HourFormat);
     if (!typed) {
         storedTime(field).reset();
         return;
@@ -653,10 +625,10 @@ void ShiftGrid::field_LostFocus(int field) {
     if (!editable())
         return;
     const int row = kind_ == Template
-                        ? SelectedListRow(rowList())
-                        : (form.DayListIndex < 0 ? -1 : namesTop() + form.DayListIndex);
+                        ? SelectedRow(rowList())
+                        : (state.DayListIndex < 0 ? -1 : namesTop() + state.DayListIndex);
     if (rebuildRow(row) && !leavingTab)
-        form.RefreshCurrentTab();
+        emit refreshRequested();
 }
 
 // The stored values are shared with the other grid's fields: a field taking the focus reads
@@ -664,7 +636,7 @@ void ShiftGrid::field_LostFocus(int field) {
 void ShiftGrid::syncStoredTimes() {
     const QVector<MaskedEdit*> shown = fields();
     for (int i = 0; i < FieldCount; ++i)
-        storedTime(i) = ParseTimeField(shown[i]->maskedText(), form.HourFormat);
+        storedTime(i) = ParseTimeField(shown[i]->maskedText(), state.HourFormat);
 }
 
 bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,
@@ -681,21 +653,21 @@ bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,
     const QTime start = RoundToQuarter(from->minute(), from->hour());
     const QTime end = RoundToQuarter(to->minute(), to->hour());
     MarkShift(map(), row, start.hour(), start.minute(), end.hour(), end.minute());
-    if (kind_ == Day && row < form.RowChanged.size())
-        form.RowChanged[row] = true;
+    if (kind_ == Day && row < state.RowChanged.size())
+        state.RowChanged[row] = true;
     return true;
 }
 
 void ShiftGrid::ApplyTypedTimes(int row) {
     if (rebuildRow(row))
-        form.RefreshCurrentTab();
+        emit refreshRequested();
 }
 
 bool ShiftGrid::rebuildRow(int row) {
     if (row < 0 || row >= map().rowCount())
         return false;
-    const bool first = applyShift(row, form.TimeFrom1, form.TimeTo1, true);
-    const bool second = applyShift(row, form.TimeFrom2, form.TimeTo2, !first);
+    const bool first = applyShift(row, state.TimeFrom1, state.TimeTo1, true);
+    const bool second = applyShift(row, state.TimeFrom2, state.TimeTo2, !first);
     if (!first && !second)
         return false;
     editState() = Changed;
@@ -722,7 +694,7 @@ void ShiftGrid::ConnectRowList(QListWidget* list, QScrollBar* namesScroll) {
 }
 
 void ShiftGrid::RowListClicked() {
-    const int index = SelectedListRow(rowList());
+    const int index = SelectedRow(rowList());
     if (kind_ == Template) {
         if (index < 0) {
             ClearTimeFields();
@@ -730,27 +702,27 @@ void ShiftGrid::RowListClicked() {
             return;
         }
         ShowRowTimes(index);
-        if (form.TemplateMode != 0)
+        if (state.TemplateMode != TemplateMode::None)
             SetTimeFieldsEnabled(true);
         return;
     }
     if (index < 0 || index + namesTop() >= rows_) {
         ClearTimeFields();
         SetTimeFieldsEnabled(false);
-        form.DayListIndex = index;
+        state.DayListIndex = index;
         return;
     }
     ShowRowTimes(index + namesTop());
-    if (form.DayLoaded != 0)
+    if (state.DayLoaded != 0)
         SetTimeFieldsEnabled(true);
-    form.DayListIndex = index;
+    state.DayListIndex = index;
 }
 
 bool ShiftGrid::eventFilter(QObject* watched, QEvent* event) {
     // The type is tested first: events also come while the list is being destroyed, when it
     // must no longer be used as a list.
     if (event->type() == QEvent::MouseButtonPress && rowList_ && watched == rowList_->viewport())
-        selectionBeforePress_ = SelectedListRow(rowList_);
+        selectionBeforePress_ = SelectedRow(rowList_);
     const bool focusEvent = event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn;
     if (focusEvent && fields().contains(watched)) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -765,27 +737,14 @@ bool ShiftGrid::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// --- The 24 hour check box ---
+// --- The hour format ---
 
-void ShiftGrid::HoursClicked(frmSchedule& form) {
-    form.HourFormat = form.chkHours->isChecked() ? Hours24 : Hours12;
-    form.TimeMask = ShiftFieldMask(form.HourFormat);
-    const int tab = form.tabSchedule->currentIndex();
-    if (tab == ReportsTabIndex && form.reportsTab)
-        form.reportsTab->DrawReport();
-    // The other grid's fields take the new mask and form too, so that they are not left
-    // showing times that the new mode cannot read; the current grid's are filled last, since
-    // the stored values follow the fields filled last.
-    const QList<ShiftGrid*> grids = form.findChildren<ShiftGrid*>();
-    for (ShiftGrid* grid : grids)
-        if (grid->tabIndex() != tab)
-            grid->refreshTimeFieldsFromList();
-    for (ShiftGrid* grid : grids) {
-        if (grid->tabIndex() != tab)
-            continue;
-        const int row = grid->selectedMapRow();
-        if (row >= 0)
-            grid->ShowRowTimes(row);
+void ShiftGrid::HourFormatChanged(bool current) {
+    if (!current) {
+        refreshTimeFieldsFromList();
+        return;
     }
-    form.RefreshCurrentTab();
+    const int row = selectedMapRow();
+    if (row >= 0)
+        ShowRowTimes(row);
 }

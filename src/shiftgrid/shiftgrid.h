@@ -4,9 +4,9 @@
 #include <QObject>
 #include <QPointer>
 #include <QVector>
+#include <functional>
 #include <optional>
 
-class frmSchedule;
 class MaskedEdit;
 class QComboBox;
 class QLabel;
@@ -15,6 +15,7 @@ class QScrollBar;
 class QTime;
 class QWidget;
 class ShiftMap;
+struct ScheduleState;
 class GridPicture;
 
 // Colours of the grids.
@@ -32,8 +33,13 @@ class ShiftGrid : public QObject {
 public:
     enum Kind { Template, Day };
 
-    // Creates the grid's controls on the tab's canvas (tab-control coordinates).
-    ShiftGrid(frmSchedule& form, Kind kind, QWidget* canvas);
+    // Creates the grid's controls on the tab's canvas (tab-control coordinates); zoom is the
+    // bar's zoom combo of this grid. The kind binds the grid to its map, geometry and edit
+    // state in the shared state.
+    ShiftGrid(ScheduleState& state, Kind kind, QWidget* canvas, QComboBox* zoom);
+    // Tells whether the grid's tab is the one shown; a field left while it is not shown is
+    // being left by a tab switch.
+    void SetShownTest(std::function<bool()> test);
 
     Kind kind() const { return kind_; }
 
@@ -81,9 +87,15 @@ public:
     void StartPaintDrag(int cell, int row);
     void ExtendPaintDrag(int cell);
 
-    // chkHours click: the hour format and mask, then the current tab's refill and refresh.
-    static void HoursClicked(frmSchedule& form);
+    // The hour format changed: the fields take the new mask and show the selected row again.
+    // The grid shown is refilled last, since the stored times follow the fields filled last.
+    void HourFormatChanged(bool current);
 
+signals:
+    // An edit wants the current tab's entry routine to run.
+    void refreshRequested();
+
+public:
     // Controls (object names as the grid's kind names them).
     QWidget* container = nullptr;   // picUnderTemplate / picUnderTable
     GridPicture* picture = nullptr; // picTemplate / picTable
@@ -102,7 +114,6 @@ protected:
 private:
     void buildGrid(QWidget* canvas);
     void buildTimeFields(QWidget* canvas);
-    void connectBarControls();
     QLabel* newHourLabel(int index);
 
     ShiftMap& map() const;
@@ -112,7 +123,6 @@ private:
     int& cellsPerHour() const;
     int rowTwips() const;
     int barRows() const;
-    int tabIndex() const;
     bool editable() const;
     QListWidget* rowList() const;
     int namesTop() const;
@@ -142,7 +152,8 @@ private:
     bool applyShift(int row, const std::optional<QTime>& from, const std::optional<QTime>& to,
                     bool clearRow);
 
-    frmSchedule& form;
+    ScheduleState& state;
+    std::function<bool()> shown_;
     Kind kind_;
     int rows_ = 0;
     // A press made while the row was locked keeps the invalid row red until its release.

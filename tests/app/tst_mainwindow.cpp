@@ -1,9 +1,9 @@
 #include "app/frmschedule.h"
-#include "data/listroutines.h"
 #include "data/records.h"
-#include "schedule/daytab.h"
-#include "shiftgrid/templatetab.h"
+#include "tabs/day/daytab.h"
+#include "tabs/template/templatetab.h"
 #include "testsupport.h"
+#include "widgets/listroutines.h"
 #include "widgets/maskededit.h"
 
 #include <QAbstractButton>
@@ -165,25 +165,25 @@ void MainWindowTest::dayReloadsAfterATemplateSaveThoughTheTemplateTabWasEnteredA
 
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->dayTab->CommitDate("06-03-1996"); // a Monday
-    QTRY_COMPARE(form->DayDate, QDate(1996, 6, 3));
-    QCOMPARE(form->DayMap.cell(6, 0), uint8_t(15));
+    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 3));
+    QCOMPARE(form->state.DayMap.cell(6, 0), uint8_t(15));
 
     form->tabSchedule->setCurrentIndex(TemplateTabIndex);
     QVERIFY(SelectListItem(form->templateTab->lstSchedules, "Early"));
-    ClearShiftMap(form->TemplateMap, 24, 7);
-    MarkShift(form->TemplateMap, 1, 8, 0, 16, 0);
-    form->TemplateEditState = Changed; // as a paint leaves it
+    ClearShiftMap(form->state.TemplateMap, 24, 7);
+    MarkShift(form->state.TemplateMap, 1, 8, 0, 16, 0);
+    form->state.TemplateEditState = Changed; // as a paint leaves it
     form->RefreshCurrentTab();
     form->cmdSave->click();
-    QCOMPARE(form->TemplateEditState, int(Saved));
+    QCOMPARE(form->state.TemplateEditState, int(Saved));
 
     // Entering the Template tab again sets its state back to Unchanged.
     form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     form->tabSchedule->setCurrentIndex(TemplateTabIndex);
-    QCOMPARE(form->TemplateEditState, int(Unchanged));
+    QCOMPARE(form->state.TemplateEditState, int(Unchanged));
     form->tabSchedule->setCurrentIndex(DayTabIndex);
-    QCOMPARE(form->DayMap.cell(6, 0), uint8_t(0));
-    QCOMPARE(form->DayMap.cell(8, 0), uint8_t(15));
+    QCOMPARE(form->state.DayMap.cell(6, 0), uint8_t(0));
+    QCOMPARE(form->state.DayMap.cell(8, 0), uint8_t(15));
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -44,31 +44,32 @@ void StartupTest::startsOnEmployeesTabWithStartValues() {
     QCOMPARE(form.tabSchedule->currentIndex(), int(EmployeesTabIndex));
     QVERIFY(!form.cmdSave->isEnabled());
     QVERIFY(!form.cmdCancel->isEnabled());
-    QVERIFY(!form.Loading);
+    QVERIFY(!form.state.Loading);
     QCOMPARE(form.windowTitle(), QString("Kestrane"));
-    QCOMPARE(form.EmployeeCount, 3);
-    QCOMPARE(form.DayMap.rowCount(), 4);
-    QCOMPARE(form.RowChanged.size(), 4);
-    QCOMPARE(form.WeekTable.size(), 4);
-    QCOMPARE(form.WeekTable[0].size(), 15);
-    QCOMPARE(form.TemplateEditState, 0);
-    QCOMPARE(form.DayEditState, 0);
-    QCOMPARE(form.WeekEditState, 0);
-    QCOMPARE(form.TemplateMode, 0);
-    QCOMPARE(form.DayDate, NoDate);
-    QCOMPARE(form.WeekDate, NoDate);
+    QCOMPARE(form.state.EmployeeCount, 3);
+    QCOMPARE(form.state.DayMap.rowCount(), 4);
+    QCOMPARE(form.state.RowChanged.size(), 4);
+    QCOMPARE(form.state.WeekTable.size(), 4);
+    QCOMPARE(form.state.WeekTable[0].size(), 15);
+    QCOMPARE(form.state.TemplateEditState, 0);
+    QCOMPARE(form.state.DayEditState, 0);
+    QCOMPARE(form.state.WeekEditState, 0);
+    QCOMPARE(form.state.TemplateMode, TemplateMode::None);
+    QCOMPARE(form.state.DayDate, NoDate);
+    QCOMPARE(form.state.WeekDate, NoDate);
     QCOMPARE(NoDate, QDate(1900, 1, 1));
-    QVERIFY(form.DayFirstEntry && form.WeekFirstEntry && form.ReportFirstEntry);
-    QVERIFY(form.Landscape);
-    QCOMPARE(form.HourFormat, 24);
-    QCOMPARE(form.TimeMask, QString("##:##"));
-    QCOMPARE(form.PreviewFontSize, 3.0);
-    QCOMPARE(form.EmployeeQuery.left(36), QString("Select * from UserInfo Order by Name"));
-    QCOMPARE(QList<int>({form.DayQuarterTwips, form.DayRowTwips, form.DayHoursShown,
-                         form.DayRowsShown, form.DayCellsPerHour}),
-             QList<int>({180, 195, 8, 13, 4}));
-    QCOMPARE(QList<int>({form.TemplateQuarterTwips, form.TemplateRowTwips, form.TemplateHoursShown,
-                         form.TemplateCellsPerHour}),
+    QVERIFY(form.state.DayFirstEntry && form.state.WeekFirstEntry && form.state.ReportFirstEntry);
+    QVERIFY(form.state.Landscape);
+    QCOMPARE(form.state.HourFormat, 24);
+    QCOMPARE(form.state.TimeMask, QString("##:##"));
+    QCOMPARE(form.state.PreviewFontSize, 3.0);
+    QCOMPARE(form.state.EmployeeQuery.left(36), QString("Select * from UserInfo Order by Name"));
+    QCOMPARE(
+        QList<int>({form.state.DayQuarterTwips, form.state.DayRowTwips, form.state.DayHoursShown,
+                    form.state.DayRowsShown, form.state.DayCellsPerHour}),
+        QList<int>({180, 195, 8, 13, 4}));
+    QCOMPARE(QList<int>({form.state.TemplateQuarterTwips, form.state.TemplateRowTwips,
+                         form.state.TemplateHoursShown, form.state.TemplateCellsPerHour}),
              QList<int>({180, 195, 8, 4}));
     QVERIFY(form.chkHours->isChecked());
 
@@ -83,10 +84,10 @@ void StartupTest::withoutEmployeesArraysHaveElevenRows() {
     QTemporaryDir dir;
     frmSchedule form(fixtureWithEmployees(dir, 0));
     QVERIFY(form.ok());
-    QCOMPARE(form.EmployeeCount, 10);
-    QCOMPARE(form.DayMap.rowCount(), 11);
-    QCOMPARE(form.RowChanged.size(), 11);
-    QCOMPARE(form.WeekTable.size(), 11);
+    QCOMPARE(form.state.EmployeeCount, 10);
+    QCOMPARE(form.state.DayMap.rowCount(), 11);
+    QCOMPARE(form.state.RowChanged.size(), 11);
+    QCOMPARE(form.state.WeekTable.size(), 11);
 
     // Start-up sizes the Day grid for EmployeeCount rows and the Template grid for a week.
     auto* day = form.findChild<GridPicture*>("picTable");
@@ -270,9 +271,9 @@ void StartupTest::closingOnEmployeesOrReportsAsksNothing() {
     frmSchedule form(fixtureWithEmployees(dir, 1));
     form.show();
     form.tabSchedule->setCurrentIndex(tab);
-    form.TemplateEditState = Changed;
-    form.DayEditState = Changed;
-    form.WeekEditState = Changed;
+    form.state.TemplateEditState = Changed;
+    form.state.DayEditState = Changed;
+    form.state.WeekEditState = Changed;
     const DialogAnswerer none;
     QVERIFY(form.close());
     QVERIFY(none.seen().isEmpty());

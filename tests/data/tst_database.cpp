@@ -1,8 +1,8 @@
 #include "data/database.h"
-#include "data/listroutines.h"
 #include "data/records.h"
 #include "data/schema.h"
 #include "testsupport.h"
+#include "widgets/listroutines.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "app/editstate.h"
+#include "core/editstate.h"
 #include "dialogs/frmkmessage.h"
 #include "testsupport.h"
 

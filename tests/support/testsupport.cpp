@@ -1,10 +1,10 @@
 #include "testsupport.h"
 
+#include "core/shiftmap.h"
 #include "data/collation.h"
 #include "data/database.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
-#include "shiftgrid/shiftmap.h"
 
 #include <QComboBox>
 #include <QDialog>

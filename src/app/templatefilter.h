@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class frmSchedule;
+
+// The template filter cboSchedules on the bar of the Day, Week and Reports tabs: it decides
+// which employees those tabs list, and has them list and load again.
+class TemplateFilter : public QObject {
+    Q_OBJECT
+public:
+    TemplateFilter(frmSchedule& form, QObject* parent);
+
+    // The combo's selection changed, by the user or from code.
+    void cboSchedules_Click(int index);
+
+private:
+    void restoreChoice();
+
+    frmSchedule& form;
+    QString appliedText;
+};

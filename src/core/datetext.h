@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+// Date boxes show dates as MM-DD-YYYY under the mask "##-##-####".
+inline QString DateText(const QDate& date) {
+    return date.toString("MM-dd-yyyy");
+}
+
+// Reads a date box's text in month-day-year order; an invalid QDate when it is no date.
+inline QDate ParseDateText(const QString& text) {
+    return QDate::fromString(text.trimmed(), "MM-dd-yyyy");
+}

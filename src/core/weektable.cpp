@@ -1,0 +1,126 @@
+#include "core/weektable.h"
+
+#include "core/calendar.h"
+
+namespace {
+
+constexpr int TimeTextLength = 5;   // "HH:MM"
+constexpr int MidnightEndHour = 24; // an end at midnight is written 24:00
+const QString CellSeparator = QStringLiteral(" - ");
+
+int dayIndex(const QDate& date) {
+    return WeekdayNumber(date) - 1;
+}
+
+int weekColumn(int day, int shift) {
+    return 2 * day + shift - 1;
+}
+
+// Two decimal digits at a position, or -1.
+int twoDigits(QStringView text, int at) {
+    const QChar tens = text[at];
+    const QChar ones = text[at + 1];
+    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
+        return -1;
+    return (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
+}
+
+// "HH:MM" with hours 0 .. 24; 24:00 only as an end, read as midnight.
+QTime timeFromText(QStringView text, bool isEnd) {
+    if (text.size() != TimeTextLength || text[2] != u':')
+        return {};
+    const int hour = twoDigits(text, 0);
+    const int minute = twoDigits(text, 3);
+    if (hour < 0 || minute < 0)
+        return {};
+    if (isEnd && hour == MidnightEndHour && minute == 0)
+        return QTime(0, 0);
+    return QTime(hour, minute);
+}
+
+// "HH:MM", written by hand: a week load formats thousands of cells.
+QString timeText(int hour, int minute) {
+    const QChar text[TimeTextLength] = {QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), u':',
+                                        QChar(u'0' + minute / 10), QChar(u'0' + minute % 10)};
+    return QString(text, TimeTextLength);
+}
+
+void ensureColumns(QStringList& cells) {
+    while (cells.size() < WeekTableColumns)
+        cells.append(QString());
+}
+
+void ensureRows(QVector<bool>& rowChanged, int rows) {
+    if (rowChanged.size() < rows)
+        rowChanged.resize(rows);
+}
+
+} // namespace
+
+void ClearRowChanged(QVector<bool>& rowChanged, int employeeCount) {
+    ensureRows(rowChanged, employeeCount + 1);
+    for (int row = 0; row <= employeeCount; ++row)
+        rowChanged[row] = false;
+}
+
+void ClearWeekTable(QVector<QStringList>& weekTable, int employeeCount) {
+    if (weekTable.size() < employeeCount + 1)
+        weekTable.resize(employeeCount + 1);
+    for (int row = 0; row <= employeeCount; ++row) {
+        QStringList& cells = weekTable[row];
+        ensureColumns(cells);
+        for (int column = 0; column < WeekShiftColumns; ++column)
+            cells[column].clear();
+    }
+}
+
+QString WeekCellText(const QTime& start, const QTime& end) {
+    const int endHour = end == QTime(0, 0) ? MidnightEndHour : end.hour();
+    return timeText(start.hour(), start.minute()) + CellSeparator + timeText(endHour, end.minute());
+}
+
+std::optional<ShiftTimes> WeekCellTimes(const QString& cell) {
+    if (cell.size() < 2 * TimeTextLength)
+        return std::nullopt;
+    const QStringView text(cell);
+    const QTime in = timeFromText(text.left(TimeTextLength), false);
+    const QTime out = timeFromText(text.right(TimeTextLength), true);
+    if (!in.isValid() || !out.isValid())
+        return std::nullopt;
+    return ShiftTimes{in, out};
+}
+
+void LoadDayRow(ShiftMap& map, int row, int shiftCount, const ShiftRecord& record,
+                const QDate& dayDate) {
+    MarkRecordDay(map, row, dayIndex(dayDate), shiftCount, record);
+}
+
+void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
+                 const ShiftRecord& record) {
+    QStringList& cells = weekTable[row];
+    ensureColumns(cells);
+    for (int day = 0; day < 7; ++day) {
+        for (int shift = 1; shift <= shiftCount; ++shift) {
+            const auto& in = record.in(day, shift);
+            const auto& out = record.out(day, shift);
+            if (in && out)
+                cells[weekColumn(day, shift)] = WeekCellText(*in, *out);
+        }
+    }
+}
+
+ShiftRecord WeekRowRecord(const QStringList& cells) {
+    ShiftRecord record;
+    for (int day = 0; day < 7; ++day) {
+        for (int shift = 1; shift <= ShiftsPerDay; ++shift) {
+            const int column = weekColumn(day, shift);
+            if (column >= cells.size())
+                continue;
+            if (const auto times = WeekCellTimes(cells[column])) {
+                record.in(day, shift) = times->in;
+                record.out(day, shift) = times->out;
+            }
+        }
+    }
+    return record;
+}

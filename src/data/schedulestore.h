@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/shiftmap.h"
+#include "core/weektable.h"
+#include "data/records.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+// Loading and saving of the day and week schedules. An employee's week comes from one
+// governing record: the employee's UserSchedule row for the week, else the template of the
+// week's parity. Loads throw DatabaseError when the engine fails; saves run in one
+// transaction and report the engine's message instead.
+
+// Everything that can govern one week: that week's override rows and all templates, each read
+// with one query.
+struct WeekSources {
+    QDate weekStart;
+    bool evenWeek = false;
+    QHash<QString, WeekRecord> overrides; // by UseridKey
+    QHash<qint64, TemplateRecord> templates;
+};
+
+// The key the Userid column compares by (COLLATE NOCASE folds ASCII letters only).
+QString UseridKey(const QString& userid);
+
+// The sources of the week of parityDate, with that date's parity.
+WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate);
+
+// The employee's template for the week's parity: SchTempIdWeek2 in even weeks, SchTempIdWeek1
+// in odd ones; nullptr when the field is 0 or names no template.
+const TemplateRecord* EmployeeTemplate(const WeekSources& sources, const EmployeeRecord& employee);
+
+// The employee's override row for the week, else EmployeeTemplate; nullptr when neither.
+const ShiftRecord* GoverningRecord(const WeekSources& sources, const EmployeeRecord& employee);
+
+// The query listing the employees that use a template as odd-week or even-week template.
+QString TemplateFilterQuery(qint64 templateId);
+
+// The EmployeeQuery of a filter choice: item 0 ("All") lists every employee, any other item
+// the employees that use the template of that name as odd-week or even-week template. A name
+// that no template has any more lists every employee.
+QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& templateName);
+
+// Fills dayMap with dayDate of the employees of employeeQuery, row i = employee i, and clears
+// rowChanged. The arrays grow when the query lists more employees than they hold. Returns the
+// number of employees listed.
+int LoadDaySchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& dayDate,
+                    ShiftMap& dayMap, int employeeCount, QVector<bool>& rowChanged);
+
+// Fills weekTable with the week of weekDate of the employees of employeeQuery and clears
+// rowChanged. Returns the number of employees listed.
+int LoadWeekSchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& weekDate,
+                     QVector<QStringList>& weekTable, int employeeCount, QVector<bool>& rowChanged);
+
+// Writes the changed rows of dayMap as the day dayDate. False when the engine failed: nothing
+// is written and error holds the engine's message.
+bool SaveDaySchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& dayDate,
+                     const ShiftMap& dayMap, const QVector<bool>& rowChanged, QString* error);
+
+// Writes the changed rows of weekTable as the week of weekDate; as SaveDaySchedule.
+bool SaveWeekSchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& weekDate,
+                      const QVector<QStringList>& weekTable, const QVector<bool>& rowChanged,
+                      QString* error);

@@ -1,0 +1,406 @@
+#include "tabs/day/daytab.h"
+
+#include "core/calendar.h"
+#include "core/datetext.h"
+#include "data/database.h"
+#include "data/records.h"
+#include "data/schedulestore.h"
+#include "dialogs/dialogsupport.h"
+#include "shiftgrid/gridpicture.h"
+#include "shiftgrid/shiftgrid.h"
+#include "tabs/templatelists.h"
+#include "widgets/borderedlabel.h"
+#include "widgets/maskededit.h"
+#include "widgets/twips.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int GridHours = 24;
+constexpr int ScrollBarGap = 25;
+constexpr int NamesLargeChange = 5;
+
+QLabel* borderedLabel(QWidget* canvas, const char* name, const QString& text,
+                      const QString& accessible, int left, int top, int width, int height) {
+    QLabel* label = BorderedLabel(canvas, text, QFrame::Panel | QFrame::Sunken);
+    label->setObjectName(name);
+    label->setAccessibleName(accessible);
+    label->setFont(SansFont(DialogPoints));
+    PlaceTwips(label, left, top, width, height);
+    return label;
+}
+
+QPushButton* dayButton(QWidget* canvas, const char* name, const QString& caption,
+                       const QString& accessible, int left, int top) {
+    auto* button = new QPushButton(caption, canvas);
+    button->setObjectName(name);
+    button->setAccessibleName(accessible);
+    button->setFont(SansFont(DialogPoints));
+    PlaceTwips(button, left, top, 435, 315);
+    return button;
+}
+
+} // namespace
+
+DayTab::DayTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
+    buildControls(canvas);
+}
+
+void DayTab::buildControls(QWidget* canvas) {
+    lblDate = borderedLabel(canvas, "lblDate", tr("Date"), tr("Date"), 750, 465, 1065, 285);
+    mebDate = new MaskedEdit(canvas);
+    mebDate->setObjectName("mebDate");
+    mebDate->setAccessibleName(tr("Date"));
+    mebDate->setMask("##-##-####");
+    mebDate->setFont(SansFont(DialogPoints));
+    PlaceTwips(mebDate, 750, 885, 1065, 285);
+    Label1 = borderedLabel(canvas, "Label1", tr("Day"), tr("Day"), 1950, 465, 1335, 285);
+    lblDay = borderedLabel(canvas, "lblDay", QString(), tr("Weekday"), 1950, 885, 1335, 285);
+    lblDay->setAutoFillBackground(true);
+    QPalette white = lblDay->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    lblDay->setPalette(white);
+    cmdPreviousDay = dayButton(canvas, "cmdPreviousDay", tr("<<"), tr("Previous day"), 210, 855);
+    cmdNextDay = dayButton(canvas, "cmdNextDay", tr(">>"), tr("Next day"), 3390, 885);
+
+    lblName = borderedLabel(canvas, "lblName", tr("Name"), tr("Name"), 135, 1215, 1815, 240);
+    lstNames = new QListWidget(canvas);
+    lstNames->setObjectName("lstNames");
+    lstNames->setAccessibleName(tr("Employees"));
+    lstNames->setUniformItemSizes(true);
+    lstNames->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstNames->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Small enough for one line per grid row.
+    lstNames->setFont(SansFont(DialogPoints));
+    PlaceTwips(lstNames, 90, 1500, 1860, 2610);
+    vscNames = new QScrollBar(Qt::Vertical, canvas);
+    vscNames->setObjectName("vscNames");
+    vscNames->setAccessibleName(tr("Employee rows"));
+    vscNames->setRange(0, 0);
+    vscNames->setPageStep(NamesLargeChange);
+    PlaceTwips(vscNames, 1950, 1500, 225, 2610);
+
+    grid = new ShiftGrid(state, ShiftGrid::Day, canvas, host.Bar().dayZoom);
+    grid->setParent(this);
+    connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
+    grid->SetShownTest([this] { return this->host.CurrentTab() == DayTabIndex; });
+    grid->ConnectRowList(lstNames, vscNames);
+
+    mebDate->installEventFilter(this);
+    connect(mebDate, &MaskedEdit::enterOrTabPressed, this, &DayTab::mebDate_KeyPress);
+    connect(mebDate, &MaskedEdit::lostFocus, this, &DayTab::mebDate_FocusOut);
+    connect(cmdPreviousDay, &QPushButton::clicked, this, &DayTab::cmdPreviousDay_Click);
+    connect(cmdNextDay, &QPushButton::clicked, this, &DayTab::cmdNextDay_Click);
+    connect(vscNames, &QScrollBar::valueChanged, this, &DayTab::vscNames_Change);
+}
+
+void DayTab::StartUp() {
+    grid->SetRowCount(state.EmployeeCount);
+    grid->StartUp();
+}
+
+void DayTab::EnterDayTab() {
+    host.SetBar(DayTabIndex);
+    grid->LayoutHourLabels();
+    if (state.DayFirstEntry && !state.Loading) {
+        state.DayFirstEntry = false;
+        FillDayNames(0);
+        state.DayEditState = Unchanged;
+        sizeForFirstEntry();
+        grid->ClearTimeFields();
+        FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+        // A date handed over by the tab switch is already on its way.
+        if (state.DayDate == NoDate && !commitPending)
+            CommitDate(::DateText(QDate::currentDate()));
+    }
+    applyShiftLimitLock();
+
+    const int edits = state.DayEditState;
+    host.Bar().save->setEnabled(edits == Changed);
+    if (edits == Changed)
+        host.Bar().cancel->setEnabled(true);
+    else if (edits != ShiftLimitError)
+        host.Bar().cancel->setEnabled(false);
+
+    if (state.DayLoaded == 0) {
+        state.DayEditState = Unchanged;
+        grid->ClearTimeFields();
+        grid->SetTimeFieldsEnabled(false);
+        host.Bar().save->setEnabled(false);
+        host.Bar().cancel->setEnabled(false);
+    }
+    grid->FillZoomCombo();
+    grid->Redraw();
+}
+
+void DayTab::sizeForFirstEntry() {
+    // A third of a row more than the rows shown, so the last row is not cut by the frame.
+    const int height = state.DayRowsShown * state.DayRowTwips + state.DayRowTwips / 3;
+    lstNames->resize(lstNames->width(), Px(height));
+    vscNames->resize(vscNames->width(), Px(height));
+    lstNames->setCurrentRow(-1);
+    const int width = state.DayHoursShown * 4 * state.DayQuarterTwips;
+    grid->container->resize(Px(width), Px(height));
+    grid->scroll->move(grid->scroll->x(),
+                       grid->container->y() + grid->container->height() + Px(ScrollBarGap));
+}
+
+// The lock of a row with too many shifts: the day, the list and the filter cannot change and
+// only the Employees tab can be chosen, until the row is mended or the edits cancelled.
+void DayTab::applyShiftLimitLock() {
+    const bool locked = state.DayEditState == ShiftLimitError;
+    if (locked)
+        state.SavedDayIndex = lstNames->currentRow();
+    for (QWidget* control :
+         {static_cast<QWidget*>(mebDate), static_cast<QWidget*>(lstNames),
+          static_cast<QWidget*>(host.Bar().templateFilter), static_cast<QWidget*>(cmdPreviousDay),
+          static_cast<QWidget*>(cmdNextDay)})
+        control->setEnabled(!locked);
+    if (locked) {
+        host.LockOtherTabs(DayTabIndex, true);
+        return;
+    }
+    if (host.TabsLockedBy(DayTabIndex))
+        lstNames->setCurrentRow(state.SavedDayIndex);
+    host.LockOtherTabs(DayTabIndex, false);
+}
+
+void DayTab::FillDayNames(int topRow) {
+    QVector<EmployeeRecord> employees;
+    try {
+        employees = QueryEmployees(host.Database(), state.EmployeeQuery);
+    } catch (const DatabaseError& e) {
+        FatalDatabaseError(e.text());
+    }
+    const int count = employees.size();
+    const int maximum = std::max(0, count - state.DayRowsShown);
+    topRow = std::clamp(topRow, 0, maximum);
+    {
+        const QSignalBlocker blocker(vscNames);
+        vscNames->setMaximum(maximum);
+        vscNames->setValue(topRow);
+    }
+    lstNames->clear();
+    grid->SetRowCount(count);
+    grid->SetTopRow(topRow);
+    if (count == 0) {
+        state.DayLoaded = 0;
+        return;
+    }
+    const QSize rowSize(lstNames->width(), Px(state.DayRowTwips));
+    const int end = std::min(count, topRow + state.DayRowsShown);
+    for (int row = topRow; row < end; ++row) {
+        auto* item = new QListWidgetItem(employees[row].name, lstNames);
+        item->setSizeHint(rowSize);
+    }
+}
+
+void DayTab::vscNames_Change(int value) {
+    FillDayNames(value);
+}
+
+void DayTab::ReloadDayGrid() {
+    if (state.DayDate == NoDate) {
+        ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
+        ClearRowChanged(state.RowChanged, state.EmployeeCount);
+        grid->Redraw();
+        return;
+    }
+    int listed = 0;
+    try {
+        listed = ::LoadDaySchedule(host.Database(), state.EmployeeQuery, state.DayDate,
+                                   state.DayMap, state.EmployeeCount, state.RowChanged);
+    } catch (const DatabaseError& e) {
+        FatalDatabaseError(e.text());
+    }
+    state.DayReloadPending = false;
+    grid->SetRowCount(listed);
+    grid->Redraw();
+}
+
+bool DayTab::SaveDaySchedule() {
+    if (state.DayDate == NoDate)
+        return true;
+    QString error;
+    if (::SaveDaySchedule(host.Database(), state.EmployeeQuery, state.DayDate, state.DayMap,
+                          state.RowChanged, &error)) {
+        state.WeekReloadPending = true;
+        return true;
+    }
+    host.ShowSaveError(error);
+    return false;
+}
+
+void DayTab::Save() {
+    if (SaveDaySchedule())
+        state.DayEditState = Saved;
+}
+
+void DayTab::Arrive() {
+    const QString reportDate = host.DateTextOf(ReportsTabIndex);
+    const QDate printDate = ParseDateText(reportDate);
+    if (printDate.isValid() && printDate != state.DayDate)
+        CommitDate(reportDate);
+    const bool savedElsewhere =
+        state.TemplateEditState == Saved || state.WeekEditState == Saved || state.DayReloadPending;
+    if (savedElsewhere && state.DayDate != NoDate)
+        ReloadDayGrid();
+}
+
+SaveAnswer DayTab::SettleEdits(Settling why) {
+    const SaveAnswer answer =
+        host.AskToSave(state.DayEditState, tr("Do you want to save the current schedules?"),
+                       [this] { return SaveDaySchedule(); });
+    if (answer == SaveAnswer::Discarded && why == Settling::Leaving)
+        ReloadDayGrid();
+    return answer;
+}
+
+void DayTab::HourFormatChanged(bool current) {
+    grid->HourFormatChanged(current);
+}
+
+void DayTab::EmployeesChanged() {
+    lstNames->clear();
+    state.DayLoaded = LoadedState;
+    FillDayNames(0);
+    if (state.DayDate == NoDate)
+        state.DayLoaded = 0;
+    else
+        ReloadDayGrid();
+}
+
+void DayTab::TakeDate(const QString& text) {
+    mebDate->setText(text);
+}
+
+QString DayTab::DateText() const {
+    return mebDate->maskedText();
+}
+
+void DayTab::Cancel() {
+    ClearDay();
+    grid->ClearToGridLines();
+    grid->SetScrollValue(0);
+    vscNames->setValue(0);
+    mebDate->clearText();
+    state.DayEditState = Unchanged;
+}
+
+void DayTab::ClearDay() {
+    ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
+    ClearRowChanged(state.RowChanged, state.EmployeeCount);
+    state.DayDate = NoDate;
+    state.DayLoaded = 0;
+    lblDay->clear();
+}
+
+void DayTab::CommitDate(const QString& text) {
+    mebDate->setText(text);
+    if (commitPending)
+        return;
+    commitPending = true;
+    QTimer::singleShot(0, this, [this] {
+        commitPending = false;
+        mebDate_LostFocus();
+    });
+}
+
+bool DayTab::eventFilter(QObject* watched, QEvent* event) {
+    // Another window taking the focus (a question, a popup) does not leave the box.
+    if (watched == mebDate && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        ignoreFocusOut = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void DayTab::mebDate_KeyPress(int) {
+    if (lstNames->isEnabled())
+        lstNames->setFocus(Qt::TabFocusReason);
+}
+
+void DayTab::mebDate_FocusOut() {
+    if (ignoreFocusOut) {
+        ignoreFocusOut = false;
+        return;
+    }
+    // The box loses the focus when its page is hidden by a tab switch, which settles the
+    // edits itself; the typed date is loaded only when no question is due.
+    if (host.CurrentTab() != DayTabIndex) {
+        if (state.DayEditState == Changed)
+            mebDate->setText(state.DayDate == NoDate ? QString() : ::DateText(state.DayDate));
+        else
+            LoadTypedDate();
+        return;
+    }
+    mebDate_LostFocus();
+}
+
+void DayTab::mebDate_LostFocus() {
+    // A disabled box cannot be left or committed: the tab is locked.
+    if (!mebDate->isEnabled())
+        return;
+    const SaveAnswer answer =
+        host.AskToSave(state.DayEditState, tr("Do you want to save the current schedules?"),
+                       [this] { return SaveDaySchedule(); });
+    if (answer == SaveAnswer::SaveFailed) {
+        // The edits stay with the day they belong to.
+        mebDate->setText(::DateText(state.DayDate));
+        host.HandDate(ReportsTabIndex, ::DateText(state.DayDate));
+        host.RefreshCurrentTab();
+        return;
+    }
+    host.RefreshCurrentTab();
+    LoadTypedDate();
+}
+
+void DayTab::LoadTypedDate() {
+    grid->ClearToGridLines();
+    grid->ClearTimeFields();
+    const QString text = mebDate->maskedText();
+    const QDate date = ParseDateText(text);
+    // 1 January 1900 is the date that means no date, so it cannot be shown or saved either.
+    if (!date.isValid() || date == NoDate) {
+        // Nothing of the previous day stays editable without its date.
+        ClearDay();
+        if (host.CurrentTab() == DayTabIndex)
+            host.RefreshCurrentTab();
+        return;
+    }
+    host.HandDate(ReportsTabIndex, text);
+    state.DayDate = date;
+    lblDay->setText(WeekdayName(WeekdayNumber(date) - 1));
+    ReloadDayGrid();
+    state.DayLoaded = lstNames->count() == 0 ? 0 : LoadedState;
+    // Saved tells the other tabs to reload what this tab wrote, so a new date keeps it.
+    if (state.DayEditState != Saved)
+        state.DayEditState = Unchanged;
+}
+
+void DayTab::cmdPreviousDay_Click() {
+    StepDay(-1);
+}
+
+void DayTab::cmdNextDay_Click() {
+    StepDay(1);
+}
+
+void DayTab::StepDay(int days) {
+    if (state.DayDate == NoDate)
+        return;
+    const QString text = ::DateText(AddDays(state.DayDate, days));
+    host.HandDate(ReportsTabIndex, text);
+    CommitDate(text);
+}

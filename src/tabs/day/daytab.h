@@ -1,0 +1,79 @@
+#pragma once
+
+#include "tabs/tab.h"
+
+#include <QObject>
+
+class MaskedEdit;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class QScrollBar;
+class ShiftGrid;
+class QWidget;
+
+// The Day Schedule tab: one day of all listed employees in the Day grid, the names column
+// beside it, the date box and the day buttons.
+class DayTab : public QObject, public Tab {
+    Q_OBJECT
+public:
+    DayTab(TabHost& host, QWidget* canvas);
+
+    // Start-up: sizes the Day grid for EmployeeCount rows and creates its hour labels.
+    void StartUp() override;
+    void Enter() override { EnterDayTab(); }
+    // Takes the Reports date, and reloads after another tab saved.
+    void Arrive() override;
+    SaveAnswer SettleEdits(Settling why) override;
+    void Save() override;
+    void Cancel() override;
+    void HourFormatChanged(bool current) override;
+    // Lists the filter's employees and loads the day for them.
+    void EmployeesChanged() override;
+    void TakeDate(const QString& text) override;
+    QString DateText() const override;
+
+    void EnterDayTab();
+    // Loads DayDate for the listed employees and redraws the grid.
+    void ReloadDayGrid();
+    // Lists the names from topRow on, sizes the grid for the listed employees and scrolls the
+    // names and the grid to topRow.
+    void FillDayNames(int topRow);
+    // Writes the changed rows of the day; false after an engine error, which has been shown.
+    bool SaveDaySchedule();
+    // Puts a date text into mebDate and commits it after the running handler returns.
+    void CommitDate(const QString& text);
+
+    QLabel* lblDate = nullptr;
+    MaskedEdit* mebDate = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lblDay = nullptr;
+    QPushButton* cmdPreviousDay = nullptr;
+    QPushButton* cmdNextDay = nullptr;
+    QLabel* lblName = nullptr;
+    QListWidget* lstNames = nullptr;
+    QScrollBar* vscNames = nullptr;
+    ShiftGrid* grid = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls(QWidget* canvas);
+    void sizeForFirstEntry();
+    void applyShiftLimitLock();
+    void mebDate_KeyPress(int key);
+    void mebDate_FocusOut();
+    void mebDate_LostFocus();
+    void LoadTypedDate();
+    void cmdPreviousDay_Click();
+    void cmdNextDay_Click();
+    void StepDay(int days);
+    void vscNames_Change(int value);
+    void ClearDay();
+
+    TabHost& host;
+    ScheduleState& state;
+    bool commitPending = false;
+    bool ignoreFocusOut = false;
+};

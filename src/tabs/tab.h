@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/schedulestate.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QPushButton;
+class QWidget;
+
+// The controls of the bar under the tabs, which the tabs share.
+struct BarControls {
+    QPushButton* save = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* print = nullptr;
+    QComboBox* templateZoom = nullptr;
+    QComboBox* dayZoom = nullptr;
+    QCheckBox* hours = nullptr;
+    QComboBox* templateFilter = nullptr;
+};
+
+// How a save question was settled.
+enum class SaveAnswer {
+    NothingToSave, // no unsaved edits, nothing was asked
+    Saved,         // Yes, and the save succeeded
+    Discarded,     // No
+    SaveFailed,    // Yes, but the save failed; its message was shown and the edits are kept
+};
+
+// Why a tab's edits are settled: the user leaves the tab, or closes the window.
+enum class Settling { Leaving, Closing };
+
+// What a tab may ask of the window that holds it.
+class TabHost {
+public:
+    virtual QSqlDatabase& Database() = 0;
+    virtual ScheduleState& State() = 0;
+    virtual const BarControls& Bar() const = 0;
+    // The window, as owner of messages and dialogs.
+    virtual QWidget* Window() = 0;
+    virtual int CurrentTab() const = 0;
+
+    // Runs the entry routine of the current tab.
+    virtual void RefreshCurrentTab() = 0;
+    // Sets the bar under the tabs as the given tab shows it.
+    virtual void SetBar(int tab) = 0;
+    // A Yes/No question titled "Warning"; true on Yes.
+    virtual bool AskYesNo(const QString& message) = 0;
+    // Shows an engine error of a failed save (title "Error").
+    virtual void ShowSaveError(const QString& engineText) = 0;
+
+    // The one save question for unsaved edits: when editState is Changed, asks the question;
+    // Yes runs save and makes the state Saved, No makes it Unchanged.
+    SaveAnswer AskToSave(int& editState, const QString& question,
+                         const std::function<bool()>& save);
+
+    // The lock of a row with too many shifts: every tab but the owner and Employees is
+    // disabled, or enabled again.
+    virtual void LockOtherTabs(int owner, bool locked) = 0;
+    // True while the owner's lock is in force.
+    virtual bool TabsLockedBy(int owner) const = 0;
+
+    // Writes a date text into another tab's date box, without committing it.
+    virtual void HandDate(int tab, const QString& text) = 0;
+    // The text another tab's date box shows.
+    virtual QString DateTextOf(int tab) const = 0;
+
+protected:
+    ~TabHost() = default;
+};
+
+// One tab of the main window. The window calls these in the order of the tab switch, the
+// Save and Cancel buttons, the closing and the bar; a tab reaches the others only through
+// its TabHost.
+class Tab {
+public:
+    virtual ~Tab() = default;
+
+    // Start-up steps, once the employees are counted.
+    virtual void StartUp() {}
+    // The tab's entry routine, which RefreshCurrentTab runs.
+    virtual void Enter() = 0;
+    // The tab becomes current through a tab switch, before its entry routine runs.
+    virtual void Arrive() {}
+    // Asks the save question for unsaved edits.
+    virtual SaveAnswer SettleEdits(Settling) { return SaveAnswer::NothingToSave; }
+    // The Save and Cancel buttons; only tabs that show them get these.
+    virtual void Save() {}
+    virtual void Cancel() {}
+    // The hour format changed; current tells whether this tab is shown.
+    virtual void HourFormatChanged(bool /*current*/) {}
+    // The listed employees changed (the template filter chose others).
+    virtual void EmployeesChanged() {}
+    // A date written into this tab's date box by another tab, and the box's text.
+    virtual void TakeDate(const QString& /*text*/) {}
+    virtual QString DateText() const { return {}; }
+};

@@ -1,0 +1,474 @@
+#include "tabs/template/templatetab.h"
+
+#include "core/calendar.h"
+#include "data/database.h"
+#include "data/records.h"
+#include "data/schema.h"
+#include "dialogs/frmkmessage.h"
+#include "dialogs/frmschedname.h"
+#include "shiftgrid/shiftgrid.h"
+#include "tabs/templatelists.h"
+#include "widgets/borderedlabel.h"
+#include "widgets/listroutines.h"
+#include "widgets/maskededit.h"
+#include "widgets/twips.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <initializer_list>
+
+namespace {
+
+constexpr int TemplateHours = 24;
+constexpr int TemplateRows = 7;
+constexpr int ShiftsPerDay = 2;
+constexpr int MaxTemplateNameLength = 20;
+
+QWidget* FirstEnabled(std::initializer_list<QWidget*> targets) {
+    for (QWidget* target : targets)
+        if (target && target->isEnabled())
+            return target;
+    return nullptr;
+}
+
+void SelectRow(QListWidget* list, int row) {
+    if (row < 0 || row >= list->count())
+        list->clearSelection();
+    else
+        list->setCurrentRow(row);
+}
+
+} // namespace
+
+TemplateTab::TemplateTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
+    buildControls(canvas);
+    grid = new ShiftGrid(state, ShiftGrid::Template, canvas, host.Bar().templateZoom);
+    connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
+    grid->SetShownTest([this] { return this->host.CurrentTab() == TemplateTabIndex; });
+    grid->setParent(this);
+    grid->ConnectRowList(lstDays);
+}
+
+void TemplateTab::buildControls(QWidget* canvas) {
+    lblSched = BorderedLabel(canvas, tr("Schedule"));
+    lblSched->setObjectName("lblSched");
+    PlaceTwips(lblSched, 180, 750, 2565, 285);
+
+    lstSchedules = new QListWidget(canvas);
+    lstSchedules->setObjectName("lstSchedules");
+    lstSchedules->setAccessibleName(tr("Templates"));
+    PlaceTwips(lstSchedules, 180, 1050, 2565, 1035);
+
+    cmdNew = new QPushButton(tr("&New"), canvas);
+    cmdNew->setObjectName("cmdNew");
+    cmdNew->setAccessibleName(tr("New"));
+    PlaceTwips(cmdNew, 2880, 1050, 975, 435);
+
+    cmdDelete = new QPushButton(tr("&Delete"), canvas);
+    cmdDelete->setObjectName("cmdDelete");
+    cmdDelete->setAccessibleName(tr("Delete"));
+    cmdDelete->setEnabled(false);
+    PlaceTwips(cmdDelete, 2880, 1590, 975, 435);
+
+    lblETemp = BorderedLabel(canvas, tr("Editing Template"));
+    lblETemp->setObjectName("lblETemp");
+    lblETemp->hide();
+    PlaceTwips(lblETemp, 4215, 750, 2565, 285);
+
+    txtTempName = new QLineEdit(canvas);
+    txtTempName->setObjectName("txtTempName");
+    txtTempName->setAccessibleName(tr("Template name"));
+    txtTempName->setMaxLength(MaxTemplateNameLength);
+    txtTempName->hide();
+    PlaceTwips(txtTempName, 4215, 1080, 2565, 285);
+
+    lstDays = new QListWidget(canvas);
+    lstDays->setObjectName("lstDays");
+    lstDays->setAccessibleName(tr("Weekdays"));
+    PlaceTwips(lstDays, 180, 2625, 1995, 1425);
+
+    connect(lstSchedules, &QListWidget::itemSelectionChanged, this,
+            &TemplateTab::lstSchedules_Click);
+    connect(cmdNew, &QPushButton::clicked, this, &TemplateTab::cmdNew_Click);
+    connect(cmdDelete, &QPushButton::clicked, this, &TemplateTab::cmdDelete_Click);
+    for (QWidget* control : {static_cast<QWidget*>(cmdNew), static_cast<QWidget*>(cmdDelete),
+                             static_cast<QWidget*>(txtTempName), static_cast<QWidget*>(lstDays)})
+        control->installEventFilter(this);
+}
+
+void TemplateTab::StartUp() {
+    grid->StartUp();
+}
+
+void TemplateTab::EnterTemplateTab() {
+    if (state.Loading) {
+        state.TemplateMode = TemplateMode::None;
+        state.TemplateEditState = Unchanged;
+    }
+    host.SetBar(TemplateTabIndex);
+    grid->LayoutHourLabels();
+    if (state.TemplateEditState != Saved)
+        FillTemplateList(lstSchedules);
+    grid->FillZoomCombo();
+    if (state.TemplateMode == TemplateMode::None)
+        fillWeekdays();
+    if (state.Loading) {
+        cmdDelete->setEnabled(false);
+        host.Bar().save->setEnabled(false);
+        host.Bar().cancel->setEnabled(false);
+        grid->ClearTimeFields();
+        grid->SetTimeFieldsEnabled(false);
+    } else {
+        if (state.TemplateEditState == ShiftLimitError)
+            lockLists();
+        else
+            unlockLists();
+        showTemplateMode();
+        showSaveCancel();
+    }
+    grid->DrawGridLines();
+}
+
+void TemplateTab::fillWeekdays() {
+    lstDays->clear();
+    for (int day = 0; day < TemplateRows; ++day)
+        lstDays->addItem(WeekdayName(day));
+}
+
+// While a row breaks the two-shift limit the user must mend it or cancel: nothing else that
+// would drop or reload the template can be reached.
+void TemplateTab::lockLists() {
+    state.SavedDayIndex = SelectedRow(lstDays);
+    state.SavedTemplateIndex = SelectedRow(lstSchedules);
+    lstSchedules->setEnabled(false);
+    lstDays->setEnabled(false);
+    host.LockOtherTabs(TemplateTabIndex, true);
+}
+
+void TemplateTab::unlockLists() {
+    lstSchedules->setEnabled(true);
+    lstDays->setEnabled(true);
+    if (host.TabsLockedBy(TemplateTabIndex)) {
+        SelectRow(lstDays, state.SavedDayIndex);
+        // Only the template still open gets its entry back, found by name since a rename
+        // during the lock reorders the list; opening it again would reload it.
+        if (state.TemplateMode == TemplateMode::Editing && state.SavedTemplateIndex >= 0)
+            showOpenTemplateSelected();
+    }
+    host.LockOtherTabs(TemplateTabIndex, false);
+}
+
+void TemplateTab::showTemplateMode() {
+    switch (state.TemplateMode) {
+    case TemplateMode::Creating:
+    case TemplateMode::Editing:
+        cmdDelete->setEnabled(state.TemplateMode == TemplateMode::Editing);
+        lblETemp->setText(state.TemplateMode == TemplateMode::Editing ? tr("Editing Template")
+                                                                      : tr("Creating Template"));
+        lblETemp->setAccessibleName(lblETemp->text());
+        txtTempName->setText(state.CurrentTemplateName);
+        lblETemp->show();
+        txtTempName->show();
+        break;
+    default:
+        cmdDelete->setEnabled(false);
+        state.TemplateEditState = Unchanged;
+        grid->ClearTimeFields();
+        grid->SetTimeFieldsEnabled(false);
+        txtTempName->hide();
+        lblETemp->hide();
+        break;
+    }
+}
+
+void TemplateTab::showSaveCancel() {
+    const bool changed = state.TemplateEditState == Changed;
+    host.Bar().save->setEnabled(changed);
+    // After a paint broke the limit, Cancel keeps the state the paint's press gave it.
+    if (state.TemplateEditState != ShiftLimitError)
+        host.Bar().cancel->setEnabled(changed);
+}
+
+void TemplateTab::ResetTemplateGrid() {
+    ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
+    // With the map emptied no row breaks the limit any more, so the lock is lifted at once.
+    if (state.TemplateEditState == ShiftLimitError)
+        state.TemplateEditState = Unchanged;
+    grid->SetScrollValue(0);
+    lstSchedules->clearSelection();
+    grid->ClearToGridLines();
+}
+
+void TemplateTab::refillTemplateList() {
+    lstSchedules->clear();
+    FillTemplateList(lstSchedules);
+}
+
+void TemplateTab::FillTemplateList(QListWidget* list) {
+    ::FillTemplateList(host.Database(), list);
+}
+
+void TemplateTab::FillTemplateFilter() {
+    ::FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+}
+
+void TemplateTab::refillTemplateFilter() {
+    ClearTemplateFilter(host.Bar().templateFilter);
+    FillTemplateFilter();
+}
+
+bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
+    const bool creating = state.TemplateMode == TemplateMode::Creating;
+    auto writeRows = [&](ShiftRecord& shifts) {
+        for (int row = 0; row < rows; ++row)
+            WriteShiftFields(map, shifts, row, row, hours);
+    };
+    QString error;
+    const bool stored = RunInTransaction(
+        host.Database(),
+        [&] {
+            if (creating) {
+                ShiftRecord shifts;
+                writeRows(shifts);
+                InsertTemplate(host.Database(), state.NewTemplateName, shifts);
+                return;
+            }
+            std::optional<TemplateRecord> record =
+                FindTemplateByName(host.Database(), state.CurrentTemplateName);
+            if (!record)
+                throw DatabaseError(
+                    tr("The template %1 no longer exists.").arg(state.CurrentTemplateName));
+            writeRows(record->shifts);
+            UpdateTemplateShifts(host.Database(), record->id, record->shifts);
+        },
+        &error);
+    if (!stored) {
+        host.ShowSaveError(error);
+        return false;
+    }
+    state.DayReloadPending = state.WeekReloadPending = true;
+    // A filter not filled yet gets all templates, with "All", when it is first filled.
+    if (creating && host.Bar().templateFilter->count() > 0)
+        host.Bar().templateFilter->addItem(state.NewTemplateName);
+    return true;
+}
+
+bool TemplateTab::saveAndShow() {
+    const bool creating = state.TemplateMode == TemplateMode::Creating;
+    if (!SaveTemplate(state.TemplateMap, TemplateHours, TemplateRows))
+        return false;
+    state.TemplateEditState = Saved;
+    if (creating) {
+        refillTemplateList();
+        SelectListItem(lstSchedules, state.NewTemplateName, true);
+        refillTemplateFilter();
+    }
+    return true;
+}
+
+void TemplateTab::Cancel() {
+    ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
+    grid->ClearToGridLines();
+    grid->SetScrollValue(0);
+    lstSchedules->clearSelection();
+    state.TemplateMode = TemplateMode::None;
+    state.TemplateEditState = Unchanged;
+}
+
+bool TemplateTab::settleChangedTemplate() {
+    return host.AskToSave(state.TemplateEditState, tr("Do you want to save the current template?"),
+                          [this] { return saveAndShow(); }) != SaveAnswer::SaveFailed;
+}
+
+SaveAnswer TemplateTab::SettleEdits(Settling why) {
+    const SaveAnswer answer = host.AskToSave(
+        state.TemplateEditState, tr("Do you want to save the current template?"),
+        [this] { return SaveTemplate(state.TemplateMap, TemplateHours, TemplateRows); });
+    if (answer == SaveAnswer::Saved && why == Settling::Leaving)
+        refillTemplateList();
+    return answer;
+}
+
+void TemplateTab::Arrive() {
+    state.TemplateMode = TemplateMode::None;
+    ResetTemplateGrid();
+}
+
+void TemplateTab::HourFormatChanged(bool current) {
+    grid->HourFormatChanged(current);
+}
+
+void TemplateTab::lstSchedules_Click() {
+    // A save below selects the stored template; this handler then opens whatever is selected.
+    if (openingTemplate || SelectedRow(lstSchedules) < 0)
+        return;
+    QScopedValueRollback guard(openingTemplate, true);
+    if (!settleChangedTemplate()) {
+        showOpenTemplateSelected();
+        return;
+    }
+    const int row = SelectedRow(lstSchedules);
+    if (row < 0)
+        return;
+    state.CurrentTemplateName = lstSchedules->item(row)->text();
+    loadTemplate(state.CurrentTemplateName);
+    state.TemplateMode = TemplateMode::Editing;
+    host.RefreshCurrentTab();
+}
+
+void TemplateTab::loadTemplate(const QString& name) {
+    const std::optional<TemplateRecord> record =
+        OrFatal([&] { return FindTemplateByName(host.Database(), name); });
+    ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
+    if (record)
+        LoadTemplateMap(state.TemplateMap, TemplateRows, ShiftsPerDay, record->shifts);
+    grid->SetScrollValue(0);
+    grid->Redraw();
+}
+
+void TemplateTab::showOpenTemplateSelected() {
+    QScopedValueRollback guard(openingTemplate, true);
+    if (state.TemplateMode != TemplateMode::Editing) {
+        lstSchedules->clearSelection();
+        return;
+    }
+    const QList<QListWidgetItem*> found = lstSchedules->findItems(
+        state.CurrentTemplateName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (found.isEmpty())
+        lstSchedules->clearSelection();
+    else
+        lstSchedules->setCurrentItem(found.first());
+}
+
+void TemplateTab::cmdNew_Click() {
+    if (!settleChangedTemplate())
+        return;
+    const bool named = askNewTemplateName();
+    ResetTemplateGrid();
+    if (named) {
+        state.CurrentTemplateName = state.NewTemplateName;
+        state.TemplateMode = TemplateMode::Creating;
+    } else {
+        state.TemplateMode = TemplateMode::None;
+    }
+    host.RefreshCurrentTab();
+}
+
+bool TemplateTab::askNewTemplateName() {
+    for (;;) {
+        ShowSchedName(host.Window());
+        if (SchedNameCancelled())
+            return false;
+        const QString name = SchedNameText();
+        if (name.isEmpty()) {
+            ShowMessage(tr("No template name was given!"), tr("Error"), MessageInfo, host.Window());
+            return false;
+        }
+        state.NewTemplateName = name;
+        if (!templateExists(name))
+            return true;
+        ShowMessage(tr("Template name already exists!"), tr("Error"), MessageInfo, host.Window());
+    }
+}
+
+bool TemplateTab::templateExists(const QString& name) {
+    return OrFatal([&] { return FindTemplateByName(host.Database(), name).has_value(); });
+}
+
+void TemplateTab::txtTempName_LostFocus() {
+    const QString typed = txtTempName->text();
+    if (state.TemplateMode == TemplateMode::Editing && !typed.isEmpty() &&
+        typed != state.CurrentTemplateName && renameOpenTemplate(typed)) {
+        state.CurrentTemplateName = typed;
+        refillTemplateList();
+        refillTemplateFilter();
+        return;
+    }
+    txtTempName->setText(state.CurrentTemplateName);
+}
+
+// Gives true when the open template now has the name; a name that any template has, in any
+// letter case, is refused.
+bool TemplateTab::renameOpenTemplate(const QString& name) {
+    bool renamed = false;
+    QString error;
+    const bool done = RunInTransaction(
+        host.Database(),
+        [&] {
+            if (FindTemplateByName(host.Database(), name))
+                return;
+            const std::optional<TemplateRecord> current =
+                FindTemplateByName(host.Database(), state.CurrentTemplateName);
+            if (!current)
+                return;
+            RenameTemplate(host.Database(), current->id, name);
+            renamed = true;
+        },
+        &error);
+    if (!done)
+        host.ShowSaveError(error);
+    return done && renamed;
+}
+
+void TemplateTab::cmdDelete_Click() {
+    const QString name = state.CurrentTemplateName;
+    if (!host.AskYesNo(tr("Are you sure you want to delete the %1 template?").arg(name)))
+        return;
+    QString error;
+    const bool deleted = RunInTransaction(
+        host.Database(),
+        [&] {
+            if (const auto record = FindTemplateByName(host.Database(), name))
+                DeleteTemplateReleasingEmployees(host.Database(), record->id);
+        },
+        &error);
+    if (!deleted) {
+        host.ShowSaveError(error);
+        return;
+    }
+    ResetTemplateGrid();
+    lstSchedules->clear();
+    refillTemplateFilter();
+    state.TemplateMode = TemplateMode::None;
+    state.TemplateEditState = Unchanged;
+    host.RefreshCurrentTab();
+}
+
+QWidget* TemplateTab::focusKeyTarget(QObject* control, int key) const {
+    const bool tab = key == Qt::Key_Tab;
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (control == cmdDelete && tab)
+        return FirstEnabled({lstSchedules});
+    if (control == cmdNew && tab)
+        return FirstEnabled({host.Bar().save, lstSchedules});
+    if (control == txtTempName && (tab || enter))
+        return FirstEnabled({host.Bar().save, lstDays});
+    if (control == lstDays && tab)
+        return FirstEnabled({grid->from1});
+    return nullptr;
+}
+
+bool TemplateTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (QWidget* target = focusKeyTarget(watched, key->key())) {
+            target->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    // A window losing activation (a dialog opening) or a popup does not take the focus away.
+    if (watched == txtTempName && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            txtTempName_LostFocus();
+    }
+    return QObject::eventFilter(watched, event);
+}

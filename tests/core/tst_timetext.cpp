@@ -1,0 +1,130 @@
+#include "core/timetext.h"
+
+#include <QTest>
+
+class TestTimeText : public QObject {
+    Q_OBJECT
+private slots:
+    void roundToQuarter_data();
+    void roundToQuarter();
+    void snapsToNextDay_data();
+    void snapsToNextDay();
+    void formatTimeOfDay_data();
+    void formatTimeOfDay();
+    void parseTimeField_data();
+    void parseTimeField();
+    void masksAndFormats();
+};
+
+void TestTimeText::roundToQuarter_data() {
+    QTest::addColumn<int>("hour");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<QTime>("snapped");
+    QTest::newRow("10:00") << 10 << 0 << QTime(10, 0);
+    QTest::newRow("10:07") << 10 << 7 << QTime(10, 0);
+    QTest::newRow("10:08") << 10 << 8 << QTime(10, 15);
+    QTest::newRow("10:22") << 10 << 22 << QTime(10, 15);
+    QTest::newRow("10:23") << 10 << 23 << QTime(10, 30);
+    QTest::newRow("10:37") << 10 << 37 << QTime(10, 30);
+    QTest::newRow("10:38") << 10 << 38 << QTime(10, 45);
+    QTest::newRow("10:52") << 10 << 52 << QTime(10, 45);
+    QTest::newRow("10:53") << 10 << 53 << QTime(11, 0);
+    QTest::newRow("10:59") << 10 << 59 << QTime(11, 0);
+    QTest::newRow("23:52") << 23 << 52 << QTime(23, 45);
+    QTest::newRow("23:53 wraps to midnight") << 23 << 53 << QTime(0, 0);
+    QTest::newRow("23:55 wraps to midnight") << 23 << 55 << QTime(0, 0);
+    QTest::newRow("00:05") << 0 << 5 << QTime(0, 0);
+}
+
+void TestTimeText::roundToQuarter() {
+    QFETCH(int, hour);
+    QFETCH(int, minute);
+    QFETCH(QTime, snapped);
+    QCOMPARE(RoundToQuarter(minute, hour), snapped);
+}
+
+void TestTimeText::snapsToNextDay_data() {
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<bool>("nextDay");
+    QTest::newRow("23:52") << QTime(23, 52) << false;
+    QTest::newRow("23:53") << QTime(23, 53) << true;
+    QTest::newRow("23:59") << QTime(23, 59) << true;
+    QTest::newRow("22:55") << QTime(22, 55) << false;
+    QTest::newRow("00:00") << QTime(0, 0) << false;
+}
+
+void TestTimeText::snapsToNextDay() {
+    QFETCH(QTime, time);
+    QFETCH(bool, nextDay);
+    QCOMPARE(SnapsToNextDay(time), nextDay);
+}
+
+void TestTimeText::formatTimeOfDay_data() {
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<QString>("text24");
+    QTest::addColumn<QString>("text12");
+    QTest::newRow("midnight") << QTime(0, 0) << "00:00"
+                              << "12:00 AM";
+    QTest::newRow("morning") << QTime(9, 5) << "09:05"
+                             << "09:05 AM";
+    QTest::newRow("noon") << QTime(12, 0) << "12:00"
+                          << "12:00 PM";
+    QTest::newRow("afternoon") << QTime(13, 30) << "13:30"
+                               << "01:30 PM";
+    QTest::newRow("last quarter") << QTime(23, 45) << "23:45"
+                                  << "11:45 PM";
+}
+
+void TestTimeText::formatTimeOfDay() {
+    QFETCH(QTime, time);
+    QFETCH(QString, text24);
+    QFETCH(QString, text12);
+    QCOMPARE(FormatTimeOfDay(time, Hours24), text24);
+    QCOMPARE(FormatTimeOfDay(time, Hours12), text12);
+}
+
+void TestTimeText::parseTimeField_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("hourFormat");
+    QTest::addColumn<bool>("isTime");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("24: time") << "09:05" << 24 << true << QTime(9, 5);
+    QTest::newRow("24: midnight") << "00:00" << 24 << true << QTime(0, 0);
+    QTest::newRow("24: 23:59") << "23:59" << 24 << true << QTime(23, 59);
+    QTest::newRow("24: 24:00 is no time") << "24:00" << 24 << false << QTime();
+    QTest::newRow("24: minutes above 59") << "10:60" << 24 << false << QTime();
+    QTest::newRow("24: empty") << "__:__" << 24 << false << QTime();
+    QTest::newRow("24: partly filled") << "1_:30" << 24 << false << QTime();
+    QTest::newRow("24: minutes missing") << "10:__" << 24 << false << QTime();
+    QTest::newRow("12: morning") << "09:05 AM" << 12 << true << QTime(9, 5);
+    QTest::newRow("12: afternoon") << "01:30 PM" << 12 << true << QTime(13, 30);
+    QTest::newRow("12: midnight") << "12:00 AM" << 12 << true << QTime(0, 0);
+    QTest::newRow("12: noon") << "12:30 PM" << 12 << true << QTime(12, 30);
+    QTest::newRow("12: lower case") << "09:05 pm" << 12 << true << QTime(21, 5);
+    QTest::newRow("12: without AM or PM") << "09:05 __" << 12 << false << QTime();
+    QTest::newRow("12: half of AM") << "09:05 A_" << 12 << false << QTime();
+    QTest::newRow("12: hour 13") << "13:30 PM" << 12 << false << QTime();
+    QTest::newRow("12: hour 0") << "00:30 AM" << 12 << false << QTime();
+    QTest::newRow("12: other letters") << "09:05 XM" << 12 << false << QTime();
+}
+
+void TestTimeText::parseTimeField() {
+    QFETCH(QString, text);
+    QFETCH(int, hourFormat);
+    QFETCH(bool, isTime);
+    QFETCH(QTime, time);
+    const std::optional<QTime> parsed = ParseTimeField(text, hourFormat);
+    QCOMPARE(parsed.has_value(), isTime);
+    if (isTime)
+        QCOMPARE(*parsed, time);
+}
+
+void TestTimeText::masksAndFormats() {
+    QCOMPARE(ShiftFieldMask(24), QString("##:##"));
+    QCOMPARE(ShiftFieldMask(12), QString("##:## ??"));
+    QCOMPARE(TimeDisplayFormat(24), QString("hh:mm"));
+    QCOMPARE(TimeDisplayFormat(12), QString("hh:mm AMPM"));
+}
+
+QTEST_APPLESS_MAIN(TestTimeText)
+#include "tst_timetext.moc"

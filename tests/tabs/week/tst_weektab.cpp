@@ -1,0 +1,131 @@
+#include "app/frmschedule.h"
+#include "data/records.h"
+#include "data/schema.h"
+#include "tabs/week/weektab.h"
+#include "testsupport.h"
+
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+// The Week tab's Save, Cancel, leaving and closing on the week table the tab edits.
+class WeekTabTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void reloadTakesTheWeeksSundayAndTheTemplate();
+    void leavingWithEditsAsks_data();
+    void leavingWithEditsAsks();
+    void closingWithNoWritesNothing();
+    void saveButtonWritesAndCancelEmpties();
+
+private:
+    void editTuesday();
+    int storedRows();
+
+    QTemporaryDir* dir = nullptr;
+    QString path;
+    frmSchedule* form = nullptr;
+};
+
+void WeekTabTest::init() {
+    dir = new QTemporaryDir;
+    path = CreateFixtureDatabase(*dir);
+    ArrangeFixture(path, [](QSqlDatabase& db) {
+        ShiftRecord early;
+        for (int day = 1; day <= 5; ++day) {
+            early.in(day, 1) = QTime(6, 0);
+            early.out(day, 1) = QTime(14, 0);
+        }
+        const qint64 id = InsertTemplate(db, "Early", early);
+        AddFixtureEmployee(db, "E1", "Ann", id, id);
+    });
+    form = new frmSchedule(path);
+    QVERIFY(form->ok());
+    form->show();
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    form->state.WeekDate = QDate(1996, 6, 5); // a Wednesday
+    form->weekTab->ReloadWeek();
+}
+
+void WeekTabTest::cleanup() {
+    delete form;
+    QSqlDatabase::removeDatabase("fixture");
+    delete dir;
+}
+
+void WeekTabTest::editTuesday() {
+    // What the week cell editor leaves behind after a typed change.
+    form->state.WeekTable[0][4] = "07:00 - 15:00";
+    form->state.RowChanged[0] = true;
+    form->state.WeekEditState = Changed;
+    form->RefreshCurrentTab();
+}
+
+int WeekTabTest::storedRows() {
+    QSqlDatabase db = FixtureConnection(path);
+    return CountRecords(db, UserScheduleTable);
+}
+
+void WeekTabTest::reloadTakesTheWeeksSundayAndTheTemplate() {
+    QCOMPARE(form->state.WeekDate, QDate(1996, 6, 2));
+    QCOMPARE(form->state.WeekLoaded, 3);
+    QCOMPARE(form->state.WeekTable[0][2], QString("06:00 - 14:00"));
+    QCOMPARE(form->state.WeekTable[0][0], QString());
+}
+
+void WeekTabTest::leavingWithEditsAsks_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QString>("tuesday");
+    QTest::addColumn<int>("state");
+    QTest::newRow("Yes saves") << "cmd1" << 1 << "07:00 - 15:00" << int(Saved);
+    QTest::newRow("No reloads") << "cmd2" << 0 << "06:00 - 14:00" << int(Unchanged);
+}
+
+void WeekTabTest::leavingWithEditsAsks() {
+    QFETCH(QString, answer);
+    QFETCH(int, rows);
+    QFETCH(QString, tuesday);
+    QFETCH(int, state);
+    editTuesday();
+    QVERIFY(form->cmdSave->isEnabled() && form->cmdCancel->isEnabled());
+    auto seen = AnswerNextDialog(answer);
+    form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->title, QString("Warning"));
+    QCOMPARE(seen->message, QString("Do you want to save the current schedules?"));
+    QCOMPARE(form->state.WeekEditState, state);
+    QCOMPARE(storedRows(), rows);
+    QCOMPARE(form->state.WeekTable[0][4], tuesday);
+}
+
+void WeekTabTest::closingWithNoWritesNothing() {
+    editTuesday();
+    auto seen = AnswerNextDialog("cmd2");
+    QVERIFY(form->close());
+    QVERIFY(seen->seen);
+    QCOMPARE(seen->message, QString("Do you want to save the current schedules?"));
+    QCOMPARE(storedRows(), 0);
+}
+
+void WeekTabTest::saveButtonWritesAndCancelEmpties() {
+    editTuesday();
+    form->cmdSave->click();
+    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(storedRows(), 1);
+    QVERIFY(!form->cmdSave->isEnabled());
+
+    editTuesday();
+    form->cmdCancel->click();
+    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QCOMPARE(form->state.WeekDate, NoDate);
+    QCOMPARE(form->state.WeekLoaded, 0);
+    QCOMPARE(form->state.WeekTable[0][4], QString());
+    QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
+    QCOMPARE(storedRows(), 1);
+}
+
+QTEST_MAIN(WeekTabTest)
+#include "tst_weektab.moc"
