@@ -200,6 +200,7 @@ void frmSchedule::startUp(const QString& dbPath) {
 
     // Steps 6 to 10: count the employees, allocate their arrays, size the grids.
     AllocateEmployeeArrays();
+    ReadEmployeeList();
     for (Tab* tab : tabs)
         tab->StartUp();
 
@@ -260,6 +261,16 @@ void frmSchedule::LockOtherTabs(int owner, bool locked) {
 bool frmSchedule::TabsLockedBy(int owner) const {
     const int witness = owner == TemplateTabIndex ? DayTabIndex : TemplateTabIndex;
     return !tabSchedule->isTabEnabled(witness);
+}
+
+void frmSchedule::ReadEmployeeList() {
+    state.Employees = OrFatal([this] { return QueryEmployees(ScheduleDb, state.EmployeeQuery); });
+}
+
+void frmSchedule::EmployeesChanged() {
+    ReadEmployeeList();
+    for (Tab* tab : tabs)
+        tab->EmployeesChanged();
 }
 
 void frmSchedule::HandDate(int tab, const QString& text) {

@@ -36,8 +36,7 @@ void TemplateFilter::cboSchedules_Click(int index) {
         OrFatal([&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
     appliedText = text;
 
-    for (int tab = 0; tab < TabCount; ++tab)
-        form.tab(tab)->EmployeesChanged();
+    form.EmployeesChanged();
     // A question answered changed an edit state, which Save and Cancel must show.
     if (asked)
         form.RefreshCurrentTab();

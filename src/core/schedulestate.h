@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editstate.h"
+#include "core/employee.h"
 #include "core/shiftmap.h"
 
 #include <QDate>
@@ -17,6 +18,9 @@ inline const QDate NoDate = QDate(1900, 1, 1);
 // and change them; nothing else keeps data beyond one operation.
 struct ScheduleState {
     QString EmployeeQuery;
+    // The employees of EmployeeQuery in list order, kept until something changes who is listed;
+    // list position i is row i of DayMap, WeekTable and RowChanged.
+    QVector<EmployeeRecord> Employees;
     int EmployeeCount = 0;
     int EmployeeRecordCount = 0; // number of UserInfo records at the last count
     ShiftMap DayMap;

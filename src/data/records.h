@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/employee.h"
 #include "core/shiftrecord.h"
 
 #include <QDate>
@@ -11,14 +12,6 @@
 
 // Typed record sets of the three tables. Readers throw DatabaseError when the engine fails;
 // every value a user typed reaches SQL as a bound parameter.
-
-struct EmployeeRecord {
-    qint64 rowId = 0;
-    QString userid;
-    QString name;
-    qint64 week1 = 0; // SchTempIdWeek1, odd weeks; 0 when empty
-    qint64 week2 = 0; // SchTempIdWeek2, even weeks; 0 when empty
-};
 
 struct TemplateRecord {
     qint64 id = 0;

@@ -63,6 +63,10 @@ public:
     // True while the owner's lock is in force.
     virtual bool TabsLockedBy(int owner) const = 0;
 
+    // Reads the listed employees again into the state and has every tab follow: after an
+    // employee was added, edited or deleted, or the filter chose others.
+    virtual void EmployeesChanged() = 0;
+
     // Writes a date text into another tab's date box, without committing it.
     virtual void HandDate(int tab, const QString& text) = 0;
     // The text another tab's date box shows.
@@ -92,7 +96,7 @@ public:
     virtual void Cancel() {}
     // The hour format changed; current tells whether this tab is shown.
     virtual void HourFormatChanged(bool /*current*/) {}
-    // The listed employees changed (the template filter chose others).
+    // The listed employees changed (State().Employees holds them already).
     virtual void EmployeesChanged() {}
     // A date written into this tab's date box by another tab, and the box's text.
     virtual void TakeDate(const QString& /*text*/) {}

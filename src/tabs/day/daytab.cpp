@@ -177,12 +177,7 @@ void DayTab::applyShiftLimitLock() {
 }
 
 void DayTab::FillDayNames(int topRow) {
-    QVector<EmployeeRecord> employees;
-    try {
-        employees = QueryEmployees(host.Database(), state.EmployeeQuery);
-    } catch (const DatabaseError& e) {
-        FatalDatabaseError(e.text());
-    }
+    const QVector<EmployeeRecord>& employees = state.Employees;
     const int count = employees.size();
     const int maximum = std::max(0, count - state.DayRowsShown);
     topRow = std::clamp(topRow, 0, maximum);
