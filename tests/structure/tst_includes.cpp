@@ -1,0 +1,144 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+namespace {
+
+// The folders under src/, lowest first: a file includes its own folder and those before it.
+const QStringList Levels = {"core",    "data",      "reports", "widgets",
+                            "dialogs", "shiftgrid", "tabs",    "app"};
+
+// A file's place under src/: its level and, for a file in a tab's folder, that folder.
+struct Place {
+    int level = -1;
+    QString tab; // "day" for tabs/day/..., empty for a file directly in tabs/ or in another level
+};
+
+Place PlaceOf(const QString& path) {
+    const QStringList parts = path.split('/');
+    Place place;
+    place.level = int(Levels.indexOf(parts.first()));
+    if (parts.first() == "tabs" && parts.size() > 2)
+        place.tab = parts.at(1);
+    return place;
+}
+
+// The included file relative to src/: as written when it starts with one of our folders, else
+// beside the including file, as the compiler looks first. Empty when it leaves src/.
+QString IncludedPath(const QString& file, const QString& include) {
+    if (Levels.contains(include.section('/', 0, 0)))
+        return QDir::cleanPath(include);
+    const QString beside = QDir::cleanPath(QFileInfo(file).path() + '/' + include);
+    return beside.startsWith("../") ? QString() : beside;
+}
+
+// Why `file` (relative to src/) may not include `include`, or an empty text when it may.
+// Includes that name none of our folders (generated files, say) are left alone.
+QString IncludeFault(const QString& file, const QString& include) {
+    const QString target = IncludedPath(file, include);
+    const Place from = PlaceOf(file);
+    const Place to = PlaceOf(target);
+    if (to.level < 0 || from.level < 0)
+        return {};
+    if (to.level > from.level)
+        return QString("goes up from %1 to %2").arg(Levels[from.level], Levels[to.level]);
+    if (to.level == from.level && !to.tab.isEmpty() && to.tab != from.tab)
+        return from.tab.isEmpty() ? QString("tabs/ includes the tab folder tabs/%1").arg(to.tab)
+                                  : QString("tab %1 includes tab %2").arg(from.tab, to.tab);
+    return {};
+}
+
+} // namespace
+
+// Every include under src/ goes toward the core, and no tab includes another.
+class IncludesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ruleJudgesAnInclude_data();
+    void ruleJudgesAnInclude();
+    void sourceTreeIncludesOnlyDownward();
+};
+
+void IncludesTest::ruleJudgesAnInclude_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("include");
+    QTest::addColumn<bool>("allowed");
+    const auto row = [](const char* file, const char* include, bool allowed) {
+        QTest::addRow("%s -> %s", file, include) << file << include << allowed;
+    };
+    row("core/shiftmap.cpp", "core/shiftmap.h", true);
+    row("core/shiftmap.h", "widgets/twips.h", false);
+    row("data/database.cpp", "core/calendar.h", true);
+    row("data/schedulestore.cpp", "app/frmschedule.h", false);
+    row("reports/dayreport.cpp", "widgets/twips.h", false);
+    row("widgets/maskededit.cpp", "reports/reporttarget.h", true);
+    row("dialogs/frmabout.cpp", "shiftgrid/shiftgrid.h", false);
+    row("shiftgrid/shiftgrid.cpp", "dialogs/frmkmessage.h", true);
+    row("shiftgrid/shiftgrid.cpp", "tabs/tab.h", false);
+    row("tabs/day/daytab.cpp", "tabs/template/templatetab.h", false);
+    row("tabs/day/daytab.cpp", "tabs/day/daytab.h", true);
+    row("tabs/day/daytab.cpp", "tabs/tab.h", true);
+    row("tabs/week/weektab.cpp", "tabs/templatelists.h", true);
+    row("tabs/week/weektab.cpp", "shiftgrid/shiftgrid.h", true);
+    row("tabs/day/daytab.cpp", "app/frmschedule.h", false);
+    row("tabs/tab.h", "tabs/day/daytab.h", false);
+    row("tabs/templatelists.cpp", "tabs/tab.h", true);
+    row("app/frmschedule.cpp", "tabs/day/daytab.h", true);
+    row("app/frmschedule.cpp", "core/schedulestate.h", true);
+    // Paths beside the including file count as much as paths from src/.
+    row("tabs/day/daytab.cpp", "../../app/frmschedule.h", false);
+    row("tabs/day/daytab.cpp", "../template/templatetab.h", false);
+    row("tabs/day/daytab.cpp", "daytab.h", true);
+    row("core/calendar.cpp", "../widgets/twips.h", false);
+    // Generated and outside files are none of the rule's business.
+    row("app/frmschedule.cpp", "frmschedule.moc", true);
+    row("core/calendar.cpp", "../../build/config.h", true);
+}
+
+void IncludesTest::ruleJudgesAnInclude() {
+    QFETCH(QString, file);
+    QFETCH(QString, include);
+    QFETCH(bool, allowed);
+    const QString fault = IncludeFault(file, include);
+    QVERIFY2(fault.isEmpty() == allowed, qPrintable(fault.isEmpty() ? "allowed" : fault));
+}
+
+void IncludesTest::sourceTreeIncludesOnlyDownward() {
+    const QDir src(QStringLiteral(KESTRANE_SOURCE_DIR "/src"));
+    QVERIFY2(src.exists(), qPrintable(src.path()));
+    static const QRegularExpression includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
+    QStringList faults;
+    int files = 0;
+    int includes = 0;
+    QDirIterator it(src.path(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = src.relativeFilePath(path);
+        QFile source(path);
+        QVERIFY2(source.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
+        ++files;
+        int lineNumber = 0;
+        while (!source.atEnd()) {
+            const QString line = QString::fromUtf8(source.readLine());
+            ++lineNumber;
+            const QRegularExpressionMatch match = includeLine.match(line);
+            if (!match.hasMatch())
+                continue;
+            ++includes;
+            const QString fault = IncludeFault(file, match.captured(1));
+            if (!fault.isEmpty())
+                faults << QString("src/%1:%2: #include \"%3\" %4")
+                              .arg(file)
+                              .arg(lineNumber)
+                              .arg(match.captured(1), fault);
+        }
+    }
+    // An empty or unread tree would pass for the wrong reason.
+    QVERIFY(files > 0 && includes > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+}
+
+QTEST_GUILESS_MAIN(IncludesTest)
+#include "tst_includes.moc"
