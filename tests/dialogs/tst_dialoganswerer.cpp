@@ -18,6 +18,8 @@ private slots:
     void hiddenButtonFails();
     void endsWithItsScope();
     void oldestWithAnswerLeftAnswers();
+    void answererWithoutAnswersLeavesDialogsToOneWithAnswers_data();
+    void answererWithoutAnswersLeavesDialogsToOneWithAnswers();
     void dialogFromWithinAnAnswer();
     void answerNextDialogRecords();
 
@@ -101,6 +103,31 @@ void TestDialogAnswerer::oldestWithAnswerLeftAnswers() {
     QVERIFY(second.allAnswered());
     QCOMPARE(first.at(0).message, QString("One?"));
     QCOMPARE(second.at(0).message, QString("Two?"));
+}
+
+// A window fixture holds an answerer with no answers while a test adds its own, before or after.
+void TestDialogAnswerer::answererWithoutAnswersLeavesDialogsToOneWithAnswers_data() {
+    QTest::addColumn<bool>("emptyFirst");
+    QTest::newRow("empty one older") << true;
+    QTest::newRow("empty one younger") << false;
+}
+
+void TestDialogAnswerer::answererWithoutAnswersLeavesDialogsToOneWithAnswers() {
+    QFETCH(bool, emptyFirst);
+    auto empty = emptyFirst ? std::make_unique<DialogAnswerer>() : nullptr;
+    DialogAnswerer answers({"cmd2"});
+    if (!empty)
+        empty = std::make_unique<DialogAnswerer>();
+    QCOMPARE(ShowMessage("Asked?", "Warning", MessageYesNo, owner.get()), int(ResultNo));
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(answers.at(0).message, QString("Asked?"));
+    QVERIFY(empty->seen().isEmpty());
+
+    QEXPECT_FAIL("", "once the answers are used up, a further dialog fails the test", Continue);
+    ShowMessage("Unasked?", "Warning", MessageYesNo, owner.get());
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(answers.count() + empty->count(), 2);
+    QVERIFY(!answers.allAnswered() || !empty->allAnswered());
 }
 
 void TestDialogAnswerer::dialogFromWithinAnAnswer() {

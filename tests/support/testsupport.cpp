@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "app/frmschedule.h"
 #include "core/shiftmap.h"
 #include "data/collation.h"
 #include "data/database.h"
@@ -87,6 +88,41 @@ void AddNumberedEmployees(QSqlDatabase& db, int count) {
                            QString("Employee %1").arg(i, 2, 10, QChar('0')));
 }
 
+WindowFixture::WindowFixture() : path(CreateFixtureDatabase(dir)) {}
+
+WindowFixture::~WindowFixture() = default;
+
+bool WindowFixture::open(WindowShown shown) {
+    form = std::make_unique<frmSchedule>(path);
+    if (!form->ok()) {
+        qWarning("the window did not open: %s", qPrintable(form->error()));
+        return false;
+    }
+    if (shown == WindowShown::Hidden)
+        return true;
+    if (shown == WindowShown::Active) {
+        if (ShowActive(form.get()))
+            return true;
+        qWarning("the window did not become active");
+        return false;
+    }
+    form->show();
+    if (QTest::qWaitForWindowExposed(form.get()))
+        return true;
+    qWarning("the window was not shown");
+    return false;
+}
+
+std::unique_ptr<WindowFixture> OpenWindowFixture(const std::function<void(QSqlDatabase&)>& arrange,
+                                                 WindowShown shown) {
+    auto fixture = std::make_unique<WindowFixture>();
+    if (arrange)
+        ArrangeFixture(fixture->path, arrange);
+    if (!fixture->open(shown))
+        return nullptr;
+    return fixture;
+}
+
 bool ShowActive(QWidget* window) {
     window->show();
     window->activateWindow();
@@ -117,6 +153,14 @@ void PaintCells(ShiftGrid* grid, int row, int firstCell, int lastCell) {
     QTest::mousePress(picture, Qt::LeftButton, {}, picture->cellCentre(firstCell, row));
     QTest::mouseMove(picture, picture->cellCentre(lastCell, row));
     QTest::mouseRelease(picture, Qt::LeftButton, {}, picture->cellCentre(lastCell, row));
+}
+
+bool MapIsEmpty(const ShiftMap& map) {
+    for (int row = 0; row < map.rowCount(); ++row)
+        for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+            if (map.cell(hour, row) != 0)
+                return false;
+    return true;
 }
 
 QString WorkedRuns(const ShiftMap& map, int row) {

@@ -32,6 +32,35 @@ void ArrangeFixture(const QString& path, const std::function<void(QSqlDatabase&)
 // Adds employees E00, E01 ... named "Employee 00", "Employee 01" ..., without templates.
 void AddNumberedEmployees(QSqlDatabase& db, int count);
 
+class frmSchedule;
+
+// How far a fixture's window is shown before the test goes on.
+enum class WindowShown { Hidden, Exposed, Active };
+
+// The main window on a database of its own in a temporary folder. For the fixture's whole life
+// an answerer with no answers watches, so a dialog nobody expected fails the test at once; an
+// answerer the test adds still answers the dialogs it has answers for.
+struct WindowFixture {
+    // The folder and an empty database in it, for the test to fill before it opens the window.
+    WindowFixture();
+    ~WindowFixture();
+
+    // Opens the window on the database and shows it as asked. False, with a warning saying why,
+    // when it does not open or show; the window is kept either way.
+    bool open(WindowShown shown = WindowShown::Active);
+
+    QTemporaryDir dir;
+    QString path;
+    const DialogAnswerer unexpectedDialogs; // outlives the window
+    std::unique_ptr<frmSchedule> form;
+};
+
+// A fixture whose database arrange fills (through ArrangeFixture) before the window opens. Null,
+// with a warning, when the window does not open or show as asked.
+std::unique_ptr<WindowFixture>
+OpenWindowFixture(const std::function<void(QSqlDatabase&)>& arrange = {},
+                  WindowShown shown = WindowShown::Active);
+
 class QComboBox;
 class QListWidget;
 class QTabWidget;
@@ -52,6 +81,9 @@ void ClickTab(QTabWidget* tabs, int index);
 // Paints with the mouse as the user does: a press on one cell of a grid row, a move to the
 // last cell and the release there.
 void PaintCells(ShiftGrid* grid, int row, int firstCell, int lastCell);
+
+// No cell of any row of the map is set.
+bool MapIsEmpty(const ShiftMap& map);
 
 // The worked runs of a map row as "hh:mm-hh:mm" texts joined by commas; the end of the day
 // reads 24:00.
