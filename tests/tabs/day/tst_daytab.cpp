@@ -60,14 +60,6 @@ QVector<int> hourRange(int from, int to) {
     return hours;
 }
 
-bool mapIsEmpty(const ShiftMap& map) {
-    for (int row = 0; row < map.rowCount(); ++row)
-        for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
-            if (map.cell(hour, row) != 0)
-                return false;
-    return true;
-}
-
 } // namespace
 
 class TestDayTab : public QObject {
@@ -432,12 +424,12 @@ void TestDayTab::unusableDateLeavesEmptyDay() {
     auto form = openForm();
     enterDayTab(*form);
     DayTab* day = form->dayTab;
-    QVERIFY(!mapIsEmpty(form->state.DayMap));
+    QVERIFY(!MapIsEmpty(form->state.DayMap));
 
     typeDate(*form, digits);
     QTRY_COMPARE(form->state.DayDate, NoDate);
     QCOMPARE(day->mebDate->maskedText(), shown);
-    QVERIFY(mapIsEmpty(form->state.DayMap));
+    QVERIFY(MapIsEmpty(form->state.DayMap));
     QCOMPARE(form->state.DayLoaded, 0);
     QVERIFY(day->lblDay->text().isEmpty());
     QVERIFY(!day->grid->from1->isEnabled());
@@ -449,7 +441,7 @@ void TestDayTab::unusableDateLeavesEmptyDay() {
     QCoreApplication::processEvents();
     QCOMPARE(form->state.DayDate, NoDate);
     QCOMPARE(day->mebDate->maskedText(), shown);
-    QVERIFY(mapIsEmpty(form->state.DayMap));
+    QVERIFY(MapIsEmpty(form->state.DayMap));
 }
 
 void TestDayTab::dayButtons_data() {
@@ -723,7 +715,7 @@ void TestDayTab::cancelEmptiesDay() {
     QCOMPARE(day->mebDate->maskedText(), QString("__-__-____"));
     QCOMPARE(form->state.DayDate, NoDate);
     QVERIFY(day->lblDay->text().isEmpty());
-    QVERIFY(mapIsEmpty(form->state.DayMap));
+    QVERIFY(MapIsEmpty(form->state.DayMap));
     QVERIFY(!form->state.RowChanged[5]);
     QCOMPARE(form->state.DayLoaded, 0);
     QCOMPARE(form->state.DayEditState, int(Unchanged));

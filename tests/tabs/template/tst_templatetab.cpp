@@ -176,14 +176,6 @@ QString SelectedText(const QListWidget* list) {
     return row < 0 ? QString() : list->item(row)->text();
 }
 
-bool MapIsEmpty(const ShiftMap& map) {
-    for (int row = 0; row < 7; ++row)
-        for (int hour = 0; hour < 24; ++hour)
-            if (map.cell(hour, row) != 0)
-                return false;
-    return true;
-}
-
 const QString SaveQuestion = "Do you want to save the current template?";
 
 } // namespace
