@@ -36,28 +36,21 @@ private slots:
     void dayReloadsAfterATemplateSaveThoughTheTemplateTabWasEnteredAgain();
 
 private:
-    QTemporaryDir* dir = nullptr;
+    std::unique_ptr<WindowFixture> window;
     frmSchedule* form = nullptr;
 };
 
 void MainWindowTest::init() {
-    dir = new QTemporaryDir;
-    const QString path = CreateFixtureDatabase(*dir);
-    {
-        QSqlDatabase db = FixtureConnection(path);
-        AddFixtureEmployee(db, "E1", "Ann");
-        db.close();
-    }
-    QSqlDatabase::removeDatabase("fixture");
-    form = new frmSchedule(path);
+    window = OpenWindowFixture([](QSqlDatabase& db) { AddFixtureEmployee(db, "E1", "Ann"); },
+                               WindowShown::Exposed);
+    QVERIFY(window);
+    form = window->form.get();
     QVERIFY(form->ok());
-    form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form));
 }
 
 void MainWindowTest::cleanup() {
-    delete form;
-    delete dir;
+    form = nullptr;
+    window.reset();
 }
 
 void MainWindowTest::windowHasItsDesignedSize() {

@@ -30,15 +30,14 @@ private slots:
     void closingOnEmployeesOrReportsAsksNothing();
 };
 
-static QString fixtureWithEmployees(const QTemporaryDir& dir, int count) {
-    const QString path = CreateFixtureDatabase(dir);
-    ArrangeFixture(path, [count](QSqlDatabase& db) { AddNumberedEmployees(db, count); });
-    return path;
+static std::unique_ptr<WindowFixture> windowWithEmployees(int count, WindowShown shown) {
+    return OpenWindowFixture([count](QSqlDatabase& db) { AddNumberedEmployees(db, count); }, shown);
 }
 
 void StartupTest::startsOnEmployeesTabWithStartValues() {
-    QTemporaryDir dir;
-    frmSchedule form(fixtureWithEmployees(dir, 3));
+    auto window = windowWithEmployees(3, WindowShown::Hidden);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
     QVERIFY2(form.ok(), qPrintable(form.error()));
 
     QCOMPARE(form.tabSchedule->currentIndex(), int(EmployeesTabIndex));
@@ -81,8 +80,9 @@ void StartupTest::startsOnEmployeesTabWithStartValues() {
 }
 
 void StartupTest::withoutEmployeesArraysHaveElevenRows() {
-    QTemporaryDir dir;
-    frmSchedule form(fixtureWithEmployees(dir, 0));
+    auto window = windowWithEmployees(0, WindowShown::Hidden);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
     QVERIFY(form.ok());
     QCOMPARE(form.state.EmployeeCount, 10);
     QCOMPARE(form.state.DayMap.rowCount(), 11);
@@ -117,8 +117,9 @@ void StartupTest::controlsSitAtTheirPlaces_data() {
 void StartupTest::controlsSitAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
-    QTemporaryDir dir;
-    frmSchedule form(fixtureWithEmployees(dir, 1));
+    auto window = windowWithEmployees(1, WindowShown::Hidden);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
     QWidget* control = form.fraForm->findChild<QWidget*>(name);
     QVERIFY(control);
     const QRect pixels(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0),
@@ -141,10 +142,9 @@ void StartupTest::barFollowsTheCurrentTab_data() {
 void StartupTest::barFollowsTheCurrentTab() {
     QFETCH(int, tab);
     QFETCH(QList<bool>, shown);
-    QTemporaryDir dir;
-    frmSchedule form(fixtureWithEmployees(dir, 2));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto window = windowWithEmployees(2, WindowShown::Exposed);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
     form.tabSchedule->setCurrentIndex(tab);
     QCOMPARE(form.tabSchedule->currentIndex(), tab);
     const QList<bool> actual = {form.cmdSave->isVisible() && form.cmdCancel->isVisible(),
@@ -246,10 +246,9 @@ void StartupTest::lockedFileIsReported() {
 }
 
 void StartupTest::frameIsCentredOnResize() {
-    QTemporaryDir dir;
-    frmSchedule form(fixtureWithEmployees(dir, 1));
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto window = windowWithEmployees(1, WindowShown::Exposed);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
     form.resize(900, 600);
     QTRY_COMPARE(form.size(), QSize(900, 600));
     const QSize outer = form.frameGeometry().size();
@@ -267,9 +266,9 @@ void StartupTest::closingOnEmployeesOrReportsAsksNothing_data() {
 
 void StartupTest::closingOnEmployeesOrReportsAsksNothing() {
     QFETCH(int, tab);
-    QTemporaryDir dir;
-    frmSchedule form(fixtureWithEmployees(dir, 1));
-    form.show();
+    auto window = windowWithEmployees(1, WindowShown::Exposed);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
     form.tabSchedule->setCurrentIndex(tab);
     form.state.TemplateEditState = Changed;
     form.state.DayEditState = Changed;

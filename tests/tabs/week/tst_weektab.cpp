@@ -24,35 +24,34 @@ private:
     void editTuesday();
     int storedRows();
 
-    QTemporaryDir* dir = nullptr;
-    QString path;
+    std::unique_ptr<WindowFixture> window;
     frmSchedule* form = nullptr;
 };
 
 void WeekTabTest::init() {
-    dir = new QTemporaryDir;
-    path = CreateFixtureDatabase(*dir);
-    ArrangeFixture(path, [](QSqlDatabase& db) {
-        ShiftRecord early;
-        for (int day = 1; day <= 5; ++day) {
-            early.in(day, 1) = QTime(6, 0);
-            early.out(day, 1) = QTime(14, 0);
-        }
-        const qint64 id = InsertTemplate(db, "Early", early);
-        AddFixtureEmployee(db, "E1", "Ann", id, id);
-    });
-    form = new frmSchedule(path);
+    window = OpenWindowFixture(
+        [](QSqlDatabase& db) {
+            ShiftRecord early;
+            for (int day = 1; day <= 5; ++day) {
+                early.in(day, 1) = QTime(6, 0);
+                early.out(day, 1) = QTime(14, 0);
+            }
+            const qint64 id = InsertTemplate(db, "Early", early);
+            AddFixtureEmployee(db, "E1", "Ann", id, id);
+        },
+        WindowShown::Exposed);
+    QVERIFY(window);
+    form = window->form.get();
     QVERIFY(form->ok());
-    form->show();
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
     form->state.WeekDate = QDate(1996, 6, 5); // a Wednesday
     form->weekTab->ReloadWeek();
 }
 
 void WeekTabTest::cleanup() {
-    delete form;
+    form = nullptr;
+    window.reset();
     QSqlDatabase::removeDatabase("fixture");
-    delete dir;
 }
 
 void WeekTabTest::editTuesday() {
@@ -64,7 +63,7 @@ void WeekTabTest::editTuesday() {
 }
 
 int WeekTabTest::storedRows() {
-    QSqlDatabase db = FixtureConnection(path);
+    QSqlDatabase db = FixtureConnection(window->path);
     return CountRecords(db, UserScheduleTable);
 }
 
