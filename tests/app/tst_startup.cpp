@@ -30,12 +30,8 @@ private slots:
     void closingOnEmployeesOrReportsAsksNothing();
 };
 
-static std::unique_ptr<WindowFixture> windowWithEmployees(int count, WindowShown shown) {
-    return OpenWindowFixture([count](QSqlDatabase& db) { AddNumberedEmployees(db, count); }, shown);
-}
-
 void StartupTest::startsOnEmployeesTabWithStartValues() {
-    auto window = windowWithEmployees(3, WindowShown::Hidden);
+    auto window = OpenWindowWithEmployees(3, WindowShown::Hidden);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     QVERIFY2(form.ok(), qPrintable(form.error()));
@@ -80,7 +76,7 @@ void StartupTest::startsOnEmployeesTabWithStartValues() {
 }
 
 void StartupTest::withoutEmployeesArraysHaveElevenRows() {
-    auto window = windowWithEmployees(0, WindowShown::Hidden);
+    auto window = OpenWindowWithEmployees(0, WindowShown::Hidden);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     QVERIFY(form.ok());
@@ -117,7 +113,7 @@ void StartupTest::controlsSitAtTheirPlaces_data() {
 void StartupTest::controlsSitAtTheirPlaces() {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
-    auto window = windowWithEmployees(1, WindowShown::Hidden);
+    auto window = OpenWindowWithEmployees(1, WindowShown::Hidden);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     QWidget* control = form.fraForm->findChild<QWidget*>(name);
@@ -142,7 +138,7 @@ void StartupTest::barFollowsTheCurrentTab_data() {
 void StartupTest::barFollowsTheCurrentTab() {
     QFETCH(int, tab);
     QFETCH(QList<bool>, shown);
-    auto window = windowWithEmployees(2, WindowShown::Exposed);
+    auto window = OpenWindowWithEmployees(2, WindowShown::Exposed);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     form.tabSchedule->setCurrentIndex(tab);
@@ -246,7 +242,7 @@ void StartupTest::lockedFileIsReported() {
 }
 
 void StartupTest::frameIsCentredOnResize() {
-    auto window = windowWithEmployees(1, WindowShown::Exposed);
+    auto window = OpenWindowWithEmployees(1, WindowShown::Exposed);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     form.resize(900, 600);
@@ -266,7 +262,7 @@ void StartupTest::closingOnEmployeesOrReportsAsksNothing_data() {
 
 void StartupTest::closingOnEmployeesOrReportsAsksNothing() {
     QFETCH(int, tab);
-    auto window = windowWithEmployees(1, WindowShown::Exposed);
+    auto window = OpenWindowWithEmployees(1, WindowShown::Exposed);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     form.tabSchedule->setCurrentIndex(tab);

@@ -122,24 +122,6 @@ void ClickListRow(QListWidget* list, int row) {
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
-struct Window {
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<frmSchedule> form;
-};
-
-// A main window on a fixture database, shown and active.
-std::unique_ptr<Window> OpenWindow(int employees = 0) {
-    auto window = std::make_unique<Window>();
-    window->path = CreateFixtureDatabase(window->dir);
-    ArrangeFixture(window->path,
-                   [employees](QSqlDatabase& db) { AddNumberedEmployees(db, employees); });
-    window->form = std::make_unique<frmSchedule>(window->path);
-    if (!window->form->ok() || !ShowActive(window->form.get()))
-        return nullptr;
-    return window;
-}
-
 // The Template tab current with a template being created, so the grid is editable.
 ShiftGrid* OpenTemplateGrid(frmSchedule& form, int zoomIndex = 0) {
     form.tabSchedule->setCurrentIndex(TemplateTabIndex);
@@ -185,7 +167,7 @@ private slots:
 };
 
 void TestShiftGrid::controlsArePlaced() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     struct Expected {
@@ -280,7 +262,7 @@ void TestShiftGrid::paintDrag() {
     QFETCH(QString, press);
     QFETCH(QStringList, moves);
     QFETCH(QString, expected);
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
@@ -312,7 +294,7 @@ void TestShiftGrid::paintDrag() {
 }
 
 void TestShiftGrid::mapAndFieldsFollowTheDrag() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -347,7 +329,7 @@ void TestShiftGrid::autoScroll() {
     QFETCH(int, zoom);
     QFETCH(int, maximum);
     QFETCH(QString, leftRuns);
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
@@ -375,7 +357,7 @@ void TestShiftGrid::autoScroll() {
 }
 
 void TestShiftGrid::thirdShiftLocksTheRow() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -429,7 +411,7 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
 }
 
 void TestShiftGrid::notEditableWithoutTemplate() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     form.tabSchedule->setCurrentIndex(TemplateTabIndex);
@@ -481,7 +463,7 @@ void TestShiftGrid::zoomGeometry() {
     QFETCH(int, cellsPerHour);
     QFETCH(QString, captions);
     QFETCH(QString, scrolledCaptions);
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
@@ -522,7 +504,7 @@ void TestShiftGrid::zoomGeometry() {
 }
 
 void TestShiftGrid::zoomBackRestoresQuarterWidth() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -551,7 +533,7 @@ void TestShiftGrid::drawing_data() {
 
 void TestShiftGrid::drawing() {
     QFETCH(int, zoom);
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
@@ -653,7 +635,7 @@ void TestShiftGrid::typedTimes() {
     QFETCH(QStringList, typing);
     QFETCH(QString, expected);
     QFETCH(bool, changed);
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -678,7 +660,7 @@ void TestShiftGrid::typedTimes() {
 }
 
 void TestShiftGrid::fieldsKeepTypedTextsUntilRefilled() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -706,7 +688,7 @@ void TestShiftGrid::fieldsKeepTypedTextsUntilRefilled() {
 }
 
 void TestShiftGrid::hourFormatRefillsFields() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -735,7 +717,7 @@ void TestShiftGrid::hourFormatRefillsFields() {
 }
 
 void TestShiftGrid::enterAndTabMoveOn() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -760,7 +742,7 @@ void TestShiftGrid::enterAndTabMoveOn() {
 }
 
 void TestShiftGrid::rowListSelection() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -796,7 +778,7 @@ ShiftGrid* OpenDayGrid(frmSchedule& form) {
 } // namespace
 
 void TestShiftGrid::dayGridPressSelectsTheName() {
-    auto window = OpenWindow(16);
+    auto window = OpenWindowWithEmployees(16);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenDayGrid(form);
@@ -820,7 +802,7 @@ void TestShiftGrid::dayGridPressSelectsTheName() {
 }
 
 void TestShiftGrid::dayGridTypedTimesMarkTheRow() {
-    auto window = OpenWindow(16);
+    auto window = OpenWindowWithEmployees(16);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenDayGrid(form);
@@ -838,7 +820,7 @@ void TestShiftGrid::dayGridTypedTimesMarkTheRow() {
 }
 
 void TestShiftGrid::dayGridThirdShift() {
-    auto window = OpenWindow(3);
+    auto window = OpenWindowWithEmployees(3);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenDayGrid(form);
@@ -857,7 +839,7 @@ void TestShiftGrid::dayGridThirdShift() {
 }
 
 void TestShiftGrid::pressLeavesTheFieldFirst() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -876,7 +858,7 @@ void TestShiftGrid::pressLeavesTheFieldFirst() {
 }
 
 void TestShiftGrid::releaseTakenByAQuestion() {
-    auto window = OpenWindow(3);
+    auto window = OpenWindowWithEmployees(3);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenDayGrid(form);
@@ -908,7 +890,7 @@ void TestShiftGrid::releaseTakenByAQuestion() {
 }
 
 void TestShiftGrid::tabSwitchTakesTheTypedTime() {
-    auto window = OpenWindow();
+    auto window = OpenWindowWithEmployees(0);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
@@ -928,7 +910,7 @@ void TestShiftGrid::tabSwitchTakesTheTypedTime() {
 }
 
 void TestShiftGrid::dayFieldsAfterAnotherTab() {
-    auto window = OpenWindow(3);
+    auto window = OpenWindowWithEmployees(3);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenDayGrid(form);
@@ -956,7 +938,7 @@ void TestShiftGrid::dayFieldsAfterAnotherTab() {
 
 void TestShiftGrid::largeDayGridPaintsWhatIsShown() {
     const int employees = 5000;
-    auto window = OpenWindow(employees);
+    auto window = OpenWindowWithEmployees(employees);
     QVERIFY(window);
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenDayGrid(form);

@@ -123,6 +123,10 @@ std::unique_ptr<WindowFixture> OpenWindowFixture(const std::function<void(QSqlDa
     return fixture;
 }
 
+std::unique_ptr<WindowFixture> OpenWindowWithEmployees(int count, WindowShown shown) {
+    return OpenWindowFixture([count](QSqlDatabase& db) { AddNumberedEmployees(db, count); }, shown);
+}
+
 bool ShowActive(QWidget* window) {
     window->show();
     window->activateWindow();

@@ -61,6 +61,10 @@ std::unique_ptr<WindowFixture>
 OpenWindowFixture(const std::function<void(QSqlDatabase&)>& arrange = {},
                   WindowShown shown = WindowShown::Active);
 
+// A window fixture with the employees of AddNumberedEmployees.
+std::unique_ptr<WindowFixture> OpenWindowWithEmployees(int count,
+                                                       WindowShown shown = WindowShown::Active);
+
 class QComboBox;
 class QListWidget;
 class QTabWidget;
