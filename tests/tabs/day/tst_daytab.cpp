@@ -109,15 +109,14 @@ private slots:
     void closingAsksAboutEdits();
 
 private:
-    std::unique_ptr<frmSchedule> openForm();
+    frmSchedule* openForm();
     void enterDayTab(frmSchedule& form);
     void typeDate(frmSchedule& form, const QString& digits);
     void showDay(frmSchedule& form, const QDate& date);
     void editRow(frmSchedule& form, int row, int fromHour, int toHour);
     QSqlDatabase fixture();
 
-    std::unique_ptr<QTemporaryDir> dir;
-    QString path;
+    std::unique_ptr<WindowFixture> window;
     QString fixtureName;
     int fixtureNumber = 0;
     qint64 templateA = 0;
@@ -125,9 +124,8 @@ private:
 };
 
 void TestDayTab::init() {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    path = CreateFixtureDatabase(*dir);
+    window = std::make_unique<WindowFixture>();
+    QVERIFY(window->dir.isValid());
     fixtureName = QString("daytab-fixture-%1").arg(++fixtureNumber);
 }
 
@@ -136,20 +134,17 @@ void TestDayTab::cleanup() {
         QSqlDatabase::database(fixtureName).close();
         QSqlDatabase::removeDatabase(fixtureName);
     }
-    dir.reset();
+    window.reset();
 }
 
 QSqlDatabase TestDayTab::fixture() {
-    return FixtureConnection(path, fixtureName);
+    return FixtureConnection(window->path, fixtureName);
 }
 
-std::unique_ptr<frmSchedule> TestDayTab::openForm() {
-    auto form = std::make_unique<frmSchedule>(path);
-    if (!form->ok())
-        qWarning("form did not open: %s", qPrintable(form->error()));
-    if (!ShowActive(form.get()))
-        qWarning("form not active");
-    return form;
+// The window on the test's fixture, filled as the test arranged it, shown and active.
+frmSchedule* TestDayTab::openForm() {
+    window->open();
+    return window->form.get();
 }
 
 void TestDayTab::enterDayTab(frmSchedule& form) {
