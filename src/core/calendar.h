@@ -11,6 +11,13 @@ int WeekdayNumber(const QDate& date);
 // "Sunday" ... "Saturday", translated, by day index (0 = Sunday).
 QString WeekdayName(int dayIndex);
 
+// The dates a date box "##-##-####" can show: 01-01-0001 to 12-31-9999.
+inline const QDate FirstDateBoxDate = QDate(1, 1, 1);
+inline const QDate LastDateBoxDate = QDate(9999, 12, 31);
+inline bool InDateBoxRange(const QDate& date) {
+    return date.isValid() && date >= FirstDateBoxDate && date <= LastDateBoxDate;
+}
+
 // The Sunday on or before the date; a Sunday maps to itself.
 QDate WeekStartDate(const QDate& date);
 

@@ -587,6 +587,10 @@ void ShiftGrid::SetTimeFieldsEnabled(bool enabled) {
         field->setEnabled(enabled);
 }
 
+void ShiftGrid::ShowSelectedRowTimes() {
+    refreshTimeFieldsFromList();
+}
+
 void ShiftGrid::refreshTimeFieldsFromList() {
     const int row = selectedMapRow();
     if (row >= 0)

@@ -79,6 +79,8 @@ public:
     void ConnectRowList(QListWidget* list, QScrollBar* namesScroll = nullptr);
     // lstDays Click / lstNames Click: shows the selected row's times in the fields.
     void RowListClicked();
+    // Shows the selected row's times in the fields, or empties them when none is selected.
+    void ShowSelectedRowTimes();
 
     // Mouse painting, in the grid's user scale (cells across, rows down).
     void MouseDown(double x, double y);

@@ -222,6 +222,8 @@ void DayTab::ReloadDayGrid() {
     state.DayReloadPending = false;
     grid->SetRowCount(listed);
     grid->Redraw();
+    // The time fields show the reloaded row, never times from before the reload.
+    grid->RowListClicked();
 }
 
 bool DayTab::SaveDaySchedule() {
@@ -395,7 +397,10 @@ void DayTab::cmdNextDay_Click() {
 void DayTab::StepDay(int days) {
     if (state.DayDate == NoDate)
         return;
-    const QString text = ::DateText(AddDays(state.DayDate, days));
+    const QDate date = AddDays(state.DayDate, days);
+    if (!InDateBoxRange(date))
+        return;
+    const QString text = ::DateText(date);
     host.HandDate(ReportsTabIndex, text);
     CommitDate(text);
 }

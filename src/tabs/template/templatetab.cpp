@@ -332,6 +332,7 @@ void TemplateTab::loadTemplate(const QString& name) {
         LoadTemplateMap(state.TemplateMap, TemplateRows, ShiftsPerDay, record->shifts);
     grid->SetScrollValue(0);
     grid->Redraw();
+    grid->ShowSelectedRowTimes();
 }
 
 void TemplateTab::showOpenTemplateSelected() {
@@ -368,7 +369,7 @@ bool TemplateTab::askNewTemplateName() {
         if (SchedNameCancelled())
             return false;
         const QString name = SchedNameText();
-        if (name.isEmpty()) {
+        if (name.trimmed().isEmpty()) {
             ShowMessage(tr("No template name was given!"), tr("Error"), MessageInfo, host.Window());
             return false;
         }
@@ -385,7 +386,7 @@ bool TemplateTab::templateExists(const QString& name) {
 
 void TemplateTab::txtTempName_LostFocus() {
     const QString typed = txtTempName->text();
-    if (state.TemplateMode == TemplateMode::Editing && !typed.isEmpty() &&
+    if (state.TemplateMode == TemplateMode::Editing && !typed.trimmed().isEmpty() &&
         typed != state.CurrentTemplateName && renameOpenTemplate(typed)) {
         state.CurrentTemplateName = typed;
         refillTemplateList();

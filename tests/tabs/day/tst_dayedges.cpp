@@ -1,0 +1,133 @@
+#include "app/frmschedule.h"
+#include "core/datetext.h"
+#include "core/shiftmap.h"
+#include "shiftgrid/shiftgrid.h"
+#include "tabs/day/daytab.h"
+#include "tabs/template/templatetab.h"
+#include "testsupport.h"
+#include "widgets/maskededit.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+
+// The Day tab at the calendar's ends, after a reload, and names made of blanks.
+class TestDayEdges : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void dayButtonsStopAtCalendarEnds_data();
+    void dayButtonsStopAtCalendarEnds();
+    void discardedEditLeavesNoStaleTimes();
+    void blankTemplateNameIsNoName();
+
+private:
+    void showDay(const QDate& date);
+
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<frmSchedule> form;
+    std::unique_ptr<DialogAnswerer> unexpected;
+};
+
+void TestDayEdges::init() {
+    form.reset();
+    dir = std::make_unique<QTemporaryDir>();
+    const QString path = CreateFixtureDatabase(*dir);
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
+    unexpected = std::make_unique<DialogAnswerer>();
+    form = std::make_unique<frmSchedule>(path);
+    QVERIFY2(form->ok(), qPrintable(form->error()));
+    QVERIFY(ShowActive(form.get()));
+    ClickTab(form->tabSchedule, DayTabIndex);
+    QTRY_COMPARE(form->state.DayDate, QDate::currentDate());
+}
+
+void TestDayEdges::showDay(const QDate& date) {
+    form->dayTab->CommitDate(DateText(date));
+    QTRY_COMPARE(form->state.DayDate, date);
+}
+
+void TestDayEdges::dayButtonsStopAtCalendarEnds_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QDate>("expected");
+
+    QTest::newRow("last day, next") << QDate(9999, 12, 31) << "cmdNextDay" << QDate(9999, 12, 31);
+    QTest::newRow("first day, previous") << QDate(1, 1, 1) << "cmdPreviousDay" << QDate(1, 1, 1);
+    QTest::newRow("day before the last, next")
+        << QDate(9999, 12, 30) << "cmdNextDay" << QDate(9999, 12, 31);
+    QTest::newRow("second day, previous") << QDate(1, 1, 2) << "cmdPreviousDay" << QDate(1, 1, 1);
+}
+
+void TestDayEdges::dayButtonsStopAtCalendarEnds() {
+    QFETCH(QDate, date);
+    QFETCH(QString, button);
+    QFETCH(QDate, expected);
+
+    showDay(date);
+    auto* step = form->findChild<QPushButton*>(button);
+    QVERIFY(step);
+    step->click();
+    // The commit of a new date is queued behind the click.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QTRY_COMPARE(form->state.DayDate, expected);
+    QCOMPARE(form->dayTab->mebDate->maskedText(), DateText(expected));
+}
+
+// A shift painted and then dropped by answering No must not come back through the time
+// fields, which still showed it before the reload.
+void TestDayEdges::discardedEditLeavesNoStaleTimes() {
+    ShiftGrid* grid = form->dayTab->grid;
+    form->dayTab->lstNames->setCurrentRow(1);
+    PaintCells(grid, 1, 4 * 14 + 1, 4 * 16 - 1);
+    QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString("14:15-16:00"));
+    QCOMPARE(grid->from1->maskedText(), QString("14:15"));
+    QCOMPARE(form->state.DayEditState, int(Changed));
+
+    {
+        const DialogAnswerer no({"cmd2"});
+        ClickTab(form->tabSchedule, TemplateTabIndex);
+        QTRY_COMPARE(no.count(), 1);
+    }
+    ClickTab(form->tabSchedule, DayTabIndex);
+    QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString());
+    QCOMPARE(grid->from1->maskedText(), QString("__:__"));
+    QCOMPARE(grid->to1->maskedText(), QString("__:__"));
+
+    // Typing into a field rebuilds the row from what the fields show now. The question that
+    // has just closed may still hold the activation for a moment.
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    grid->to2->setFocus();
+    QTRY_VERIFY(grid->to2->hasFocus());
+    grid->to2->setCursorPosition(0);
+    QTest::keyClicks(grid->to2, "1700");
+    grid->from1->setFocus();
+    QTRY_VERIFY(grid->from1->hasFocus());
+    QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString());
+}
+
+void TestDayEdges::blankTemplateNameIsNoName() {
+    ClickTab(form->tabSchedule, TemplateTabIndex);
+    const DialogAnswerer dialogs({[](QDialog* dialog) {
+                                      auto* name = dialog->findChild<QLineEdit*>("txtName");
+                                      QVERIFY(name);
+                                      QTest::keyClicks(name, "   ");
+                                      dialog->findChild<QPushButton*>("cmdOK")->click();
+                                  },
+                                  QString()});
+    form->templateTab->cmdNew->click();
+    QTRY_COMPARE(dialogs.count(), 2);
+    QCOMPARE(dialogs.at(1).message, QString("No template name was given!"));
+    QCOMPARE(dialogs.at(1).title, QString("Error"));
+    QCOMPARE(form->state.TemplateMode, TemplateMode::None);
+}
+
+QTEST_MAIN(TestDayEdges)
+#include "tst_dayedges.moc"
