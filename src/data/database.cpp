@@ -137,6 +137,10 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
         *error = e.text();
         db.rollback();
         return false;
+    } catch (...) {
+        // Any other fault is the caller's to handle, but the file must not stay locked.
+        db.rollback();
+        throw;
     }
     if (!db.commit()) {
         *error = db.lastError().text();
