@@ -12,6 +12,9 @@
 
 namespace {
 
+// Long enough to wait out another program's short write, short enough to report a held lock.
+const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+
 FatalErrorHandler& fatalHandler() {
     static FatalErrorHandler handler;
     return handler;
@@ -40,7 +43,7 @@ namespace {
 QString openAndCheck(const QFileInfo& info, const QString& file, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
     db.setDatabaseName(info.absoluteFilePath());
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=1000");
+    db.setConnectOptions(BusyTimeoutOption);
     if (!db.open())
         return file + ": " + db.lastError().text();
     if (!RegisterNameCollation(db))
