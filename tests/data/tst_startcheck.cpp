@@ -1,9 +1,11 @@
 #include "data/database.h"
+#include "data/schema.h"
 #include "testsupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QScopeGuard>
+#include <QSqlQuery>
 #include <QTest>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,25 @@
 namespace {
 
 const QString Connection = QStringLiteral("start-check");
+
+// The fields after the first of a table as SQL declarations, for tables built by hand.
+QString columnsAfter(const QString& table) {
+    QStringList columns;
+    for (const QString& field : TableFields(table).mid(1))
+        columns << field + (field == "TempName" ? " TEXT COLLATE NOCASE" : " TEXT");
+    return columns.join(", ");
+}
+
+// Runs the statements on a fresh fixture; %1 stands for the fields after the first one.
+void reshape(const QString& path, const QString& table, const QStringList& statements) {
+    ArrangeFixture(path, [&](QSqlDatabase& db) {
+        for (const QString& statement : statements) {
+            const QString sql = QString(statement).replace("%1", columnsAfter(table));
+            QSqlQuery query(db);
+            QVERIFY2(query.exec(sql), qPrintable(sql));
+        }
+    });
+}
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
@@ -27,6 +48,11 @@ QString startUpError(const QString& path) {
     return error;
 }
 
+void addShapes(const QString& table, const QList<QPair<const char*, QStringList>>& shapes) {
+    for (const auto& [name, statements] : shapes)
+        QTest::newRow(name) << table << statements;
+}
+
 } // namespace
 
 class StartCheckTest : public QObject {
@@ -36,6 +62,12 @@ private slots:
     void specialFilesAreNamedForWhatTheyAre();
     void folderThatCannotBeWrittenIsRefused_data();
     void folderThatCannotBeWrittenIsRefused();
+    void templatesWithoutTheirNumberedKeyAreRefused_data();
+    void templatesWithoutTheirNumberedKeyAreRefused();
+    void weeksWithoutTheirUniqueIndexAreRefused_data();
+    void weeksWithoutTheirUniqueIndexAreRefused();
+    void keysDeclaredAnotherWayAreAccepted_data();
+    void keysDeclaredAnotherWayAreAccepted();
 };
 
 void StartCheckTest::specialFilesAreNamedForWhatTheyAre_data() {
@@ -95,6 +127,104 @@ void StartCheckTest::folderThatCannotBeWrittenIsRefused() {
                  .arg(native(fileFolder), fileName));
     QCOMPARE(QDir(fileFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              QStringList{fileName});
+}
+
+void StartCheckTest::templatesWithoutTheirNumberedKeyAreRefused_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("statements");
+    const QString drop = "Drop table ScheduleTemplate";
+    addShapes(
+        ScheduleTemplateTable,
+        {
+            {"plain field", {drop, "Create table ScheduleTemplate (SchedTempId INTEGER, %1)"}},
+            {"key of another type",
+             {drop, "Create table ScheduleTemplate (SchedTempId INT PRIMARY KEY, %1)"}},
+            {"descending key",
+             {drop, "Create table ScheduleTemplate (SchedTempId INTEGER PRIMARY KEY DESC, %1)"}},
+            {"key of two fields",
+             {drop, "Create table ScheduleTemplate (SchedTempId INTEGER, %1, "
+                    "PRIMARY KEY (SchedTempId, TempName))"}},
+            {"table without row ids",
+             {drop, "Create table ScheduleTemplate (SchedTempId INTEGER PRIMARY KEY, %1) "
+                    "WITHOUT ROWID"}},
+            {"another field as key",
+             {drop, "Create table ScheduleTemplate (SchedTempId INTEGER, "
+                    "Spare INTEGER PRIMARY KEY, %1)"}},
+        });
+}
+
+void StartCheckTest::templatesWithoutTheirNumberedKeyAreRefused() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, statements);
+    QTemporaryDir dir;
+    const QString path = CreateFixtureDatabase(dir);
+    reshape(path, table, statements);
+    QCOMPARE(startUpError(path),
+             native(path) + ": The table ScheduleTemplate has no auto-numbered key SchedTempId.");
+}
+
+void StartCheckTest::weeksWithoutTheirUniqueIndexAreRefused_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("statements");
+    const QString drop = "Drop index UserScheduleWeek";
+    addShapes(
+        UserScheduleTable,
+        {
+            {"no index", {drop}},
+            {"index not unique", {drop, "Create index W on UserSchedule (Userid, StartDate)"}},
+            {"unique on one field", {drop, "Create unique index W on UserSchedule (Userid)"}},
+            {"unique with a third field",
+             {drop, "Create unique index W on UserSchedule (Userid, StartDate, SunIn1)"}},
+            {"unique on part of the rows",
+             {drop, "Create unique index W on UserSchedule (Userid, StartDate) "
+                    "where StartDate > '2000-01-01'"}},
+        });
+}
+
+void StartCheckTest::weeksWithoutTheirUniqueIndexAreRefused() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, statements);
+    QTemporaryDir dir;
+    const QString path = CreateFixtureDatabase(dir);
+    reshape(path, table, statements);
+    QCOMPARE(startUpError(path),
+             native(path) +
+                 ": The table UserSchedule has no unique index on Userid and StartDate.");
+}
+
+void StartCheckTest::keysDeclaredAnotherWayAreAccepted_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("as created") << UserInfoTable << QStringList();
+    addShapes(ScheduleTemplateTable,
+              {
+                  {"key without AUTOINCREMENT",
+                   {"Drop table ScheduleTemplate",
+                    "Create table ScheduleTemplate (SchedTempId INTEGER PRIMARY KEY, %1)"}},
+                  {"key in lower case",
+                   {"Drop table ScheduleTemplate",
+                    "Create table ScheduleTemplate "
+                    "(SchedTempId integer primary key autoincrement, %1)"}},
+              });
+    addShapes(UserScheduleTable,
+              {
+                  {"index in the other order",
+                   {"Drop index UserScheduleWeek",
+                    "Create unique index W on UserSchedule (StartDate, Userid)"}},
+                  {"unique constraint of the table",
+                   {"Drop table UserSchedule",
+                    "Create table UserSchedule (Userid TEXT COLLATE NOCASE, %1, "
+                    "UNIQUE (Userid, StartDate))"}},
+              });
+}
+
+void StartCheckTest::keysDeclaredAnotherWayAreAccepted() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, statements);
+    QTemporaryDir dir;
+    const QString path = CreateFixtureDatabase(dir);
+    reshape(path, table, statements);
+    QCOMPARE(startUpError(path), QString());
 }
 
 QTEST_MAIN(StartCheckTest)
