@@ -4,15 +4,16 @@
 #include <QLocale>
 #include <QSqlDriver>
 #include <QVariant>
+#include <memory>
 #include <sqlite3.h>
 
 namespace {
 
-QCollator* makeCollator() {
+std::unique_ptr<QCollator> makeCollator() {
     // The C locale would compare code points, which is the very order to avoid.
     const QLocale locale =
         QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    auto* collator = new QCollator(locale);
+    auto collator = std::make_unique<QCollator>(locale);
     collator->setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
@@ -38,6 +39,10 @@ bool RegisterNameCollation(QSqlDatabase& db) {
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     if (!connection)
         return false;
-    return sqlite3_create_collation_v2(connection, NameCollation, SQLITE_UTF16_ALIGNED,
-                                       makeCollator(), compareNames, destroyCollator) == SQLITE_OK;
+    std::unique_ptr<QCollator> collator = makeCollator();
+    if (sqlite3_create_collation_v2(connection, NameCollation, SQLITE_UTF16_ALIGNED, collator.get(),
+                                    compareNames, destroyCollator) != SQLITE_OK)
+        return false; // SQLite calls destroyCollator only once it has taken the collator
+    collator.release();
+    return true;
 }

@@ -12,6 +12,9 @@
 
 namespace {
 
+// Long enough to wait out another program's short write, short enough to report a held lock.
+const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
+
 FatalErrorHandler& fatalHandler() {
     static FatalErrorHandler handler;
     return handler;
@@ -36,11 +39,17 @@ QString DefaultDatabasePath() {
 
 namespace {
 
+// The folder of the file a link leads to: SQLite writes its journal beside the real file, and
+// a folder without write access turns every save into an error.
+QString fileFolder(const QFileInfo& info) {
+    return QFileInfo(info.canonicalFilePath()).absolutePath();
+}
+
 // Opens the connection and checks the file; gives an empty text when it can be used.
 QString openAndCheck(const QFileInfo& info, const QString& file, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
     db.setDatabaseName(info.absoluteFilePath());
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=1000");
+    db.setConnectOptions(BusyTimeoutOption);
     if (!db.open())
         return file + ": " + db.lastError().text();
     if (!RegisterNameCollation(db))
@@ -65,12 +74,17 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
     const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.exists())
         *error = QObject::tr("The database file %1 does not exist.").arg(file);
-    else if (!info.isFile())
+    else if (info.isDir())
         *error = QObject::tr("%1 is not a database file but a folder.").arg(file);
+    else if (!info.isFile())
+        *error = QObject::tr("%1 is not a regular file.").arg(file);
     else if (!info.isReadable())
         *error = QObject::tr("The database file %1 cannot be read.").arg(file);
     else if (!info.isWritable() || !(info.permissions() & writeBits))
         *error = QObject::tr("The database file %1 is read-only.").arg(file);
+    else if (const QString folder = fileFolder(info); !QFileInfo(folder).isWritable())
+        *error = QObject::tr("The folder %1 cannot be written to, so %2 cannot be saved.")
+                     .arg(QDir::toNativeSeparators(folder), info.fileName());
     else
         *error = openAndCheck(info, file, connectionName);
     if (error->isEmpty())
@@ -137,6 +151,10 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
         *error = e.text();
         db.rollback();
         return false;
+    } catch (...) {
+        // Any other fault is the caller's to handle, but the file must not stay locked.
+        db.rollback();
+        throw;
     }
     if (!db.commit()) {
         *error = db.lastError().text();

@@ -37,7 +37,8 @@ void ExecOrThrow(QSqlQuery& query);
 QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
 // Runs work inside one transaction: all of it is committed, or it is rolled back and the
-// engine's message is returned in error.
+// engine's message is returned in error. Any other exception leaving work is rethrown after
+// the rollback, so no transaction is ever left open.
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
 // An engine error outside a save ends the program; the handler shows the message first.

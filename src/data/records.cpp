@@ -65,6 +65,13 @@ QString shiftAssignments() {
     return parts.join(", ");
 }
 
+// An update or delete of one record that changed none means the record is gone (another
+// program removed it, or the table lacks its key): saving nothing must not pass for success.
+void requireOneRecordChanged(const QSqlQuery& query, const QString& missing) {
+    if (query.numRowsAffected() < 1)
+        throw DatabaseError(missing);
+}
+
 void bindShifts(QVariantList& values, const ShiftRecord& shifts) {
     for (const auto& field : shifts.fields)
         values << TimeToStored(field);
@@ -189,18 +196,26 @@ void UpdateTemplateShifts(QSqlDatabase& db, qint64 id, const ShiftRecord& shifts
     QVariantList values;
     bindShifts(values, shifts);
     values << id;
-    ExecOrThrow(db, "Update ScheduleTemplate set " + shiftAssignments() + " where SchedTempId = ?",
-                values);
+    const QSqlQuery query = ExecOrThrow(
+        db, "Update ScheduleTemplate set " + shiftAssignments() + " where SchedTempId = ?", values);
+    requireOneRecordChanged(
+        query, QObject::tr("The template to be saved was not found; nothing was saved."));
 }
 
 void RenameTemplate(QSqlDatabase& db, qint64 id, const QString& name) {
-    ExecOrThrow(db, "Update ScheduleTemplate set TempName = ? where SchedTempId = ?", {name, id});
+    const QSqlQuery query = ExecOrThrow(
+        db, "Update ScheduleTemplate set TempName = ? where SchedTempId = ?", {name, id});
+    requireOneRecordChanged(
+        query, QObject::tr("The template to be renamed was not found; nothing was saved."));
 }
 
 void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id) {
     ExecOrThrow(db, "Update UserInfo set SchTempIdWeek1 = 0 where SchTempIdWeek1 = ?", {id});
     ExecOrThrow(db, "Update UserInfo set SchTempIdWeek2 = 0 where SchTempIdWeek2 = ?", {id});
-    ExecOrThrow(db, "Delete from ScheduleTemplate where SchedTempId = ?", {id});
+    const QSqlQuery query =
+        ExecOrThrow(db, "Delete from ScheduleTemplate where SchedTempId = ?", {id});
+    requireOneRecordChanged(
+        query, QObject::tr("The template to be deleted was not found; nothing was deleted."));
 }
 
 QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start) {

@@ -41,6 +41,8 @@ QVector<TemplateRecord> QueryTemplatesByName(QSqlDatabase& db);
 std::optional<TemplateRecord> FindTemplateByName(QSqlDatabase& db, const QString& name);
 std::optional<TemplateRecord> FindTemplateById(QSqlDatabase& db, qint64 id);
 qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& shifts);
+// These three throw DatabaseError when no template has the id, so a save that wrote nothing
+// is reported as failed.
 void UpdateTemplateShifts(QSqlDatabase& db, qint64 id, const ShiftRecord& shifts);
 void RenameTemplate(QSqlDatabase& db, qint64 id, const QString& name);
 // Deletes the template and sets every SchTempIdWeek1 and SchTempIdWeek2 that held its id to 0.
@@ -52,4 +54,6 @@ std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid
                                          const QDate& start);
 // Writes the row for (userid, start), adding it when there is none.
 void StoreWeekRecord(QSqlDatabase& db, const WeekRecord& record);
+// A row already gone is no error: the week then reads from the template, which is what the
+// delete asks for.
 void DeleteWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start);

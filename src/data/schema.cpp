@@ -14,6 +14,66 @@ const QStringList UserInfoFields = {
     "Password", "LunchDuration", "LunchPunchOut",  "TemplateId",     "Street",
     "State",    "Zip",           "Phone1",         "Phone2"};
 
+// Runs a read-only query whose one bound value names a table or an index.
+bool runNamed(QSqlQuery& query, const QString& sql, const QString& name, QString* error) {
+    query.setForwardOnly(true);
+    if (query.prepare(sql)) {
+        query.addBindValue(name);
+        if (query.exec())
+            return true;
+    }
+    *error = query.lastError().text();
+    return false;
+}
+
+// SchedTempId must be the table's row id, which SQLite numbers itself. A key that SQLite keeps
+// in an index of its own (another type, a composite key, DESC, WITHOUT ROWID) is not.
+bool checkTemplateKey(QSqlDatabase& db, QString* error) {
+    const QString field = QStringLiteral("SchedTempId");
+    QSqlQuery keys(db);
+    if (!runNamed(keys, "Select name from pragma_table_info(?) where pk > 0", ScheduleTemplateTable,
+                  error))
+        return false;
+    QStringList keyFields;
+    while (keys.next())
+        keyFields << keys.value(0).toString().toLower();
+    QSqlQuery keyIndexes(db);
+    if (!runNamed(keyIndexes, "Select count(*) from pragma_index_list(?) where origin = 'pk'",
+                  ScheduleTemplateTable, error))
+        return false;
+    const bool rowId = keyIndexes.next() && keyIndexes.value(0).toInt() == 0;
+    if (keyFields == QStringList{field.toLower()} && rowId)
+        return true;
+    *error =
+        QObject::tr("The table %1 has no auto-numbered key %2.").arg(ScheduleTemplateTable, field);
+    return false;
+}
+
+// One row per employee and week: a unique index on exactly (Userid, StartDate), in any order.
+bool checkWeekIndex(QSqlDatabase& db, QString* error) {
+    const QStringList fields = {"Userid", "StartDate"};
+    QSqlQuery indexes(db);
+    if (!runNamed(indexes,
+                  "Select name from pragma_index_list(?) where \"unique\" = 1 and partial = 0",
+                  UserScheduleTable, error))
+        return false;
+    while (indexes.next()) {
+        QSqlQuery columns(db);
+        if (!runNamed(columns, "Select name from pragma_index_info(?)", indexes.value(0).toString(),
+                      error))
+            return false;
+        QStringList indexed;
+        while (columns.next())
+            indexed << columns.value(0).toString().toLower();
+        indexed.sort();
+        if (indexed == QStringList{"startdate", "userid"})
+            return true;
+    }
+    *error = QObject::tr("The table %1 has no unique index on %2 and %3.")
+                 .arg(UserScheduleTable, fields[0], fields[1]);
+    return false;
+}
+
 QString shiftColumns() {
     QStringList columns;
     for (const QString& name : ShiftFieldNames())
@@ -113,5 +173,5 @@ bool CheckSchema(QSqlDatabase& db, QString* error) {
             }
         }
     }
-    return true;
+    return checkTemplateKey(db, error) && checkWeekIndex(db, error);
 }

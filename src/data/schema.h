@@ -34,5 +34,6 @@ QStringList TableFields(const QString& table);
 // Creates the three tables and their indexes in an empty database, in one transaction.
 bool CreateSchema(QSqlDatabase& db, QString* error);
 
-// Checks that the database holds the three tables with all their fields.
+// Checks that the database holds the three tables with all their fields, that SchedTempId is
+// the auto-numbered key of its table and that UserSchedule has its unique (Userid, StartDate).
 bool CheckSchema(QSqlDatabase& db, QString* error);
