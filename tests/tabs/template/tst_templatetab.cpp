@@ -41,17 +41,12 @@ DialogAnswer TypeName(const QString& name) {
 
 const QString FixtureName = "templatetab-fixture";
 
-// A fixture database with its own connection, and the main window on the Template tab.
-struct Fixture {
-    QTemporaryDir dir;
-    QString path;
+// The shared window fixture with a connection of its own to the database, and the main window
+// on the Template tab.
+struct Fixture : WindowFixture {
     QSqlDatabase db;
-    std::unique_ptr<frmSchedule> form;
 
-    Fixture() {
-        path = CreateFixtureDatabase(dir);
-        db = FixtureConnection(path, FixtureName);
-    }
+    Fixture() { db = FixtureConnection(path, FixtureName); }
     ~Fixture() {
         form.reset();
         db.close();
@@ -75,9 +70,9 @@ struct Fixture {
     }
 
     void openWindow() {
-        form = std::make_unique<frmSchedule>(path);
+        const bool shown = WindowFixture::open();
         QVERIFY2(form->ok(), qPrintable(form->error()));
-        QVERIFY(ShowActive(form.get()));
+        QVERIFY(shown);
         form->tabSchedule->setCurrentIndex(TemplateTabIndex);
     }
 
