@@ -28,6 +28,7 @@ private slots:
     void windowHasItsDesignedSize();
     void everyControlHasAnAccessibleName();
     void aboutOpensTheAboutBox();
+    void dialogNobodyExpectedFailsAtOnce();
     void exitClosesTheWindow();
     void tabFromSaveGoesToCancelWhenEnabled();
     void tabLeavesADateBox_data();
@@ -84,6 +85,15 @@ void MainWindowTest::aboutOpensTheAboutBox() {
     QVERIFY(seen->seen);
     QCOMPARE(seen->title, QString("About Kestrane"));
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(form->isVisible());
+}
+
+void MainWindowTest::dialogNobodyExpectedFailsAtOnce() {
+    QEXPECT_FAIL("", "the window fixture has no answer for the About box", Continue);
+    form->cmdAbout->click();
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(window->unexpectedDialogs.count(), 1);
+    QCOMPARE(window->unexpectedDialogs.at(0).title, QString("About Kestrane"));
     QVERIFY(form->isVisible());
 }
 
