@@ -29,20 +29,18 @@ private slots:
 private:
     void showDay(const QDate& date);
 
-    std::unique_ptr<QTemporaryDir> dir;
-    std::unique_ptr<frmSchedule> form;
-    std::unique_ptr<DialogAnswerer> unexpected;
+    std::unique_ptr<WindowFixture> window;
+    frmSchedule* form = nullptr;
 };
 
 void TestDayEdges::init() {
-    form.reset();
-    dir = std::make_unique<QTemporaryDir>();
-    const QString path = CreateFixtureDatabase(*dir);
-    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
-    unexpected = std::make_unique<DialogAnswerer>();
-    form = std::make_unique<frmSchedule>(path);
+    window.reset();
+    window = std::make_unique<WindowFixture>();
+    ArrangeFixture(window->path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
+    const bool shown = window->open();
+    form = window->form.get();
     QVERIFY2(form->ok(), qPrintable(form->error()));
-    QVERIFY(ShowActive(form.get()));
+    QVERIFY(shown);
     ClickTab(form->tabSchedule, DayTabIndex);
     QTRY_COMPARE(form->state.DayDate, QDate::currentDate());
 }
@@ -103,7 +101,7 @@ void TestDayEdges::discardedEditLeavesNoStaleTimes() {
     // Typing into a field rebuilds the row from what the fields show now. The question that
     // has just closed may still hold the activation for a moment.
     form->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form));
     grid->to2->setFocus();
     QTRY_VERIFY(grid->to2->hasFocus());
     grid->to2->setCursorPosition(0);
