@@ -88,6 +88,7 @@ frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(paren
 }
 
 frmSchedule::~frmSchedule() {
+    SetReadErrorHandler({});
     const QString connection = ScheduleDb.connectionName();
     ScheduleDb = QSqlDatabase();
     if (!connection.isEmpty())
@@ -198,9 +199,14 @@ void frmSchedule::startUp(const QString& dbPath) {
     connect(tabSchedule, &QTabWidget::currentChanged, this, &frmSchedule::onTabChanged);
     tabSchedule->setCurrentIndex(EmployeesTabIndex);
 
-    // Steps 6 to 10: count the employees, allocate their arrays, size the grids.
-    AllocateEmployeeArrays();
-    ReadEmployeeList();
+    // Steps 6 to 10: count the employees, allocate their arrays, size the grids. A file that
+    // cannot be read now is refused like one that cannot be opened.
+    SetReadErrorHandler([this](const QString& text) { openError = text; });
+    const bool read = AllocateEmployeeArrays() && ListEmployees(state.EmployeeQuery);
+    SetReadErrorHandler(
+        [this](const QString& text) { ShowMessage(text, tr("Error"), MessageInfo, this); });
+    if (!read)
+        return;
     for (Tab* tab : tabs)
         tab->StartUp();
 
@@ -208,17 +214,18 @@ void frmSchedule::startUp(const QString& dbPath) {
     state.Loading = false;
 }
 
-void frmSchedule::AllocateEmployeeArrays() {
-    try {
-        state.EmployeeRecordCount = CountRecords(ScheduleDb, UserInfoTable);
-    } catch (const DatabaseError& e) {
-        FatalDatabaseError(e.text());
-    }
+bool frmSchedule::AllocateEmployeeArrays() {
+    const std::optional<int> records =
+        TryRead([this] { return CountRecords(ScheduleDb, UserInfoTable); });
+    if (!records)
+        return false;
+    state.EmployeeRecordCount = *records;
     state.EmployeeCount = state.EmployeeRecordCount > 0 ? state.EmployeeRecordCount : 10;
     state.DayMap.allocate(state.EmployeeCount + 1);
     state.RowChanged = QVector<bool>(state.EmployeeCount + 1, false);
     state.WeekTable = QVector<QStringList>(state.EmployeeCount + 1,
                                            QStringList(QVector<QString>(WeekTableColumns)));
+    return true;
 }
 
 int frmSchedule::CurrentTab() const {
@@ -263,14 +270,22 @@ bool frmSchedule::TabsLockedBy(int owner) const {
     return !tabSchedule->isTabEnabled(witness);
 }
 
-void frmSchedule::ReadEmployeeList() {
-    state.Employees = OrFatal([this] { return QueryEmployees(ScheduleDb, state.EmployeeQuery); });
+bool frmSchedule::ListEmployees(const QString& employeeQuery) {
+    std::optional<QVector<EmployeeRecord>> employees =
+        TryRead([&] { return QueryEmployees(ScheduleDb, employeeQuery); });
+    if (!employees)
+        return false;
+    state.EmployeeQuery = employeeQuery;
+    state.Employees = std::move(*employees);
+    return true;
 }
 
-void frmSchedule::EmployeesChanged() {
-    ReadEmployeeList();
+bool frmSchedule::EmployeesChanged() {
+    if (!ListEmployees(state.EmployeeQuery))
+        return false;
     for (Tab* tab : tabs)
         tab->EmployeesChanged();
+    return true;
 }
 
 void frmSchedule::HandDate(int tab, const QString& text) {

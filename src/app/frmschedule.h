@@ -45,14 +45,16 @@ public:
     void ShowSaveError(const QString& engineText) override;
     void LockOtherTabs(int owner, bool locked) override;
     bool TabsLockedBy(int owner) const override;
-    void EmployeesChanged() override;
+    bool EmployeesChanged() override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
 
-    // Counts the employees and allocates DayMap, RowChanged and WeekTable anew.
-    void AllocateEmployeeArrays();
-    // Reads the employees of EmployeeQuery into the state.
-    void ReadEmployeeList();
+    // Counts the employees and allocates DayMap, RowChanged and WeekTable anew; false when the
+    // count could not be read (reported).
+    bool AllocateEmployeeArrays();
+    // Reads the employees of a query into the state, which then lists them; false when they
+    // could not be read (reported), and the state lists whom it listed before.
+    bool ListEmployees(const QString& employeeQuery);
     // Centres fraForm in the window.
     void CentreFrame();
     // The tab at an index of tabSchedule.

@@ -13,10 +13,6 @@ std::unique_ptr<frmSchedule> OpenMainWindow(const QString& path, int* exitCode) 
         *exitCode = 1;
         return nullptr;
     }
-    frmSchedule* shown = window.get();
-    SetFatalErrorHandler([shown](const QString& text) {
-        ShowMessage(text, QObject::tr("Error"), MessageInfo, shown);
-    });
     *exitCode = 0;
     return window;
 }

@@ -32,11 +32,17 @@ void TemplateFilter::cboSchedules_Click(int index) {
         asked = asked || answer != SaveAnswer::NothingToSave;
     }
     const QString text = form.cboSchedules->itemText(index);
-    form.state.EmployeeQuery =
-        OrFatal([&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
+    const std::optional<QString> query =
+        TryRead([&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
+    if (!query || !form.ListEmployees(*query)) {
+        // Those listed before stay listed, with the choice that lists them.
+        restoreChoice();
+        form.RefreshCurrentTab();
+        return;
+    }
     appliedText = text;
-
-    form.EmployeesChanged();
+    for (int tab = 0; tab < TabCount; ++tab)
+        form.tab(tab)->EmployeesChanged();
     // A question answered changed an edit state, which Save and Cancel must show.
     if (asked)
         form.RefreshCurrentTab();

@@ -8,15 +8,14 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
 // Long enough to wait out another program's short write, short enough to report a held lock.
 const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
 
-FatalErrorHandler& fatalHandler() {
-    static FatalErrorHandler handler;
+ReadErrorHandler& readErrorHandler() {
+    static ReadErrorHandler handler;
     return handler;
 }
 
@@ -164,13 +163,18 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     return true;
 }
 
-void SetFatalErrorHandler(FatalErrorHandler handler) {
-    fatalHandler() = std::move(handler);
+void SetReadErrorHandler(ReadErrorHandler handler) {
+    readErrorHandler() = std::move(handler);
 }
 
-void FatalDatabaseError(const QString& text) {
-    if (fatalHandler())
-        fatalHandler()(text);
-    std::fprintf(stderr, "kestrane: %s\n", qPrintable(text));
-    std::exit(1);
+void ReportReadError(const QString& text) {
+    static bool reporting = false;
+    if (reporting)
+        return;
+    reporting = true;
+    if (readErrorHandler())
+        readErrorHandler()(text);
+    else
+        std::fprintf(stderr, "kestrane: %s\n", qPrintable(text));
+    reporting = false;
 }

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 inline const QString DatabaseFileName = QStringLiteral("kestrane.mdb");
@@ -41,16 +42,19 @@ QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& 
 // the rollback, so no transaction is ever left open.
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
-// An engine error outside a save ends the program; the handler shows the message first.
-using FatalErrorHandler = std::function<void(const QString& text)>;
-void SetFatalErrorHandler(FatalErrorHandler handler);
-[[noreturn]] void FatalDatabaseError(const QString& text);
+// A read that fails during work is reported and the operation that needed it abandoned: the
+// program goes on with what it shows and keeps, unsaved edits included. The handler shows the
+// message; while one is showing, further failures (a held scroll arrow) are not shown again.
+using ReadErrorHandler = std::function<void(const QString& text)>;
+void SetReadErrorHandler(ReadErrorHandler handler);
+void ReportReadError(const QString& text);
 
-// Runs a read outside a save: an engine error ends the program.
-template <class Work> auto OrFatal(Work work) {
+// Runs a read; gives its result, or nullopt once an engine error has been reported.
+template <class Work> auto TryRead(Work work) -> std::optional<decltype(work())> {
     try {
         return work();
     } catch (const DatabaseError& e) {
-        FatalDatabaseError(e.text());
+        ReportReadError(e.text());
+        return std::nullopt;
     }
 }

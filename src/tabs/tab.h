@@ -63,9 +63,9 @@ public:
     // True while the owner's lock is in force.
     virtual bool TabsLockedBy(int owner) const = 0;
 
-    // Reads the listed employees again into the state and has every tab follow: after an
-    // employee was added, edited or deleted, or the filter chose others.
-    virtual void EmployeesChanged() = 0;
+    // Reads the listed employees again into the state and has every tab follow, after an
+    // employee was added, edited or deleted; false when they could not be read (reported).
+    virtual bool EmployeesChanged() = 0;
 
     // Writes a date text into another tab's date box, without committing it.
     virtual void HandDate(int tab, const QString& text) = 0;

@@ -13,7 +13,7 @@
 void FillTemplateList(QSqlDatabase& db, QListWidget* list) {
     if (list->count() > 0)
         return;
-    OrFatal([&] {
+    TryRead([&] {
         QSqlQuery records = ExecOrThrow(db, AllTemplatesByNameQuery);
         return FillListFromField(records, "TempName", list);
     });
@@ -22,11 +22,14 @@ void FillTemplateList(QSqlDatabase& db, QListWidget* list) {
 void FillTemplateFilter(QSqlDatabase& db, QComboBox* filter) {
     if (filter->count() > 0)
         return;
-    const QVector<TemplateRecord> templates = OrFatal([&] { return QueryTemplates(db); });
+    const std::optional<QVector<TemplateRecord>> templates =
+        TryRead([&] { return QueryTemplates(db); });
+    if (!templates)
+        return;
     {
         // Only the selection of "All" below may run the filter.
         const QSignalBlocker blocker(filter);
-        for (const TemplateRecord& record : templates)
+        for (const TemplateRecord& record : *templates)
             filter->addItem(record.name);
         filter->insertItem(0, QCoreApplication::translate("TemplateTab", "All"));
         filter->setCurrentIndex(-1);

@@ -205,25 +205,32 @@ void DayTab::vscNames_Change(int value) {
     FillDayNames(value);
 }
 
-void DayTab::ReloadDayGrid() {
+bool DayTab::ReloadDayGrid() {
     if (state.DayDate == NoDate) {
         ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
         ClearRowChanged(state.RowChanged, state.EmployeeCount);
         grid->Redraw();
-        return;
+        return true;
     }
-    int listed = 0;
-    try {
-        listed = ::LoadDaySchedule(host.Database(), state.EmployeeQuery, state.DayDate,
-                                   state.DayMap, state.EmployeeCount, state.RowChanged);
-    } catch (const DatabaseError& e) {
-        FatalDatabaseError(e.text());
+    const std::optional<int> listed = TryRead([this] {
+        return ::LoadDaySchedule(host.Database(), state.EmployeeQuery, state.DayDate, state.DayMap,
+                                 state.EmployeeCount, state.RowChanged);
+    });
+    if (!listed) {
+        // What the grid shows may no longer be the file's: nothing of it can be edited until
+        // the day loads, which the next entry of the tab tries again.
+        state.DayReloadPending = true;
+        state.DayLoaded = 0;
+        grid->Redraw();
+        return false;
     }
     state.DayReloadPending = false;
-    grid->SetRowCount(listed);
+    state.DayLoaded = *listed == 0 ? 0 : LoadedState;
+    grid->SetRowCount(*listed);
     grid->Redraw();
     // The time fields show the reloaded row, never times from before the reload.
     grid->RowListClicked();
+    return true;
 }
 
 bool DayTab::SaveDaySchedule() {
@@ -376,11 +383,17 @@ void DayTab::LoadTypedDate() {
             host.RefreshCurrentTab();
         return;
     }
-    host.HandDate(ReportsTabIndex, text);
+    const QDate shown = state.DayDate;
     state.DayDate = date;
+    if (!ReloadDayGrid()) {
+        // The day shown stays, with its date.
+        state.DayDate = shown;
+        mebDate->setText(shown == NoDate ? QString() : ::DateText(shown));
+        host.RefreshCurrentTab();
+        return;
+    }
+    host.HandDate(ReportsTabIndex, text);
     lblDay->setText(WeekdayName(WeekdayNumber(date) - 1));
-    ReloadDayGrid();
-    state.DayLoaded = lstNames->count() == 0 ? 0 : LoadedState;
     // Saved tells the other tabs to reload what this tab wrote, so a new date keeps it.
     if (state.DayEditState != Saved)
         state.DayEditState = Unchanged;

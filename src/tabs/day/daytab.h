@@ -34,8 +34,9 @@ public:
     QString DateText() const override;
 
     void EnterDayTab();
-    // Loads DayDate for the listed employees and redraws the grid.
-    void ReloadDayGrid();
+    // Loads DayDate for the listed employees and redraws the grid; false when the day could not
+    // be read (reported), and then nothing of the day can be edited until it loads.
+    bool ReloadDayGrid();
     // Lists the names from topRow on, sizes the grid for the listed employees and scrolls the
     // names and the grid to topRow.
     void FillDayNames(int topRow);

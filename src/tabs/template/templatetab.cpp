@@ -318,21 +318,31 @@ void TemplateTab::lstSchedules_Click() {
     const int row = SelectedRow(lstSchedules);
     if (row < 0)
         return;
-    state.CurrentTemplateName = lstSchedules->item(row)->text();
-    loadTemplate(state.CurrentTemplateName);
+    const QString name = lstSchedules->item(row)->text();
+    if (!loadTemplate(name)) {
+        // The edits were settled above, so closing the template loses nothing.
+        ResetTemplateGrid();
+        state.TemplateMode = TemplateMode::None;
+        host.RefreshCurrentTab();
+        return;
+    }
+    state.CurrentTemplateName = name;
     state.TemplateMode = TemplateMode::Editing;
     host.RefreshCurrentTab();
 }
 
-void TemplateTab::loadTemplate(const QString& name) {
-    const std::optional<TemplateRecord> record =
-        OrFatal([&] { return FindTemplateByName(host.Database(), name); });
+bool TemplateTab::loadTemplate(const QString& name) {
+    const std::optional<std::optional<TemplateRecord>> record =
+        TryRead([&] { return FindTemplateByName(host.Database(), name); });
+    if (!record)
+        return false;
     ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
-    if (record)
-        LoadTemplateMap(state.TemplateMap, TemplateRows, ShiftsPerDay, record->shifts);
+    if (*record)
+        LoadTemplateMap(state.TemplateMap, TemplateRows, ShiftsPerDay, (*record)->shifts);
     grid->SetScrollValue(0);
     grid->Redraw();
     grid->ShowSelectedRowTimes();
+    return true;
 }
 
 void TemplateTab::showOpenTemplateSelected() {
@@ -374,14 +384,17 @@ bool TemplateTab::askNewTemplateName() {
             return false;
         }
         state.NewTemplateName = name;
-        if (!templateExists(name))
+        const std::optional<bool> exists = templateExists(name);
+        if (!exists)
+            return false;
+        if (!*exists)
             return true;
         ShowMessage(tr("Template name already exists!"), tr("Error"), MessageInfo, host.Window());
     }
 }
 
-bool TemplateTab::templateExists(const QString& name) {
-    return OrFatal([&] { return FindTemplateByName(host.Database(), name).has_value(); });
+std::optional<bool> TemplateTab::templateExists(const QString& name) {
+    return TryRead([&] { return FindTemplateByName(host.Database(), name).has_value(); });
 }
 
 void TemplateTab::txtTempName_LostFocus() {

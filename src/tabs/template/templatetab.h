@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <optional>
 
 class QEvent;
 class QLabel;
@@ -65,8 +66,9 @@ private:
     bool settleChangedTemplate();
     // Shows the name dialog until it gives a name no template has; false when cancelled or empty.
     bool askNewTemplateName();
-    void loadTemplate(const QString& name);
-    bool templateExists(const QString& name);
+    // Both give nothing once a read error has been reported.
+    bool loadTemplate(const QString& name);
+    std::optional<bool> templateExists(const QString& name);
     bool renameOpenTemplate(const QString& name);
     void refillTemplateList();
     void refillTemplateFilter();

@@ -82,14 +82,17 @@ void WeekTab::ReloadWeek() {
     if (state.WeekDate == NoDate)
         return;
     state.WeekDate = WeekStartDate(state.WeekDate);
-    int listed = 0;
-    try {
-        listed = LoadWeekSchedule(host.Database(), state.EmployeeQuery, state.WeekDate,
-                                  state.WeekTable, state.EmployeeCount, state.RowChanged);
-    } catch (const DatabaseError& e) {
-        FatalDatabaseError(e.text());
+    const std::optional<int> listed = TryRead([this] {
+        return LoadWeekSchedule(host.Database(), state.EmployeeQuery, state.WeekDate,
+                                state.WeekTable, state.EmployeeCount, state.RowChanged);
+    });
+    if (!listed) {
+        // Nothing of a week that did not load can be edited; the next entry tries again.
+        state.WeekLoaded = 0;
+        state.WeekReloadPending = true;
+        return;
     }
-    state.WeekLoaded = listed > 0 ? LoadedState : 0;
+    state.WeekLoaded = *listed > 0 ? LoadedState : 0;
     state.WeekReloadPending = false;
 }
 
@@ -99,17 +102,13 @@ void WeekTab::EmployeesChanged() {
         state.WeekLoaded = 0;
         return;
     }
-    int listed = 0;
-    try {
-        listed =
-            LoadWeekSchedule(host.Database(), state.EmployeeQuery, WeekStartDate(state.WeekDate),
-                             state.WeekTable, state.EmployeeCount, state.RowChanged);
-    } catch (const DatabaseError& e) {
-        FatalDatabaseError(e.text());
-    }
-    state.WeekReloadPending = false;
-    // A list without employees has no week to edit.
-    if (listed == 0)
+    const std::optional<int> listed = TryRead([this] {
+        return LoadWeekSchedule(host.Database(), state.EmployeeQuery, WeekStartDate(state.WeekDate),
+                                state.WeekTable, state.EmployeeCount, state.RowChanged);
+    });
+    state.WeekReloadPending = !listed;
+    // A list without employees has no week to edit, nor has a week that did not load.
+    if (!listed || *listed == 0)
         state.WeekLoaded = 0;
 }
 

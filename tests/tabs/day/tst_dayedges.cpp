@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 
@@ -25,6 +27,8 @@ private slots:
     void dayButtonsStopAtCalendarEnds();
     void discardedEditLeavesNoStaleTimes();
     void blankTemplateNameIsNoName();
+    void lockedFileDuringScrollKeepsEdits();
+    void failedReadKeepsTheDayShown();
 
 private:
     void showDay(const QDate& date);
@@ -36,7 +40,7 @@ private:
 void TestDayEdges::init() {
     window.reset();
     window = std::make_unique<WindowFixture>();
-    ArrangeFixture(window->path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
+    ArrangeFixture(window->path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 20); });
     const bool shown = window->open();
     form = window->form.get();
     QVERIFY2(form->ok(), qPrintable(form->error()));
@@ -125,6 +129,78 @@ void TestDayEdges::blankTemplateNameIsNoName() {
     QCOMPARE(dialogs.at(1).message, QString("No template name was given!"));
     QCOMPARE(dialogs.at(1).title, QString("Error"));
     QCOMPARE(form->state.TemplateMode, TemplateMode::None);
+}
+
+namespace {
+
+// Another program holding the file: no one else may read or write it until it lets go.
+class FileLock {
+public:
+    explicit FileLock(const QString& path)
+        : db(FixtureConnection(path, "locker " + path)), query(db) {
+        locked = query.exec("BEGIN EXCLUSIVE");
+    }
+    ~FileLock() { release(); }
+    void release() {
+        if (locked)
+            query.exec("ROLLBACK");
+        locked = false;
+    }
+    bool locked = false;
+
+private:
+    QSqlDatabase db;
+    QSqlQuery query;
+};
+
+} // namespace
+
+void TestDayEdges::lockedFileDuringScrollKeepsEdits() {
+    ShiftGrid* grid = form->dayTab->grid;
+    PaintCells(grid, 0, 4 * 2, 4 * 4 - 1);
+    QCOMPARE(form->state.DayEditState, int(Changed));
+    {
+        FileLock lock(window->path);
+        QVERIFY(lock.locked);
+        QScrollBar* names = form->dayTab->vscNames;
+        for (int step = 0; step < 3; ++step)
+            names->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        QCOMPARE(names->value(), 3);
+        QCOMPARE(form->dayTab->lstNames->item(0)->text(), QString("Employee 03"));
+        names->triggerAction(QAbstractSlider::SliderToMinimum);
+    }
+    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("02:00-04:00"));
+    QCOMPARE(form->state.DayEditState, int(Changed));
+
+    form->cmdSave->click();
+    QCOMPARE(form->state.DayEditState, int(Saved));
+    QSqlDatabase db = FixtureConnection(window->path, "check " + window->path);
+    QSqlQuery stored(db);
+    QVERIFY(stored.exec("SELECT count(*) FROM UserSchedule WHERE Userid = 'E00'"));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toInt(), 1);
+}
+
+// A day that cannot be read while another program holds the file is reported once; the day
+// shown stays with its date, and it loads once the file is free again.
+void TestDayEdges::failedReadKeepsTheDayShown() {
+    const QDate today = QDate::currentDate();
+    const QDate other = today.addDays(today.day() > 15 ? -3 : 3);
+    {
+        FileLock lock(window->path);
+        QVERIFY(lock.locked);
+        const DialogAnswerer error({QString()});
+        form->dayTab->CommitDate(DateText(other));
+        QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 20000);
+        QCOMPARE(error.at(0).title, QString("Error"));
+        QVERIFY2(error.at(0).message.contains("locked"), qPrintable(error.at(0).message));
+        QCOMPARE(form->state.DayDate, today);
+        QCOMPARE(form->dayTab->mebDate->maskedText(), DateText(today));
+        QCOMPARE(form->state.DayLoaded, 0);
+    }
+    showDay(other);
+    QCOMPARE(form->state.DayLoaded, int(LoadedState));
+    QCOMPARE(form->dayTab->lblDay->text(), other.toString("dddd"));
 }
 
 QTEST_MAIN(TestDayEdges)
