@@ -74,3 +74,15 @@ std::optional<QTime> ParseTimeField(const QString& text, int hourFormat) {
     hour = hour % 12 + (half == PmText ? 12 : 0);
     return QTime(hour, minute);
 }
+
+std::optional<QuarterShift> TypedShift(const std::optional<QTime>& from,
+                                       const std::optional<QTime>& to) {
+    if (!from || !to)
+        return std::nullopt;
+    const bool midnightEnd = *to == QTime(0, 0);
+    // A start that snaps past 23:45 would begin the shift at the start of the day instead.
+    if (!(*from <= *to || midnightEnd) || SnapsToNextDay(*from))
+        return std::nullopt;
+    return QuarterShift{RoundToQuarter(from->minute(), from->hour()),
+                        RoundToQuarter(to->minute(), to->hour())};
+}

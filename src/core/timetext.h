@@ -20,6 +20,16 @@ QTime RoundToQuarter(int minute, int hour);
 // True when RoundToQuarter carries the time past 23:45 into the next day.
 bool SnapsToNextDay(const QTime& time);
 
+// The typed-shift rule: a shift typed as from and to times, snapped to quarters. nullopt when
+// either is missing, the end lies before the start (an end of 00:00 is midnight and always
+// lies after it), or the start snaps past 23:45 into the next day.
+struct QuarterShift {
+    QTime start;
+    QTime end; // 00:00 for an end at midnight
+};
+std::optional<QuarterShift> TypedShift(const std::optional<QTime>& from,
+                                       const std::optional<QTime>& to);
+
 // "13:30" in 24-hour form, "01:30 PM" in 12-hour form. As an end, 00:00 is midnight and reads
 // "00:00" or "12:00 AM".
 QString FormatTimeOfDay(const QTime& time, int hourFormat);

@@ -645,18 +645,14 @@ void ShiftGrid::syncStoredTimes() {
 
 bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,
                            const std::optional<QTime>& to, bool clearRow) {
-    if (!from || !to)
-        return false;
-    const bool midnightEnd = *to == QTime(0, 0);
-    // A start that snaps past 23:45 would begin the shift at the start of the day instead.
-    if (!(*from <= *to || midnightEnd) || SnapsToNextDay(*from))
+    const std::optional<QuarterShift> shift = TypedShift(from, to);
+    if (!shift)
         return false;
     if (clearRow)
         for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
             map().cell(hour, row) = 0;
-    const QTime start = RoundToQuarter(from->minute(), from->hour());
-    const QTime end = RoundToQuarter(to->minute(), to->hour());
-    MarkShift(map(), row, start.hour(), start.minute(), end.hour(), end.minute());
+    MarkShift(map(), row, shift->start.hour(), shift->start.minute(), shift->end.hour(),
+              shift->end.minute());
     if (kind_ == Day && row < state.RowChanged.size())
         state.RowChanged[row] = true;
     return true;

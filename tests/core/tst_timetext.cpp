@@ -14,7 +14,42 @@ private slots:
     void parseTimeField_data();
     void parseTimeField();
     void masksAndFormats();
+    void typedShift_data();
+    void typedShift();
 };
+
+void TestTimeText::typedShift_data() {
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QTime>("to");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<QTime>("start");
+    QTest::addColumn<QTime>("end");
+    QTest::newRow("snapped both ends")
+        << QTime(9, 5) << QTime(17, 3) << true << QTime(9, 0) << QTime(17, 0);
+    QTest::newRow("to midnight") << QTime(22, 0) << QTime(0, 0) << true << QTime(22, 0)
+                                 << QTime(0, 0);
+    QTest::newRow("end snapping to midnight")
+        << QTime(22, 0) << QTime(23, 56) << true << QTime(22, 0) << QTime(0, 0);
+    QTest::newRow("end before start") << QTime(17, 0) << QTime(9, 0) << false << QTime() << QTime();
+    QTest::newRow("start snapping into the next day")
+        << QTime(23, 53) << QTime(0, 0) << false << QTime() << QTime();
+    QTest::newRow("missing end") << QTime(9, 0) << QTime() << false << QTime() << QTime();
+}
+
+void TestTimeText::typedShift() {
+    QFETCH(QTime, from);
+    QFETCH(QTime, to);
+    QFETCH(bool, valid);
+    const auto optional = [](const QTime& time) {
+        return time.isValid() ? std::optional<QTime>(time) : std::nullopt;
+    };
+    const std::optional<QuarterShift> shift = TypedShift(optional(from), optional(to));
+    QCOMPARE(shift.has_value(), valid);
+    if (!valid)
+        return;
+    QTEST(shift->start, "start");
+    QTEST(shift->end, "end");
+}
 
 void TestTimeText::roundToQuarter_data() {
     QTest::addColumn<int>("hour");
