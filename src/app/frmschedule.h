@@ -46,11 +46,10 @@ public:
     void LockOtherTabs(int owner, bool locked) override;
     bool TabsLockedBy(int owner) const override;
     void EmployeesChanged() override;
+    void AllocateEmployeeArrays() override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
 
-    // Counts the employees and allocates DayMap, RowChanged and WeekTable anew.
-    void AllocateEmployeeArrays();
     // Reads the employees of EmployeeQuery into the state.
     void ReadEmployeeList();
     // Centres fraForm in the window.

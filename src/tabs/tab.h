@@ -66,6 +66,9 @@ public:
     // Reads the listed employees again into the state and has every tab follow: after an
     // employee was added, edited or deleted, or the filter chose others.
     virtual void EmployeesChanged() = 0;
+    // Counts the employees and allocates DayMap, RowChanged and WeekTable anew, empty: after an
+    // employee was added.
+    virtual void AllocateEmployeeArrays() = 0;
 
     // Writes a date text into another tab's date box, without committing it.
     virtual void HandDate(int tab, const QString& text) = 0;
