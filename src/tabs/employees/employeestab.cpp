@@ -100,6 +100,11 @@ void EmployeesTab::EnterEmployeesTab() {
                              static_cast<QWidget*>(cboEvenWeek), static_cast<QWidget*>(cboOddWeek)})
         control->setEnabled(selected);
     if (!selected) {
+        // Disabled boxes show no choice, rather than the last employee's.
+        for (const TemplateBox& box : boxes) {
+            const QSignalBlocker blocker(box.box);
+            box.box->setCurrentIndex(-1);
+        }
         FillEmployeeList();
         return;
     }

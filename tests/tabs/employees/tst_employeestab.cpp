@@ -179,6 +179,8 @@ struct Fixture {
              {static_cast<QWidget*>(tab().cmdEDelete), static_cast<QWidget*>(tab().cmdEEdit),
               static_cast<QWidget*>(tab().cboOddWeek), static_cast<QWidget*>(tab().cboEvenWeek)})
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
+        for (QComboBox* box : {tab().cboOddWeek, tab().cboEvenWeek})
+            QCOMPARE(box->currentIndex(), -1);
     }
 
     // The names the Day tab lists, from the kept employee list.
