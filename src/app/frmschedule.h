@@ -51,7 +51,7 @@ public:
 
     // Counts the employees and allocates DayMap, RowChanged and WeekTable anew; false when the
     // count could not be read (reported).
-    bool AllocateEmployeeArrays();
+    bool AllocateEmployeeArrays() override;
     // Reads the employees of a query into the state, which then lists them; false when they
     // could not be read (reported), and the state lists whom it listed before.
     bool ListEmployees(const QString& employeeQuery);

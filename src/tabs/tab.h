@@ -66,6 +66,9 @@ public:
     // Reads the listed employees again into the state and has every tab follow, after an
     // employee was added, edited or deleted; false when they could not be read (reported).
     virtual bool EmployeesChanged() = 0;
+    // Counts the employees and allocates DayMap, RowChanged and WeekTable anew, empty: after an
+    // employee was added. False when the count could not be read (reported).
+    virtual bool AllocateEmployeeArrays() = 0;
 
     // Writes a date text into another tab's date box, without committing it.
     virtual void HandDate(int tab, const QString& text) = 0;

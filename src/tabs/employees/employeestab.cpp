@@ -1,7 +1,319 @@
 #include "tabs/employees/employeestab.h"
 
-EmployeesTab::EmployeesTab(TabHost& host, QWidget*) : host(host) {}
+#include "data/database.h"
+#include "data/schema.h"
+#include "dialogs/frmkmessage.h"
+#include "dialogs/frmnewemp.h"
+#include "widgets/borderedlabel.h"
+#include "widgets/listroutines.h"
+#include "widgets/twips.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QSignalBlocker>
+#include <QStringList>
+
+namespace {
+
+// The box's entry 0 stands for no template, stored as 0.
+constexpr int NoTemplateEntry = 0;
+constexpr qint64 NoTemplateId = 0;
+
+// Focus that a popup or another window takes leaves the box focused within the window.
+bool LeavesControl(const QEvent* event) {
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+}
+
+} // namespace
+
+EmployeesTab::EmployeesTab(TabHost& host, QWidget* canvas) : host(host) {
+    buildControls(canvas);
+    boxes = {TemplateBox{cboOddWeek, &OddComboFocused, WeekSlot::Odd, &EmployeeRecord::week1},
+             TemplateBox{cboEvenWeek, &EvenComboFocused, WeekSlot::Even, &EmployeeRecord::week2}};
+    for (const TemplateBox& box : boxes) {
+        box.box->installEventFilter(this);
+        connect(box.box, &QComboBox::currentIndexChanged, this,
+                [this, box] { templateBox_Click(box); });
+    }
+}
+
+void EmployeesTab::buildControls(QWidget* canvas) {
+    Label9 = BorderedLabel(canvas, tr("Employees"));
+    Label9->setObjectName("Label9");
+    PlaceTwips(Label9, 240, 510, 2265, 315);
+
+    lstENames = new QListWidget(canvas);
+    lstENames->setObjectName("lstENames");
+    lstENames->setAccessibleName(tr("Employees"));
+    // Every entry is one line, so a long list is laid out without measuring each entry.
+    lstENames->setUniformItemSizes(true);
+    PlaceTwips(lstENames, 240, 900, 2265, 3375);
+
+    auto button = [canvas](const char* name, const QString& caption, int top) {
+        auto* b = new QPushButton(caption, canvas);
+        b->setObjectName(name);
+        b->setAccessibleName(QString(caption).remove('&'));
+        PlaceTwips(b, 2730, top, 1155, 405);
+        return b;
+    };
+    cmdEAdd = button("cmdEAdd", tr("&Add"), 930);
+    cmdEDelete = button("cmdEDelete", tr("&Delete"), 1470);
+    cmdEEdit = button("cmdEEdit", tr("&Edit"), 2010);
+
+    Label10 = BorderedLabel(canvas, tr("First Week Template"));
+    Label10->setObjectName("Label10");
+    PlaceTwips(Label10, 2730, 2610, 2505, 285);
+    cboOddWeek = templateCombo(canvas, "cboOddWeek", tr("First Week Template"), 3000);
+    Label11 = BorderedLabel(canvas, tr("Second Week Template"));
+    Label11->setObjectName("Label11");
+    PlaceTwips(Label11, 2730, 3540, 2505, 285);
+    cboEvenWeek = templateCombo(canvas, "cboEvenWeek", tr("Second Week Template"), 3930);
+
+    for (QWidget* control : {static_cast<QWidget*>(cmdEDelete), static_cast<QWidget*>(cmdEEdit),
+                             static_cast<QWidget*>(cboOddWeek), static_cast<QWidget*>(cboEvenWeek)})
+        control->setEnabled(false);
+
+    connect(lstENames, &QListWidget::itemSelectionChanged, this, &EmployeesTab::lstENames_Click);
+    connect(cmdEAdd, &QPushButton::clicked, this, &EmployeesTab::cmdEAdd_Click);
+    connect(cmdEDelete, &QPushButton::clicked, this, &EmployeesTab::cmdEDelete_Click);
+    connect(cmdEEdit, &QPushButton::clicked, this, &EmployeesTab::cmdEEdit_Click);
+}
+
+QComboBox* EmployeesTab::templateCombo(QWidget* canvas, const char* name, const QString& accessible,
+                                       int top) {
+    auto* combo = new QComboBox(canvas);
+    combo->setObjectName(name);
+    combo->setAccessibleName(accessible);
+    PlaceTwips(combo, 2730, top, 2505, 315);
+    return combo;
+}
 
 void EmployeesTab::EnterEmployeesTab() {
     host.SetBar(EmployeesTabIndex);
+    const bool selected = selectedEmployee() != nullptr;
+    for (QWidget* control : {static_cast<QWidget*>(cmdEDelete), static_cast<QWidget*>(cmdEEdit),
+                             static_cast<QWidget*>(cboEvenWeek), static_cast<QWidget*>(cboOddWeek)})
+        control->setEnabled(selected);
+    if (!selected) {
+        // Disabled boxes show no choice, rather than the last employee's.
+        for (const TemplateBox& box : boxes) {
+            const QSignalBlocker blocker(box.box);
+            box.box->setCurrentIndex(-1);
+        }
+        FillEmployeeList();
+        return;
+    }
+    for (const TemplateBox& box : boxes) {
+        const QSignalBlocker blocker(box.box);
+        box.box->clear();
+    }
+    FillTemplateCombos();
+    ShowEmployeeTemplates();
+}
+
+void EmployeesTab::FillEmployeeList() {
+    if (lstENames->count() > 0)
+        return;
+    std::optional<QVector<EmployeeRecord>> read =
+        TryRead([this] { return QueryEmployees(host.Database(), AllEmployeesQuery); });
+    if (!read)
+        return;
+    employees = std::move(*read);
+    QStringList names;
+    names.reserve(employees.size());
+    for (const EmployeeRecord& employee : employees)
+        names << employee.name;
+    const QSignalBlocker blocker(lstENames);
+    lstENames->addItems(names);
+}
+
+void EmployeesTab::FillTemplateCombos() {
+    if (cboEvenWeek->count() > 0)
+        return;
+    std::optional<QVector<TemplateRecord>> read =
+        TryRead([this] { return QueryTemplates(host.Database()); });
+    if (!read)
+        return;
+    templates = std::move(*read);
+    QStringList entries{QString()};
+    for (const TemplateRecord& record : templates)
+        entries << record.name;
+    // Filling is not choosing: the boxes are left without a selection.
+    for (QComboBox* box : {cboEvenWeek, cboOddWeek}) {
+        const QSignalBlocker blocker(box);
+        box->addItems(entries);
+        box->setCurrentIndex(-1);
+    }
+}
+
+void EmployeesTab::ShowEmployeeTemplates() {
+    const EmployeeRecord* employee = selectedEmployee();
+    if (!employee || templates.isEmpty())
+        return;
+    for (const TemplateBox& box : boxes)
+        showTemplate(box, employee->*box.field);
+}
+
+void EmployeesTab::showTemplate(const TemplateBox& box, qint64 templateId) {
+    QScopedValueRollback guard(*box.focused, false);
+    if (templateId == NoTemplateId) {
+        box.box->setCurrentIndex(NoTemplateEntry);
+        return;
+    }
+    // Found by id rather than by the beginning of its name, which another name can share.
+    for (int i = 0; i < templates.size(); ++i) {
+        if (templates[i].id == templateId) {
+            box.box->setCurrentIndex(NoTemplateEntry + 1 + i);
+            return;
+        }
+    }
+    // An id that names no template leaves the box without a selection.
+    box.box->setCurrentIndex(-1);
+}
+
+EmployeeRecord* EmployeesTab::selectedEmployee() {
+    const int row = SelectedRow(lstENames);
+    if (row < 0 || row >= employees.size())
+        return nullptr;
+    return &employees[row];
+}
+
+void EmployeesTab::lstENames_Click() {
+    host.RefreshCurrentTab();
+}
+
+void EmployeesTab::templateBox_Click(const TemplateBox& box) {
+    if (!*box.focused)
+        return;
+    EmployeeRecord* employee = selectedEmployee();
+    const int entry = box.box->currentIndex();
+    if (!employee || entry < 0)
+        return;
+    const qint64 templateId =
+        entry == NoTemplateEntry ? NoTemplateId : templates.value(entry - 1).id;
+    const EmployeeChangeResult result =
+        SetEmployeeTemplate(host.Database(), employee->rowId, box.slot, templateId);
+    if (result.outcome != EmployeeChange::Stored) {
+        host.ShowSaveError(result.error);
+        showTemplate(box, employee->*box.field);
+        return;
+    }
+    employee->*box.field = templateId;
+    if (templateId == NoTemplateId) {
+        templateReleased(*employee);
+        return;
+    }
+    QScopedValueRollback guard(storing, true);
+    host.EmployeesChanged();
+}
+
+void EmployeesTab::templateReleased(const EmployeeRecord& employee) {
+    // Under a template filter the employee may leave the listed ones, and the views' rows must
+    // stay those of the database; otherwise the views keep what they show until next loaded.
+    if (host.State().EmployeeQuery != AllEmployeesQuery) {
+        QScopedValueRollback guard(storing, true);
+        host.EmployeesChanged();
+        return;
+    }
+    for (EmployeeRecord& listed : host.State().Employees)
+        if (listed.rowId == employee.rowId)
+            listed = employee;
+}
+
+bool EmployeesTab::askEmployee(const QString& caption, const EmployeeRecord& preset, QString* id,
+                               QString* name) {
+    ShowNewEmp(host.Window(), caption, preset.userid, preset.name);
+    if (NewEmpCancelled())
+        return false;
+    *id = NewEmpId();
+    *name = NewEmpName();
+    if (IsBlankEmployeeField(*id) || IsBlankEmployeeField(*name)) {
+        ShowMessage(tr("One of the fields was left empty."), tr("Error!"), MessageInfo,
+                    host.Window());
+        return false;
+    }
+    return true;
+}
+
+bool EmployeesTab::reportRefusal(const EmployeeChangeResult& result, const QString& id) {
+    switch (result.outcome) {
+    case EmployeeChange::Stored:
+        return false;
+    case EmployeeChange::IdTaken:
+        ShowMessage(tr("Userid %1 already exists!").arg(id), tr("Error"), MessageInfo,
+                    host.Window());
+        return true;
+    case EmployeeChange::Failed:
+        host.ShowSaveError(result.error);
+        return true;
+    }
+    return true;
+}
+
+void EmployeesTab::cmdEAdd_Click() {
+    QString id, name;
+    if (!askEmployee(tr("Add Employee"), EmployeeRecord{}, &id, &name))
+        return;
+    if (!reportRefusal(AddEmployee(host.Database(), id, name), id)) {
+        host.AllocateEmployeeArrays();
+        employeesStored();
+    }
+    host.RefreshCurrentTab();
+}
+
+void EmployeesTab::cmdEEdit_Click() {
+    const EmployeeRecord* employee = selectedEmployee();
+    if (!employee)
+        return;
+    const EmployeeRecord preset = *employee;
+    QString id, name;
+    if (!askEmployee(tr("Edit Employee"), preset, &id, &name))
+        return;
+    if (!reportRefusal(EditEmployee(host.Database(), preset.rowId, id, name), id))
+        employeesStored();
+    host.RefreshCurrentTab();
+}
+
+void EmployeesTab::cmdEDelete_Click() {
+    const EmployeeRecord* employee = selectedEmployee();
+    if (!employee)
+        return;
+    const EmployeeRecord chosen = *employee;
+    if (!host.AskYesNo(tr("Are you sure you want to delete %1?").arg(chosen.name)))
+        return;
+    if (!reportRefusal(DeleteEmployee(host.Database(), chosen.rowId), chosen.userid))
+        employeesStored();
+    host.RefreshCurrentTab();
+}
+
+void EmployeesTab::employeesStored() {
+    clearList();
+    QScopedValueRollback guard(storing, true);
+    host.EmployeesChanged();
+}
+
+void EmployeesTab::EmployeesChanged() {
+    if (!storing)
+        clearList();
+}
+
+void EmployeesTab::clearList() {
+    const QSignalBlocker blocker(lstENames);
+    lstENames->clear();
+    employees.clear();
+}
+
+bool EmployeesTab::eventFilter(QObject* watched, QEvent* event) {
+    const bool in = event->type() == QEvent::FocusIn;
+    const bool out = event->type() == QEvent::FocusOut && LeavesControl(event);
+    if (in || out)
+        for (const TemplateBox& box : boxes)
+            if (watched == box.box)
+                *box.focused = in;
+    return QObject::eventFilter(watched, event);
 }

@@ -1,22 +1,98 @@
 #pragma once
 
+#include "core/employee.h"
+#include "data/employeestore.h"
+#include "data/records.h"
 #include "tabs/tab.h"
 
 #include <QObject>
+#include <QVector>
+#include <array>
 
+class QComboBox;
+class QEvent;
+class QLabel;
+class QListWidget;
+class QPushButton;
 class QWidget;
 
-// The Employees tab. For now it sets the bar; the employee list and its editing are built on
-// top of it.
+// The Employees tab: the list of all employees, adding, editing and deleting them, and their
+// odd-week and even-week templates. Every change is written at once.
 class EmployeesTab : public QObject, public Tab {
     Q_OBJECT
 public:
     EmployeesTab(TabHost& host, QWidget* canvas);
 
     void Enter() override { EnterEmployeesTab(); }
+    // Employees changed elsewhere (a template deleted released them): the list is read again
+    // on the next entry.
+    void EmployeesChanged() override;
 
     void EnterEmployeesTab();
+    // Fills an empty lstENames with every employee by name.
+    void FillEmployeeList();
+    // Fills empty template boxes: an empty entry, then the templates in stored order.
+    void FillTemplateCombos();
+    // Shows the selected employee's two templates in the boxes.
+    void ShowEmployeeTemplates();
+
+    // The employees of lstENames, in list order: entry i is employee i.
+    const QVector<EmployeeRecord>& ListedEmployees() const { return employees; }
+
+    QLabel* Label9 = nullptr;
+    QListWidget* lstENames = nullptr;
+    QPushButton* cmdEAdd = nullptr;
+    QPushButton* cmdEDelete = nullptr;
+    QPushButton* cmdEEdit = nullptr;
+    QLabel* Label10 = nullptr;
+    QComboBox* cboOddWeek = nullptr;
+    QLabel* Label11 = nullptr;
+    QComboBox* cboEvenWeek = nullptr;
+
+    // True while the box has the focus: only then is a selection in it the user's choice.
+    bool OddComboFocused = false;
+    bool EvenComboFocused = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One template box and the employee's slot it shows.
+    struct TemplateBox {
+        QComboBox* box;
+        bool* focused;
+        WeekSlot slot;
+        qint64 EmployeeRecord::*field;
+    };
+
+    void buildControls(QWidget* canvas);
+    QComboBox* templateCombo(QWidget* canvas, const char* name, const QString& accessible, int top);
+    void lstENames_Click();
+    void cmdEAdd_Click();
+    void cmdEEdit_Click();
+    void cmdEDelete_Click();
+    void templateBox_Click(const TemplateBox& box);
+
+    EmployeeRecord* selectedEmployee();
+    // Selects a template id's entry as the program does, which stores nothing.
+    void showTemplate(const TemplateBox& box, qint64 templateId);
+    // Asks the employee dialog; false when it was cancelled or a field was left empty.
+    bool askEmployee(const QString& caption, const EmployeeRecord& preset, QString* id,
+                     QString* name);
+    // Shows why a change was not written; false when it was.
+    bool reportRefusal(const EmployeeChangeResult& result, const QString& id);
+    // After an employee was added, edited or deleted: the list is emptied and every view
+    // follows the database.
+    void employeesStored();
+    // A template slot was set to none: the kept records follow without reloading the views.
+    void templateReleased(const EmployeeRecord& employee);
+    void clearList();
+
     TabHost& host;
+    QVector<EmployeeRecord> employees;
+    // The templates of both boxes after their empty entry, in the boxes' order.
+    QVector<TemplateRecord> templates;
+    std::array<TemplateBox, 2> boxes{};
+    // Set while this tab's own change has the window re-read the employees.
+    bool storing = false;
 };

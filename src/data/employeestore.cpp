@@ -1,0 +1,109 @@
+#include "data/employeestore.h"
+
+#include "data/database.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <utility>
+
+namespace {
+
+// The fields a new employee gets besides its id and name; only the template slots are read.
+const std::pair<const char*, QVariant> NewEmployeeValues[] = {
+    {"SchTempIdWeek1", 0}, {"SchTempIdWeek2", 0}, {"UseFingerprint", false},
+    {"Password", ""},      {"LunchDuration", 0},  {"LunchPunchOut", false},
+    {"TemplateId", 0},     {"Street", ""},        {"State", ""},
+    {"Zip", ""},           {"Phone1", ""},        {"Phone2", ""},
+};
+
+QString slotField(WeekSlot slot) {
+    return slot == WeekSlot::Odd ? QStringLiteral("SchTempIdWeek1")
+                                 : QStringLiteral("SchTempIdWeek2");
+}
+
+// The stored id of the employee; an employee removed meanwhile is an error of the change.
+QString storedUserid(QSqlDatabase& db, qint64 rowId) {
+    QSqlQuery query = ExecOrThrow(db, "Select Userid from UserInfo where rowid = ?", {rowId});
+    if (!query.next())
+        throw DatabaseError(
+            QCoreApplication::translate("EmployeeStore", "The employee no longer exists."));
+    return query.value(0).toString();
+}
+
+// Runs a change in one transaction; work gives false when the id is taken.
+EmployeeChangeResult runChange(QSqlDatabase& db, const std::function<bool()>& work) {
+    bool stored = false;
+    EmployeeChangeResult result;
+    if (!RunInTransaction(
+            db, [&] { stored = work(); }, &result.error)) {
+        result.outcome = EmployeeChange::Failed;
+        return result;
+    }
+    result.outcome = stored ? EmployeeChange::Stored : EmployeeChange::IdTaken;
+    return result;
+}
+
+} // namespace
+
+bool EmployeeIdTaken(QSqlDatabase& db, const QString& userid, qint64 exceptRowId) {
+    QSqlQuery query =
+        ExecOrThrow(db, "Select 1 from UserInfo where Userid = ? and rowid <> ? limit 1",
+                    {userid, exceptRowId});
+    return query.next();
+}
+
+EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const QString& name) {
+    return runChange(db, [&] {
+        if (EmployeeIdTaken(db, userid))
+            return false;
+        QStringList fields{"Userid", "Name"};
+        QStringList marks{"?", "?"};
+        QVariantList values{userid, name};
+        for (const auto& [field, value] : NewEmployeeValues) {
+            fields << field;
+            marks << "?";
+            values << value;
+        }
+        ExecOrThrow(db,
+                    "Insert into UserInfo (" + fields.join(", ") + ") values (" + marks.join(", ") +
+                        ")",
+                    values);
+        return true;
+    });
+}
+
+EmployeeChangeResult EditEmployee(QSqlDatabase& db, qint64 rowId, const QString& userid,
+                                  const QString& name) {
+    return runChange(db, [&] {
+        const QString oldId = storedUserid(db, rowId);
+        if (userid != oldId) {
+            if (EmployeeIdTaken(db, userid, rowId))
+                return false;
+            ExecOrThrow(db, "Update UserSchedule set Userid = ? where Userid = ?", {userid, oldId});
+        }
+        ExecOrThrow(db, "Update UserInfo set Userid = ?, Name = ? where rowid = ?",
+                    {userid, name, rowId});
+        return true;
+    });
+}
+
+EmployeeChangeResult DeleteEmployee(QSqlDatabase& db, qint64 rowId) {
+    return runChange(db, [&] {
+        const QString userid = storedUserid(db, rowId);
+        ExecOrThrow(db, "Delete from UserSchedule where Userid = ?", {userid});
+        ExecOrThrow(db, "Delete from UserInfo where rowid = ?", {rowId});
+        return true;
+    });
+}
+
+EmployeeChangeResult SetEmployeeTemplate(QSqlDatabase& db, qint64 rowId, WeekSlot slot,
+                                         qint64 templateId) {
+    return runChange(db, [&] {
+        storedUserid(db, rowId);
+        ExecOrThrow(db, "Update UserInfo set " + slotField(slot) + " = ? where rowid = ?",
+                    {templateId, rowId});
+        return true;
+    });
+}
