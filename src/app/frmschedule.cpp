@@ -281,6 +281,14 @@ QString frmSchedule::DateTextOf(int tab) const {
     return tabs[tab]->DateText();
 }
 
+void frmSchedule::CommitDateBox(int tab) {
+    tabs[tab]->CommitDateBox();
+}
+
+void frmSchedule::SelectTab(int tab) {
+    tabSchedule->setCurrentIndex(tab);
+}
+
 void frmSchedule::onTabChanged(int index) {
     if (switchingTabs)
         return;

@@ -48,6 +48,8 @@ public:
     void EmployeesChanged() override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
+    void CommitDateBox(int tab) override;
+    void SelectTab(int tab) override;
 
     // Counts the employees and allocates DayMap, RowChanged and WeekTable anew.
     void AllocateEmployeeArrays();
