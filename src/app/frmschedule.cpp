@@ -88,6 +88,10 @@ frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(paren
 }
 
 frmSchedule::~frmSchedule() {
+    // The field being typed in is left while the state its leave handling writes still lives;
+    // the controls are destroyed after it.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     const QString connection = ScheduleDb.connectionName();
     ScheduleDb = QSqlDatabase();
     if (!connection.isEmpty())

@@ -180,6 +180,7 @@ void WeekTab::buildControls(QWidget* canvas) {
         if (state.WeekLoaded != 0)
             CommitWeekCell();
     });
+    connect(mebPicHour, &QLineEdit::textEdited, this, [this] { editorTyped = true; });
     connect(picWeekTable, &WeekGridPicture::pressed, this, &WeekTab::picWeekTable_MouseDown);
     connect(cmdPreviousWeek, &QPushButton::clicked, this, &WeekTab::cmdPreviousWeek_Click);
     connect(cmdNextWeek, &QPushButton::clicked, this, &WeekTab::cmdNextWeek_Click);
@@ -549,6 +550,7 @@ void WeekTab::blankEditor() {
 void WeekTab::removeEditor() {
     editorColumn = -1;
     editorRow = -1;
+    editorTyped = false;
     blankEditor();
     mebPicHour->hide();
     mebPicHour->setGeometry(-Px(EditorWidthTwips), -Px(WeekRowTwips), Px(EditorWidthTwips),
@@ -558,14 +560,16 @@ void WeekTab::removeEditor() {
 void WeekTab::placeEditor(int column, int row) {
     editorColumn = column;
     editorRow = row;
+    editorTyped = false;
     mebPicHour->setGeometry(picWeekTable->pixelX(column), picWeekTable->pixelY(row),
                             Px(EditorWidthTwips), Px(WeekRowTwips));
 }
 
 void WeekTab::CommitWeekCell() {
-    // An editor on no cell has nothing to store.
-    if (editorColumn < 0 || editorRow < 0 || editorRow >= state.WeekTable.size())
+    // An editor on no cell has nothing to store, and one passed through keeps its cell.
+    if (editorColumn < 0 || editorRow < 0 || editorRow >= state.WeekTable.size() || !editorTyped)
         return;
+    editorTyped = false;
     QStringList& cells = state.WeekTable[editorRow];
     while (cells.size() < WeekTableColumns)
         cells.append(QString());
@@ -602,6 +606,13 @@ void WeekTab::picWeekTable_MouseDown(double x, double y) {
         blankEditor();
     mebPicHour->show();
     mebPicHour->setFocus(Qt::MouseFocusReason);
+    // A filled cell is selected whole, so that what is typed starts it afresh; the box's own
+    // focus handling, queued before this, has placed its cursor by then.
+    if (!WeekCellIsEmpty(mebPicHour->maskedText()))
+        QTimer::singleShot(0, mebPicHour, [editor = mebPicHour] {
+            if (editor->hasFocus())
+                editor->selectAll();
+        });
 }
 
 void WeekTab::mebPicHour_KeyDown(int) {

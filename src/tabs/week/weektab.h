@@ -113,6 +113,9 @@ private:
     ScheduleState& state;
     int editorColumn = -1;
     int editorRow = -1;
+    // Something was typed in the editor since it came to its cell or was last committed. Only
+    // typing is committed: a commit of its own result could change it again (09:00 - 09:00).
+    bool editorTyped = false;
     bool commitPending = false;
     bool ignoreFocusOut = false;
 };
