@@ -25,7 +25,7 @@ void MergeShiftTexts(QString& first, QString& second);
 
 // The outcome of CommitWeekCell on one row of the week table.
 struct WeekCellCommit {
-    QString editorText; // what the editor shows afterwards; empty means blanked
+    QString editorText;   // what the editor shows afterwards; empty means blanked
     int otherColumn = -1; // the day's other cell when it was rewritten, else -1
 };
 

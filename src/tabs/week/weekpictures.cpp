@@ -16,6 +16,9 @@ constexpr int ShiftColumns = 14;
 constexpr double TextLeft = 0.03, TextTop = 0.07; // of a cell, in scale units
 constexpr double NamesScaleWidth = 20;
 constexpr double NameLeft = 0.5, NameTop = 0.1;
+// The names picture sits 60 twips left of its container's inside, where a picture box's own
+// border of 2 pixels would be; the names start inside that border, as they would there.
+constexpr int NamesBorderPixels = 2;
 constexpr double GridPoints = 8; // "MS Sans Serif", 8 point
 
 // The rows an exposed rectangle touches, as [first, end).
@@ -138,7 +141,7 @@ void WeekNamesPicture::paintEvent(QPaintEvent* event) {
     const auto [first, end] = exposedRows(exposed, Px(WeekRowTwips), rows_);
     painter.setPen(Qt::black);
     const QFontMetrics metrics(font());
-    const double x = NameLeft * width() / NamesScaleWidth;
+    const double x = NameLeft * width() / NamesScaleWidth + NamesBorderPixels;
     for (int row = first; row < end; ++row) {
         const double y = pixelY(row + NameTop) + metrics.ascent();
         painter.drawText(QPointF(x, y), nameAt(row));

@@ -167,7 +167,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     hscWeekHours->setSingleStep(1);
     PlaceTwips(hscWeekHours, 1935, 4050, 6135, 255);
     for (QWidget* control : std::initializer_list<QWidget*>{Label8, cmdPreviousWeek, mebWeekDate,
-                                                             cmdNextWeek, Label6, mebPicHour})
+                                                            cmdNextWeek, Label6, mebPicHour})
         control->setFont(font);
     mebPicHour->setFont(SansFont(GridPoints));
 
@@ -315,7 +315,8 @@ void WeekTab::ReloadWeek() {
     // Without a week there is nothing to load: the view stays empty.
     if (state.WeekDate == NoDate) {
         state.WeekLoaded = 0;
-        ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
+        ClearWeekTable(state.WeekTable,
+                       std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
         clearDayDates();
         clearWeekGrid();
         return;
@@ -573,8 +574,7 @@ void WeekTab::CommitWeekCell() {
     QStringList& cells = state.WeekTable[editorRow];
     while (cells.size() < WeekTableColumns)
         cells.append(QString());
-    const WeekCellCommit result =
-        ::CommitWeekCell(cells, editorColumn, mebPicHour->maskedText());
+    const WeekCellCommit result = ::CommitWeekCell(cells, editorColumn, mebPicHour->maskedText());
     if (result.editorText.isEmpty())
         blankEditor();
     else if (mebPicHour->maskedText() != result.editorText)

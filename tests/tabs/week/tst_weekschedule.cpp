@@ -210,9 +210,9 @@ void WeekScheduleTest::controlsSitAtTheirPlaces() {
     QWidget* control = canvas->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->parentWidget(), canvas);
-    QCOMPARE(control->geometry(), QRect(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0),
-                                        qRound(twips.width() / 15.0),
-                                        qRound(twips.height() / 15.0)));
+    QCOMPARE(control->geometry(),
+             QRect(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0), qRound(twips.width() / 15.0),
+                   qRound(twips.height() / 15.0)));
     if (caption.isNull())
         return;
     if (auto* label = qobject_cast<QLabel*>(control))
@@ -273,8 +273,9 @@ void WeekScheduleTest::typedDateShowsItsWeek() {
     QCOMPARE(form->state.WeekDate, JuneSunday);
     QCOMPARE(week->hscWeekHours->value(), 3);
     QCOMPARE(captions(week), QStringList({"Wednesday", "Thursday", "Friday"}));
-    QCOMPARE(dayDates(week), QStringList({shortDate(QDate(1996, 6, 5)), shortDate(QDate(1996, 6, 6)),
-                                          shortDate(QDate(1996, 6, 7))}));
+    QCOMPARE(dayDates(week),
+             QStringList({shortDate(QDate(1996, 6, 5)), shortDate(QDate(1996, 6, 6)),
+                          shortDate(QDate(1996, 6, 7))}));
     // The grid shows columns 6 to 11 (Wednesday to Friday) from its first row.
     QCOMPARE(week->picWeekTable->pos(), QPoint(Px(-2070 * 3 - 50), Px(-30)));
     QCOMPARE(form->state.WeekTable[0][6], QString("06:00 - 14:00"));
@@ -506,14 +507,22 @@ void WeekScheduleTest::pressWithoutAWeekDoesNothing() {
 void WeekScheduleTest::typedCell_data() {
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("rounded") << "09051703" << "09:00 - 17:00";
-    QTest::newRow("24:00 end") << "08002400" << "08:00 - 00:00";
-    QTest::newRow("whole day") << "00000000" << "00:00 - 00:00";
-    QTest::newRow("end rounds to midnight") << "22002356" << "22:00 - 00:00";
-    QTest::newRow("end before start") << "17000900" << "";
-    QTest::newRow("valid before rounding") << "09050907" << "09:00 - 09:00";
-    QTest::newRow("start rounds into the next day") << "23550000" << "";
-    QTest::newRow("incomplete") << "0900" << "";
+    QTest::newRow("rounded") << "09051703"
+                             << "09:00 - 17:00";
+    QTest::newRow("24:00 end") << "08002400"
+                               << "08:00 - 00:00";
+    QTest::newRow("whole day") << "00000000"
+                               << "00:00 - 00:00";
+    QTest::newRow("end rounds to midnight") << "22002356"
+                                            << "22:00 - 00:00";
+    QTest::newRow("end before start") << "17000900"
+                                      << "";
+    QTest::newRow("valid before rounding") << "09050907"
+                                           << "09:00 - 09:00";
+    QTest::newRow("start rounds into the next day") << "23550000"
+                                                    << "";
+    QTest::newRow("incomplete") << "0900"
+                                << "";
 }
 
 void WeekScheduleTest::typedCell() {
@@ -551,13 +560,26 @@ void WeekScheduleTest::shiftsMerge_data() {
     QTest::addColumn<QString>("digits");
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
-    QTest::newRow("earlier shift 2 swaps") << "13:00 - 17:00" << "08001200" << "08:00 - 12:00"
+    QTest::newRow("earlier shift 2 swaps") << "13:00 - 17:00"
+                                           << "08001200"
+                                           << "08:00 - 12:00"
                                            << "13:00 - 17:00";
-    QTest::newRow("touching merges") << "08:00 - 12:00" << "12001600" << "08:00 - 16:00" << "";
-    QTest::newRow("contained goes") << "08:00 - 12:00" << "09001000" << "08:00 - 12:00" << "";
-    QTest::newRow("after a midnight end") << "18:00 - 24:00" << "20002200" << "18:00 - 24:00"
+    QTest::newRow("touching merges") << "08:00 - 12:00"
+                                     << "12001600"
+                                     << "08:00 - 16:00"
+                                     << "";
+    QTest::newRow("contained goes") << "08:00 - 12:00"
+                                    << "09001000"
+                                    << "08:00 - 12:00"
+                                    << "";
+    QTest::newRow("after a midnight end") << "18:00 - 24:00"
+                                          << "20002200"
+                                          << "18:00 - 24:00"
                                           << "";
-    QTest::newRow("up to midnight") << "08:00 - 12:00" << "12002400" << "08:00 - 00:00" << "";
+    QTest::newRow("up to midnight") << "08:00 - 12:00"
+                                    << "12002400"
+                                    << "08:00 - 00:00"
+                                    << "";
 }
 
 void WeekScheduleTest::shiftsMerge() {
