@@ -89,6 +89,10 @@ frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(paren
 
 frmSchedule::~frmSchedule() {
     SetReadErrorHandler({});
+    // The field being typed in is left while the state its leave handling writes still lives;
+    // the controls are destroyed after it.
+    if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
+        focused->clearFocus();
     const QString connection = ScheduleDb.connectionName();
     ScheduleDb = QSqlDatabase();
     if (!connection.isEmpty())
@@ -294,6 +298,14 @@ void frmSchedule::HandDate(int tab, const QString& text) {
 
 QString frmSchedule::DateTextOf(int tab) const {
     return tabs[tab]->DateText();
+}
+
+void frmSchedule::CommitDateBox(int tab) {
+    tabs[tab]->CommitDateBox();
+}
+
+void frmSchedule::SelectTab(int tab) {
+    tabSchedule->setCurrentIndex(tab);
 }
 
 void frmSchedule::onTabChanged(int index) {

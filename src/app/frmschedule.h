@@ -48,6 +48,8 @@ public:
     bool EmployeesChanged() override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
+    void CommitDateBox(int tab) override;
+    void SelectTab(int tab) override;
 
     // Counts the employees and allocates DayMap, RowChanged and WeekTable anew; false when the
     // count could not be read (reported).

@@ -74,6 +74,10 @@ public:
     virtual void HandDate(int tab, const QString& text) = 0;
     // The text another tab's date box shows.
     virtual QString DateTextOf(int tab) const = 0;
+    // Commits another tab's date box as it stands, after the running handler has returned.
+    virtual void CommitDateBox(int tab) = 0;
+    // Makes a tab the current one, through the ordinary tab switch.
+    virtual void SelectTab(int tab) = 0;
 
 protected:
     ~TabHost() = default;
@@ -104,4 +108,6 @@ public:
     // A date written into this tab's date box by another tab, and the box's text.
     virtual void TakeDate(const QString& /*text*/) {}
     virtual QString DateText() const { return {}; }
+    // Commits the date box as it stands, after the running handler has returned.
+    virtual void CommitDateBox() {}
 };

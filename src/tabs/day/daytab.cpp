@@ -66,7 +66,8 @@ void DayTab::buildControls(QWidget* canvas) {
     mebDate->setFont(SansFont(DialogPoints));
     PlaceTwips(mebDate, 750, 885, 1065, 285);
     Label1 = borderedLabel(canvas, "Label1", tr("Day"), tr("Day"), 1950, 465, 1335, 285);
-    lblDay = borderedLabel(canvas, "lblDay", QString(), tr("Weekday"), 1950, 885, 1335, 285);
+    // A label that shows data has no name of its own, so a screen reader reads the weekday.
+    lblDay = borderedLabel(canvas, "lblDay", QString(), QString(), 1950, 885, 1335, 285);
     lblDay->setAutoFillBackground(true);
     QPalette white = lblDay->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -291,6 +292,10 @@ void DayTab::TakeDate(const QString& text) {
 
 QString DayTab::DateText() const {
     return mebDate->maskedText();
+}
+
+void DayTab::CommitDateBox() {
+    CommitDate(mebDate->maskedText());
 }
 
 void DayTab::Cancel() {

@@ -32,6 +32,7 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
+    void CommitDateBox() override;
 
     void EnterDayTab();
     // Loads DayDate for the listed employees and redraws the grid; false when the day could not

@@ -2,29 +2,227 @@
 
 #include "core/calendar.h"
 #include "core/datetext.h"
+#include "core/weekcell.h"
 #include "data/database.h"
 #include "data/schedulestore.h"
+#include "dialogs/dialogsupport.h"
+#include "tabs/templatelists.h"
+#include "tabs/week/weekpictures.h"
+#include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString DateMask = QStringLiteral("##-##-####");
+constexpr int DaysInView = 3;
+constexpr int RowsInView = 8;
+constexpr int LastFirstDay = 4; // hscWeekHours' maximum: Thursday to Saturday in view
+constexpr int DayLargeChange = 3;
+constexpr int NamesLargeChange = 5;
+constexpr int LastColumn = WeekShiftColumns - 1;
+constexpr int DayTwips = 2 * WeekColumnTwips;
+// Offsets of the pictures in their containers, in twips.
+constexpr int GridLeftOffset = 50, PictureTopOffset = 30;
+constexpr int GridStartLeft = -810, NamesStartOffset = -60;
+constexpr int NamesWidthTwips = 1725;
+constexpr int EditorWidthTwips = 1050;
+// Start-up gives the pictures 40 twips beyond the rows counted.
+constexpr int StartUpExtraTwips = 40;
+// How often a date commit that came while a question was open looks again.
+constexpr int ModalWaitMs = 20;
+constexpr double GridPoints = 8;
+
+const QDate FirstDate(1, 1, 1);
+const QDate LastDate(9999, 12, 31);
+
+QString shortDate(const QDate& date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QWidget* tabControlOf(QWidget* widget) {
+    for (QWidget* up = widget; up; up = up->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(up))
+            return tabs;
+    return nullptr;
+}
+
+bool isEditKey(const QKeyEvent* key) {
+    // Digits of the main keyboard only: the numeric keypad's are not among them.
+    const bool digit = key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9 &&
+                       !(key->modifiers() & Qt::KeypadModifier);
+    return digit || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+}
+
+} // namespace
 
 WeekTab::WeekTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
+    buildControls(canvas);
+}
+
+QFrame* WeekTab::clippingFrame(QWidget* canvas, const char* name, const QString& accessible,
+                               int left, int top, int width, int height) {
+    auto* frame = new QFrame(canvas);
+    frame->setObjectName(name);
+    frame->setAccessibleName(accessible);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    frame->setLineWidth(1);
+    PlaceTwips(frame, left, top, width, height);
+    // The picture is clipped by the frame's inside, so it cannot cover the frame's border.
+    auto* inside = new QWidget(frame);
+    inside->setObjectName(QStringLiteral("%1Inside").arg(name));
+    inside->setAutoFillBackground(true);
+    QPalette white = inside->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    inside->setPalette(white);
+    auto* box = new QVBoxLayout(frame);
+    box->setContentsMargins(1, 1, 1, 1);
+    box->addWidget(inside);
+    return frame;
+}
+
+void WeekTab::buildControls(QWidget* canvas) {
+    const QFont font = SansFont(DialogPoints);
+    Label8 = BorderedLabel(canvas, tr("Week of:"));
+    Label8->setObjectName("Label8");
+    PlaceTwips(Label8, 540, 405, 1065, 285);
+    cmdPreviousWeek = new QPushButton(tr("<<"), canvas);
+    cmdPreviousWeek->setObjectName("cmdPreviousWeek");
+    cmdPreviousWeek->setAccessibleName(tr("Previous week"));
+    PlaceTwips(cmdPreviousWeek, 1935, 405, 420, 285);
     mebWeekDate = new MaskedEdit(canvas);
     mebWeekDate->setObjectName("mebWeekDate");
     mebWeekDate->setAccessibleName(tr("Week of"));
-    mebWeekDate->setMask("##-##-####");
+    mebWeekDate->setMask(DateMask);
     PlaceTwips(mebWeekDate, 2475, 405, 1065, 285);
+    cmdNextWeek = new QPushButton(tr(">>"), canvas);
+    cmdNextWeek->setObjectName("cmdNextWeek");
+    cmdNextWeek->setAccessibleName(tr("Next week"));
+    PlaceTwips(cmdNextWeek, 3600, 405, 390, 315);
+
+    constexpr int DayLefts[DaysInView] = {1965, 4005, 6045};
+    for (int k = 0; k < DaysInView; ++k) {
+        // A label that shows data has no name of its own: a screen reader reads its date.
+        lblDDate[k] = BorderedLabel(canvas, QString());
+        lblDDate[k]->setObjectName(QStringLiteral("lblDDate(%1)").arg(k));
+        lblDDate[k]->setAccessibleName(QString());
+        PlaceTwips(lblDDate[k], DayLefts[k], 780, 2055, 315);
+        cmdDay[k] = new QPushButton(WeekdayName(1 + k), canvas);
+        cmdDay[k]->setAccessibleName(cmdDay[k]->text());
+        cmdDay[k]->setObjectName(QStringLiteral("cmdDay(%1)").arg(k));
+        PlaceTwips(cmdDay[k], DayLefts[k], 1140, 2055, 315);
+        connect(cmdDay[k], &QPushButton::clicked, this, [this, k] { cmdDay_Click(k); });
+    }
+    Label6 = BorderedLabel(canvas, tr("Name"));
+    Label6->setObjectName("Label6");
+    PlaceTwips(Label6, 75, 1140, 1560, 315);
+
+    picWSContainer = clippingFrame(canvas, "picWSContainer", tr("Names"), 75, 1470, 1560, 2520);
+    picWSNames = new WeekNamesPicture(state.Employees, picWSContainer->findChild<QWidget*>());
+    picWSNames->setObjectName("picWSNames");
+    picWSNames->setAccessibleName(tr("Employee names"));
+    picWSNames->setGeometry(Px(NamesStartOffset), Px(NamesStartOffset), Px(NamesWidthTwips), 0);
+    vscWeekNames = new QScrollBar(Qt::Vertical, canvas);
+    vscWeekNames->setObjectName("vscWeekNames");
+    vscWeekNames->setAccessibleName(tr("Employee rows"));
+    vscWeekNames->setRange(0, 0);
+    vscWeekNames->setPageStep(NamesLargeChange);
+    PlaceTwips(vscWeekNames, 1620, 1500, 255, 2505);
+
+    picWeekUnder = clippingFrame(canvas, "picWeekUnder", tr("Week grid"), 1905, 1470, 6225, 2520);
+    picWeekTable = new WeekGridPicture(state.WeekTable, picWeekUnder->findChild<QWidget*>());
+    picWeekTable->setObjectName("picWeekTable");
+    picWeekTable->setAccessibleName(tr("Week grid"));
+    picWeekTable->move(Px(GridStartLeft), -Px(PictureTopOffset));
+    mebPicHour = new MaskedEdit(picWeekTable);
+    mebPicHour->setObjectName("mebPicHour");
+    mebPicHour->setAccessibleName(tr("Shift"));
+    mebPicHour->setFont(SansFont(GridPoints));
+    mebPicHour->setFrame(false);
+    mebPicHour->setTextMargins(1, 0, 0, 0);
+    mebPicHour->setMask(WeekCellMask);
+    removeEditor();
+    hscWeekHours = new QScrollBar(Qt::Horizontal, canvas);
+    hscWeekHours->setObjectName("hscWeekHours");
+    hscWeekHours->setAccessibleName(tr("Days in view"));
+    hscWeekHours->setRange(0, LastFirstDay);
+    hscWeekHours->setPageStep(DayLargeChange);
+    hscWeekHours->setSingleStep(1);
+    PlaceTwips(hscWeekHours, 1935, 4050, 6135, 255);
+    for (QWidget* control : std::initializer_list<QWidget*>{Label8, cmdPreviousWeek, mebWeekDate,
+                                                            cmdNextWeek, Label6, mebPicHour})
+        control->setFont(font);
+    mebPicHour->setFont(SansFont(GridPoints));
+
+    mebWeekDate->installEventFilter(this);
+    mebPicHour->installEventFilter(this);
+    connect(mebWeekDate, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebWeekDate_KeyPress);
+    connect(mebWeekDate, &MaskedEdit::lostFocus, this, &WeekTab::mebWeekDate_FocusOut);
+    connect(mebPicHour, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebPicHour_EnterOrTab);
+    connect(mebPicHour, &MaskedEdit::lostFocus, this, [this] {
+        if (state.WeekLoaded != 0)
+            CommitWeekCell();
+    });
+    connect(mebPicHour, &QLineEdit::textEdited, this, [this] { editorTyped = true; });
+    connect(picWeekTable, &WeekGridPicture::pressed, this, &WeekTab::picWeekTable_MouseDown);
+    connect(cmdPreviousWeek, &QPushButton::clicked, this, &WeekTab::cmdPreviousWeek_Click);
+    connect(cmdNextWeek, &QPushButton::clicked, this, &WeekTab::cmdNextWeek_Click);
+    // valueChanged comes while the bars are dragged too, so both views follow live.
+    connect(hscWeekHours, &QScrollBar::valueChanged, this, &WeekTab::hscWeekHours_Change);
+    connect(vscWeekNames, &QScrollBar::valueChanged, this, &WeekTab::vscWeekNames_Change);
 }
+
+void WeekTab::StartUp() {
+    const int records = state.EmployeeRecordCount;
+    const int height = Px(records * WeekRowTwips + StartUpExtraTwips);
+    picWeekTable->setRows(records);
+    picWSNames->setRows(records);
+    picWeekTable->resize(picWeekTable->width(), height);
+    picWSNames->resize(picWSNames->width(), height);
+}
+
+int WeekTab::listedRows() const {
+    return int(state.Employees.size());
+}
+
+// --- Entry, arrival, settling ---
 
 void WeekTab::EnterWeekTab() {
     host.SetBar(WeekTabIndex);
     if (state.Loading)
         return;
     if (state.WeekFirstEntry) {
+        // The editor is on no cell yet, so it stays out of sight until the first press.
+        blankEditor();
         state.WeekFirstEntry = false;
         state.WeekEditState = Unchanged;
+        DrawWeekNames();
+        if (!ParseDateText(mebWeekDate->maskedText()).isValid()) {
+            ClearWeek();
+            ClearTemplateFilter(host.Bar().templateFilter);
+            FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+            CommitDate(::DateText(WeekStartDate(QDate::currentDate())));
+        }
     }
+    if (state.WeekLoaded == 0)
+        mebPicHour->hide();
     host.Bar().save->setEnabled(state.WeekEditState == Changed);
     host.Bar().cancel->setEnabled(state.WeekEditState == Changed);
 }
@@ -44,6 +242,7 @@ void WeekTab::Arrive() {
 }
 
 SaveAnswer WeekTab::SettleEdits(Settling why) {
+    commitShownEditor();
     const SaveAnswer answer =
         host.AskToSave(state.WeekEditState, tr("Do you want to save the current schedules?"),
                        [this] { return SaveWeekSchedule(); });
@@ -66,55 +265,176 @@ bool WeekTab::SaveWeekSchedule() {
 }
 
 void WeekTab::Save() {
+    // The cell being typed in is part of what is saved.
+    commitShownEditor();
     if (SaveWeekSchedule())
         state.WeekEditState = Saved;
 }
 
 void WeekTab::Cancel() {
-    ClearWeekTable(state.WeekTable, state.EmployeeCount);
-    mebWeekDate->clearText();
-    state.WeekDate = NoDate;
+    removeEditor();
+    ClearWeek();
+    clearWeekGrid();
     state.WeekLoaded = 0;
     state.WeekEditState = Unchanged;
 }
 
-void WeekTab::ReloadWeek() {
-    if (state.WeekDate == NoDate)
-        return;
-    state.WeekDate = WeekStartDate(state.WeekDate);
+void WeekTab::EmployeesChanged() {
+    // The rows now stand for other employees: the editor leaves its cell untouched.
+    removeEditor();
+    {
+        const QSignalBlocker blocker(vscWeekNames);
+        vscWeekNames->setValue(0);
+    }
+    if (state.WeekDate == NoDate) {
+        state.WeekLoaded = 0;
+        clearWeekGrid();
+    } else {
+        loadWeek();
+        DrawWeekGrid();
+    }
+    DrawWeekNames();
+}
+
+// --- Loading and drawing ---
+
+void WeekTab::loadWeek() {
     const std::optional<int> listed = TryRead([this] {
         return LoadWeekSchedule(host.Database(), state.EmployeeQuery, state.WeekDate,
                                 state.WeekTable, state.EmployeeCount, state.RowChanged);
     });
-    if (!listed) {
-        // Nothing of a week that did not load can be edited; the next entry tries again.
-        state.WeekLoaded = 0;
-        state.WeekReloadPending = true;
-        return;
-    }
-    state.WeekLoaded = *listed > 0 ? LoadedState : 0;
-    state.WeekReloadPending = false;
+    // Nothing of a week that did not load can be edited; the next entry tries again.
+    state.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
+    state.WeekReloadPending = !listed;
 }
 
-void WeekTab::EmployeesChanged() {
-    state.WeekLoaded = LoadedState;
+void WeekTab::ReloadWeek() {
+    removeEditor();
+    // Without a week there is nothing to load: the view stays empty.
     if (state.WeekDate == NoDate) {
         state.WeekLoaded = 0;
+        ClearWeekTable(state.WeekTable,
+                       std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
+        clearDayDates();
+        clearWeekGrid();
         return;
     }
-    const std::optional<int> listed = TryRead([this] {
-        return LoadWeekSchedule(host.Database(), state.EmployeeQuery, WeekStartDate(state.WeekDate),
-                                state.WeekTable, state.EmployeeCount, state.RowChanged);
-    });
-    state.WeekReloadPending = !listed;
-    // A list without employees has no week to edit, nor has a week that did not load.
-    if (!listed || *listed == 0)
-        state.WeekLoaded = 0;
+    vscWeekNames->setValue(0);
+    const int firstDay = std::min(WeekdayNumber(state.WeekDate) - 1, LastFirstDay);
+    state.WeekDate = WeekStartDate(state.WeekDate);
+    hscWeekHours->setValue(firstDay);
+    hscWeekHours_Change(firstDay);
+    loadWeek();
+    DrawWeekNames();
+    DrawWeekGrid();
 }
 
-void WeekTab::CommitDate(const QString& text) {
-    mebWeekDate->setText(text);
+void WeekTab::ClearWeek() {
+    ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
+    mebWeekDate->clearText();
+    state.WeekDate = NoDate;
+    vscWeekNames->setValue(0);
+    placePictureTops(0);
+    // Monday to Wednesday in view, as at start.
+    hscWeekHours->setValue(1);
+    hscWeekHours_Change(1);
+    clearDayDates();
 }
+
+void WeekTab::DrawWeekNames() {
+    const int rows = listedRows();
+    if (rows == 0) {
+        state.WeekLoaded = 0;
+        picWSNames->setRows(0);
+        picWeekTable->setRows(0);
+        return;
+    }
+    {
+        const QSignalBlocker blocker(vscWeekNames);
+        vscWeekNames->setMaximum(std::max(0, rows - RowsInView));
+    }
+    picWeekTable->setRows(rows);
+    picWSNames->setRows(rows);
+    placePictureTops(vscWeekNames->value());
+}
+
+void WeekTab::DrawWeekGrid() {
+    picWeekTable->setRows(listedRows());
+    picWeekTable->setDrawn(true);
+}
+
+void WeekTab::clearWeekGrid() {
+    picWeekTable->setDrawn(false);
+}
+
+void WeekTab::showDayDates() {
+    const int first = hscWeekHours->value();
+    for (int k = 0; k < DaysInView; ++k)
+        lblDDate[k]->setText(shortDate(AddDays(state.WeekDate, first + k)));
+}
+
+void WeekTab::clearDayDates() {
+    for (QLabel* label : lblDDate)
+        label->clear();
+}
+
+// --- Scrolling ---
+
+void WeekTab::hscWeekHours_Change(int value) {
+    for (int k = 0; k < DaysInView; ++k) {
+        // The caption is the day in view, and so is the spoken name.
+        cmdDay[k]->setText(WeekdayName(value + k));
+        cmdDay[k]->setAccessibleName(cmdDay[k]->text());
+    }
+    if (state.WeekDate != NoDate)
+        showDayDates();
+    picWeekTable->move(Px(-DayTwips * value - GridLeftOffset), picWeekTable->y());
+}
+
+void WeekTab::vscWeekNames_Change(int value) {
+    DrawWeekNames();
+    placePictureTops(value);
+}
+
+void WeekTab::placePictureTops(int value) {
+    const int top = Px(-WeekRowTwips * value - PictureTopOffset);
+    picWeekTable->move(picWeekTable->x(), top);
+    picWSNames->move(picWSNames->x(), top);
+}
+
+// --- Week and day buttons ---
+
+void WeekTab::cmdPreviousWeek_Click() {
+    StepWeek(-7);
+}
+
+void WeekTab::cmdNextWeek_Click() {
+    StepWeek(7);
+}
+
+void WeekTab::StepWeek(int days) {
+    if (state.WeekDate == NoDate)
+        return;
+    // The calendar ends at 01-01-0001 and 12-31-9999: there is no week beyond them.
+    const QDate target = state.WeekDate.addDays(days);
+    if (target < FirstDate || target > LastDate)
+        return;
+    CommitDate(::DateText(AddDays(state.WeekDate, days)));
+}
+
+void WeekTab::cmdDay_Click(int k) {
+    if (state.WeekDate == NoDate)
+        return;
+    const QString text = ::DateText(AddDays(state.WeekDate, hscWeekHours->value() + k));
+    host.SelectTab(DayTabIndex);
+    // A save that failed keeps the week's edits on this tab.
+    if (host.CurrentTab() != DayTabIndex)
+        return;
+    host.HandDate(DayTabIndex, text);
+    host.CommitDateBox(DayTabIndex);
+}
+
+// --- The week date box ---
 
 void WeekTab::TakeDate(const QString& text) {
     mebWeekDate->setText(text);
@@ -122,4 +442,211 @@ void WeekTab::TakeDate(const QString& text) {
 
 QString WeekTab::DateText() const {
     return mebWeekDate->maskedText();
+}
+
+void WeekTab::CommitDateBox() {
+    CommitDate(mebWeekDate->maskedText());
+}
+
+void WeekTab::CommitDate(const QString& text) {
+    mebWeekDate->setText(text);
+    if (commitPending)
+        return;
+    commitPending = true;
+    QTimer::singleShot(0, this, &WeekTab::runPendingCommit);
+}
+
+void WeekTab::runPendingCommit() {
+    // A question open when the commit comes is answered first; the commit may ask its own.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(ModalWaitMs, this, &WeekTab::runPendingCommit);
+        return;
+    }
+    commitPending = false;
+    if (host.CurrentTab() == WeekTabIndex)
+        mebWeekDate_LostFocus();
+    else
+        mebWeekDate_FocusOut();
+}
+
+bool WeekTab::eventFilter(QObject* watched, QEvent* event) {
+    // Another window taking the focus (a question, a popup) does not leave the box.
+    if (watched == mebWeekDate && event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        ignoreFocusOut = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+    }
+    if (watched == mebPicHour && event->type() == QEvent::KeyPress &&
+        isEditKey(static_cast<QKeyEvent*>(event)))
+        mebPicHour_KeyDown(static_cast<QKeyEvent*>(event)->key());
+    return QObject::eventFilter(watched, event);
+}
+
+void WeekTab::mebWeekDate_KeyPress(int) {
+    if (QWidget* tabs = tabControlOf(mebWeekDate))
+        tabs->setFocus(Qt::TabFocusReason);
+}
+
+void WeekTab::mebWeekDate_FocusOut() {
+    if (ignoreFocusOut) {
+        ignoreFocusOut = false;
+        return;
+    }
+    // The box loses the focus when its page is hidden by a tab switch, which settles the
+    // edits itself; the typed date is loaded only when no question is due.
+    if (host.CurrentTab() != WeekTabIndex) {
+        if (state.WeekEditState == Changed)
+            mebWeekDate->setText(state.WeekDate == NoDate ? QString() : ::DateText(state.WeekDate));
+        else
+            LoadTypedDate();
+        return;
+    }
+    mebWeekDate_LostFocus();
+}
+
+void WeekTab::mebWeekDate_LostFocus() {
+    const SaveAnswer answer =
+        host.AskToSave(state.WeekEditState, tr("Do you want to save the current schedules?"),
+                       [this] { return SaveWeekSchedule(); });
+    if (answer == SaveAnswer::SaveFailed) {
+        // The edits stay with the week they belong to.
+        mebWeekDate->setText(::DateText(state.WeekDate));
+        host.RefreshCurrentTab();
+        return;
+    }
+    host.RefreshCurrentTab();
+    LoadTypedDate();
+}
+
+void WeekTab::LoadTypedDate() {
+    const QDate date = ParseDateText(mebWeekDate->maskedText());
+    // 1 January 1900 means no date; a date whose Sunday lies before the calendar has no week.
+    if (!date.isValid() || date == NoDate || !WeekStartDate(date).isValid() ||
+        WeekStartDate(date) < FirstDate) {
+        removeEditor();
+        ClearWeek();
+        clearWeekGrid();
+        state.WeekLoaded = 0;
+        if (host.CurrentTab() == WeekTabIndex)
+            host.RefreshCurrentTab();
+        return;
+    }
+    state.WeekDate = date;
+    mebWeekDate->setText(::DateText(WeekStartDate(date)));
+    ReloadWeek();
+    // Saved tells the other tabs to reload what this tab wrote, so a new week keeps it.
+    if (state.WeekEditState != Saved)
+        state.WeekEditState = Unchanged;
+    if (host.CurrentTab() == WeekTabIndex)
+        host.RefreshCurrentTab();
+}
+
+// --- The cell editor ---
+
+void WeekTab::blankEditor() {
+    mebPicHour->clearText();
+}
+
+void WeekTab::removeEditor() {
+    editorColumn = -1;
+    editorRow = -1;
+    editorTyped = false;
+    blankEditor();
+    mebPicHour->hide();
+    mebPicHour->setGeometry(-Px(EditorWidthTwips), -Px(WeekRowTwips), Px(EditorWidthTwips),
+                            Px(WeekRowTwips));
+}
+
+void WeekTab::placeEditor(int column, int row) {
+    editorColumn = column;
+    editorRow = row;
+    editorTyped = false;
+    mebPicHour->setGeometry(picWeekTable->pixelX(column), picWeekTable->pixelY(row),
+                            Px(EditorWidthTwips), Px(WeekRowTwips));
+}
+
+void WeekTab::CommitWeekCell() {
+    // An editor on no cell has nothing to store, and one passed through keeps its cell.
+    if (editorColumn < 0 || editorRow < 0 || editorRow >= state.WeekTable.size() || !editorTyped)
+        return;
+    editorTyped = false;
+    QStringList& cells = state.WeekTable[editorRow];
+    while (cells.size() < WeekTableColumns)
+        cells.append(QString());
+    const WeekCellCommit result = ::CommitWeekCell(cells, editorColumn, mebPicHour->maskedText());
+    if (result.editorText.isEmpty())
+        blankEditor();
+    else if (mebPicHour->maskedText() != result.editorText)
+        mebPicHour->setText(result.editorText);
+    picWeekTable->updateRow(editorRow);
+}
+
+void WeekTab::commitShownEditor() {
+    if (state.WeekLoaded != 0 && !mebPicHour->isHidden())
+        CommitWeekCell();
+}
+
+void WeekTab::picWeekTable_MouseDown(double x, double y) {
+    const int rows = listedRows();
+    if (state.WeekLoaded == 0 || rows == 0)
+        return;
+    mebPicHour->hide();
+    CommitWeekCell();
+    const int oldColumn = editorColumn, oldRow = editorRow;
+    const int column = std::clamp(static_cast<int>(std::floor(x)), 0, LastColumn);
+    const int row = std::clamp(static_cast<int>(std::floor(y)), 0, rows - 1);
+    placeEditor(column, row);
+    if (oldColumn >= 0 && oldRow >= 0)
+        picWeekTable->updateCell(oldColumn, oldRow);
+    const QStringList& cells = state.WeekTable[row];
+    if (column < cells.size() && !cells[column].isEmpty())
+        mebPicHour->setText(cells[column]);
+    else
+        blankEditor();
+    mebPicHour->show();
+    mebPicHour->setFocus(Qt::MouseFocusReason);
+    // A filled cell is selected whole, so that what is typed starts it afresh; the box's own
+    // focus handling, queued before this, has placed its cursor by then.
+    if (!WeekCellIsEmpty(mebPicHour->maskedText()))
+        QTimer::singleShot(0, mebPicHour, [editor = mebPicHour] {
+            if (editor->hasFocus())
+                editor->selectAll();
+        });
+}
+
+void WeekTab::mebPicHour_KeyDown(int) {
+    if (state.WeekLoaded == 0 || editorRow < 0 || editorRow >= state.RowChanged.size())
+        return;
+    state.RowChanged[editorRow] = true;
+    state.WeekEditState = Changed;
+    host.RefreshCurrentTab();
+}
+
+void WeekTab::mebPicHour_EnterOrTab() {
+    if (state.WeekLoaded == 0 || editorColumn < 0 || editorRow < 0)
+        return;
+    const int column = editorColumn, row = editorRow;
+    // Leaving the editor commits it.
+    picWeekTable->setFocus(Qt::TabFocusReason);
+    CommitWeekCell();
+    mebPicHour->hide();
+    double x = column + 0.5;
+    double y = row + 0.5;
+    if (column < LastColumn) {
+        x += 1;
+        if (x > 2 * hscWeekHours->value() + 6 && hscWeekHours->value() < hscWeekHours->maximum())
+            hscWeekHours->setValue(hscWeekHours->value() + 1);
+    } else {
+        x = 0.5;
+        hscWeekHours->setValue(0);
+        if (row < listedRows() - 1) {
+            y += 1;
+            if (y > vscWeekNames->value() + RowsInView - 1 &&
+                vscWeekNames->value() < vscWeekNames->maximum())
+                vscWeekNames->setValue(vscWeekNames->value() + 1);
+        } else {
+            y = 0.5;
+            vscWeekNames->setValue(0);
+        }
+    }
+    picWeekTable_MouseDown(x, y);
 }

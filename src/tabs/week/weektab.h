@@ -3,17 +3,28 @@
 #include "tabs/tab.h"
 
 #include <QObject>
+#include <array>
 
 class MaskedEdit;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QScrollBar;
 class QWidget;
+class WeekGridPicture;
+class WeekNamesPicture;
 
-// The Week Schedule tab. For now it holds the week date box and sets the bar; the week table
-// and its editor are built on top of it.
+// The Week Schedule tab and its cell editor: one week of all listed
+// employees as 14 shift texts a row, three days in view, the names column beside it, the week
+// date box with the previous and next week buttons, and a button over each day in view that
+// opens it on the Day tab. The cell rules are in core/weekcell.h.
 class WeekTab : public QObject, public Tab {
     Q_OBJECT
 public:
     WeekTab(TabHost& host, QWidget* canvas);
 
+    // Start-up: sizes the pictures for the employees counted.
+    void StartUp() override;
     void Enter() override { EnterWeekTab(); }
     // Takes the Day date (else the Reports date), and reloads after another tab saved.
     void Arrive() override;
@@ -24,15 +35,87 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
+    void CommitDateBox() override;
 
     void EnterWeekTab();
+    // Writes the changed rows of the week; false after an engine error, which has been shown.
     bool SaveWeekSchedule();
+    // Sets the view to WeekDate's week, loads and draws it.
     void ReloadWeek();
+    // Empties the week view.
+    void ClearWeek();
+    // Sizes the pictures for the listed employees and draws the names column.
+    void DrawWeekNames();
+    // Draws the grid and the cell texts.
+    void DrawWeekGrid();
+    // Puts a date text into mebWeekDate and commits it after the running handler returns.
     void CommitDate(const QString& text);
 
+    // The editor's text stored for the cell it is on.
+    void CommitWeekCell();
+    // A press on the grid at scale position (x, y): commits the old cell, moves to the new one.
+    void picWeekTable_MouseDown(double x, double y);
+    // The cell the editor is on; negative until it is first placed.
+    int EditorColumn() const { return editorColumn; }
+    int EditorRow() const { return editorRow; }
+
+    QLabel* Label8 = nullptr;
+    QPushButton* cmdPreviousWeek = nullptr;
     MaskedEdit* mebWeekDate = nullptr;
+    QPushButton* cmdNextWeek = nullptr;
+    std::array<QLabel*, 3> lblDDate{};
+    std::array<QPushButton*, 3> cmdDay{};
+    QLabel* Label6 = nullptr;
+    QFrame* picWSContainer = nullptr;
+    WeekNamesPicture* picWSNames = nullptr;
+    QScrollBar* vscWeekNames = nullptr;
+    QFrame* picWeekUnder = nullptr;
+    WeekGridPicture* picWeekTable = nullptr;
+    MaskedEdit* mebPicHour = nullptr;
+    QScrollBar* hscWeekHours = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildControls(QWidget* canvas);
+    QFrame* clippingFrame(QWidget* canvas, const char* name, const QString& accessible, int left,
+                          int top, int width, int height);
+    int listedRows() const;
+    void hscWeekHours_Change(int value);
+    void vscWeekNames_Change(int value);
+    void placePictureTops(int value);
+    void showDayDates();
+    void clearDayDates();
+    void clearWeekGrid();
+    void loadWeek();
+    void cmdPreviousWeek_Click();
+    void cmdNextWeek_Click();
+    void StepWeek(int days);
+    void cmdDay_Click(int k);
+    void mebWeekDate_KeyPress(int key);
+    void mebWeekDate_FocusOut();
+    void mebWeekDate_LostFocus();
+    void LoadTypedDate();
+    void runPendingCommit();
+
+    // The cell editor.
+    void blankEditor();
+    // Takes the editor off the grid: hidden, blank and on no cell, so no later commit touches
+    // the week now shown.
+    void removeEditor();
+    void placeEditor(int column, int row);
+    void mebPicHour_KeyDown(int key);
+    void mebPicHour_EnterOrTab();
+    void commitShownEditor();
+
     TabHost& host;
     ScheduleState& state;
+    int editorColumn = -1;
+    int editorRow = -1;
+    // Something was typed in the editor since it came to its cell or was last committed. Only
+    // typing is committed: a commit of its own result could change it again (09:00 - 09:00).
+    bool editorTyped = false;
+    bool commitPending = false;
+    bool ignoreFocusOut = false;
 };

@@ -241,7 +241,11 @@ void TestDayTab::controlsSitAtTheirPlaces() {
         QVERIFY2(qAbs(place.width() - 855 / 15) <= 2, qPrintable(QString::number(place.width())));
     if (twips.height() > 0)
         QCOMPARE(place.height(), qRound(twips.height() / 15.0));
-    QVERIFY(!control->accessibleName().isEmpty());
+    // A label that shows data has no fixed name: a screen reader reads its current text.
+    if (name == "lblDay")
+        QVERIFY(control->accessibleName().isEmpty());
+    else
+        QVERIFY(!control->accessibleName().isEmpty());
     if (caption.isNull())
         return;
     if (auto* label = qobject_cast<QLabel*>(control))

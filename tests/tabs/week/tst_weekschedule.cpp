@@ -1,0 +1,810 @@
+#include "app/frmschedule.h"
+#include "core/calendar.h"
+#include "core/datetext.h"
+#include "data/records.h"
+#include "data/schema.h"
+#include "tabs/day/daytab.h"
+#include "tabs/week/weekpictures.h"
+#include "tabs/week/weektab.h"
+#include "testsupport.h"
+#include "widgets/maskededit.h"
+#include "widgets/twips.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+#include <memory>
+
+namespace {
+
+const QString SaveQuestion = QStringLiteral("Do you want to save the current schedules?");
+const QDate Wednesday(1996, 6, 5);
+const QDate JuneSunday(1996, 6, 2);
+
+QString shortDate(const QDate& date) {
+    return QLocale().toString(date, QLocale::ShortFormat);
+}
+
+QStringList captions(const WeekTab* week) {
+    QStringList texts;
+    for (const QPushButton* button : week->cmdDay)
+        texts << button->text();
+    return texts;
+}
+
+QStringList dayDates(const WeekTab* week) {
+    QStringList texts;
+    for (const QLabel* label : week->lblDDate)
+        texts << label->text();
+    return texts;
+}
+
+ShiftRecord weekdays(int inHour, int outHour) {
+    ShiftRecord record;
+    for (int day = 1; day <= 5; ++day) {
+        record.in(day, 1) = QTime(inHour, 0);
+        record.out(day, 1) = QTime(outHour % 24, 0);
+    }
+    return record;
+}
+
+} // namespace
+
+// The Week Schedule tab on the real widgets: its controls, the week shown by a date, the
+// scroll bars, the week and day buttons, Cancel, and the cell editor typed into as a user does.
+class WeekScheduleTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void controlsSitAtTheirPlaces_data();
+    void controlsSitAtTheirPlaces();
+    void dataLabelsAreReadByTheirText();
+    void firstEntryShowsTheCurrentWeek();
+    void typedDateShowsItsWeek();
+    void lateDaysShowThursdayToSaturday_data();
+    void lateDaysShowThursdayToSaturday();
+    void nextAndPreviousWeek();
+    void weekButtonsStopAtTheCalendarsEnds();
+    void verticalMaximum_data();
+    void verticalMaximum();
+    void scrollBarsMoveThePictures();
+    void namesAndTextsArePainted();
+    void dayButtonAsksThenShowsTheDay_data();
+    void dayButtonAsksThenShowsTheDay();
+    void cancelEmptiesTheWeek();
+    void reloadWithoutAWeekStaysEmpty();
+    void pressWithoutAWeekDoesNothing();
+
+    void typedCell_data();
+    void typedCell();
+    void secondShiftMovesIntoEmptyFirst();
+    void shiftsMerge_data();
+    void shiftsMerge();
+    void enterMovesAndScrolls();
+    void enterAtTheLastCellWraps();
+    void digitsEnableSaveEnterAloneDoesNot();
+    void typedCellKeptThroughSave();
+    void typedCellKeptThroughClosing();
+    void savedWeekIsWhatTheDayTabShows();
+    void failingSaveKeepsTheEdits();
+    void tenThousandEmployeesScrollSmoothly();
+
+private:
+    std::unique_ptr<frmSchedule> openForm();
+    void enterWeekTab(frmSchedule& form);
+    void showWeek(frmSchedule& form, const QDate& date);
+    void pressCell(frmSchedule& form, int column, int row);
+    void typeCell(frmSchedule& form, int column, int row, const QString& digits);
+    QSqlDatabase fixture();
+
+    std::unique_ptr<QTemporaryDir> dir;
+    QString path;
+    QString fixtureName;
+    int fixtureNumber = 0;
+};
+
+void WeekScheduleTest::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    path = CreateFixtureDatabase(*dir);
+    fixtureName = QString("weekschedule-fixture-%1").arg(++fixtureNumber);
+}
+
+void WeekScheduleTest::cleanup() {
+    if (QSqlDatabase::contains(fixtureName)) {
+        QSqlDatabase::database(fixtureName).close();
+        QSqlDatabase::removeDatabase(fixtureName);
+    }
+    dir.reset();
+}
+
+QSqlDatabase WeekScheduleTest::fixture() {
+    return FixtureConnection(path, fixtureName);
+}
+
+std::unique_ptr<frmSchedule> WeekScheduleTest::openForm() {
+    auto form = std::make_unique<frmSchedule>(path);
+    if (!form->ok())
+        qWarning("form did not open: %s", qPrintable(form->error()));
+    if (!ShowActive(form.get()))
+        qWarning("form not active");
+    return form;
+}
+
+void WeekScheduleTest::enterWeekTab(frmSchedule& form) {
+    form.tabSchedule->setCurrentIndex(WeekTabIndex);
+    QTRY_COMPARE(form.state.WeekDate, WeekStartDate(QDate::currentDate()));
+}
+
+// Types a date into the week date box as a user does, then leaves it with Tab.
+void WeekScheduleTest::showWeek(frmSchedule& form, const QDate& date) {
+    MaskedEdit* box = form.weekTab->mebWeekDate;
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Delete);
+    box->setCursorPosition(0);
+    QTest::keyClicks(box, date.toString("MMddyyyy"));
+    QTest::keyClick(box, Qt::Key_Tab);
+    QTRY_COMPARE(form.state.WeekDate, WeekStartDate(date));
+}
+
+void WeekScheduleTest::pressCell(frmSchedule& form, int column, int row) {
+    WeekGridPicture* grid = form.weekTab->picWeekTable;
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(column, row));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(column, row));
+    QTRY_VERIFY(form.weekTab->mebPicHour->hasFocus());
+    QCoreApplication::processEvents();
+}
+
+// A press on the cell, the digits typed, and Enter.
+void WeekScheduleTest::typeCell(frmSchedule& form, int column, int row, const QString& digits) {
+    pressCell(form, column, row);
+    QTest::keyClicks(form.weekTab->mebPicHour, digits);
+    QTest::keyClick(form.weekTab->mebPicHour, Qt::Key_Return);
+}
+
+void WeekScheduleTest::controlsSitAtTheirPlaces_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("caption");
+    const QString none;
+    auto row = [](const char* name, QRect twips, const QString& caption) {
+        QTest::newRow(name) << QString(name) << twips << caption;
+    };
+    row("Label8", {540, 405, 1065, 285}, "Week of:");
+    row("cmdPreviousWeek", {1935, 405, 420, 285}, "<<");
+    row("mebWeekDate", {2475, 405, 1065, 285}, none);
+    row("cmdNextWeek", {3600, 405, 390, 315}, ">>");
+    row("lblDDate(0)", {1965, 780, 2055, 315}, "");
+    row("lblDDate(1)", {4005, 780, 2055, 315}, "");
+    row("lblDDate(2)", {6045, 780, 2055, 315}, "");
+    row("cmdDay(0)", {1965, 1140, 2055, 315}, "Monday");
+    row("cmdDay(1)", {4005, 1140, 2055, 315}, "Tuesday");
+    row("cmdDay(2)", {6045, 1140, 2055, 315}, "Wednesday");
+    row("Label6", {75, 1140, 1560, 315}, "Name");
+    row("picWSContainer", {75, 1470, 1560, 2520}, none);
+    row("vscWeekNames", {1620, 1500, 255, 2505}, none);
+    row("picWeekUnder", {1905, 1470, 6225, 2520}, none);
+    row("hscWeekHours", {1935, 4050, 6135, 255}, none);
+}
+
+void WeekScheduleTest::controlsSitAtTheirPlaces() {
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, caption);
+    auto form = openForm();
+    QWidget* canvas = form->tabCanvas(WeekTabIndex);
+    QWidget* control = canvas->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->parentWidget(), canvas);
+    QCOMPARE(control->geometry(),
+             QRect(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0), qRound(twips.width() / 15.0),
+                   qRound(twips.height() / 15.0)));
+    if (caption.isNull())
+        return;
+    if (auto* label = qobject_cast<QLabel*>(control))
+        QCOMPARE(label->text(), caption);
+    else
+        QCOMPARE(qobject_cast<QPushButton*>(control)->text(), caption);
+}
+
+void WeekScheduleTest::dataLabelsAreReadByTheirText() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, Wednesday);
+    for (QLabel* label : form->weekTab->lblDDate) {
+        QVERIFY(label->accessibleName().isEmpty());
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(label);
+        QVERIFY(reader);
+        QCOMPARE(reader->text(QAccessible::Name), label->text());
+        QVERIFY(!label->text().isEmpty());
+    }
+    QVERIFY(form->dayTab->lblDay->accessibleName().isEmpty());
+    QCOMPARE(form->weekTab->cmdPreviousWeek->accessibleName(), QString("Previous week"));
+    QCOMPARE(form->weekTab->cmdNextWeek->accessibleName(), QString("Next week"));
+    QCOMPARE(form->weekTab->cmdDay[0]->accessibleName(), QString("Wednesday"));
+}
+
+void WeekScheduleTest::firstEntryShowsTheCurrentWeek() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    const DialogAnswerer none;
+    enterWeekTab(*form);
+    const QDate sunday = WeekStartDate(QDate::currentDate());
+    QCOMPARE(form->weekTab->mebWeekDate->maskedText(), DateText(sunday));
+    QCOMPARE(form->state.WeekLoaded, 3);
+    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QVERIFY(form->weekTab->picWeekTable->drawn());
+    QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
+    QVERIFY(form->cboSchedules->isVisible() && !form->chkHours->isVisible());
+}
+
+void WeekScheduleTest::typedDateShowsItsWeek() {
+    {
+        QSqlDatabase db = fixture();
+        const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+        AddFixtureEmployee(db, "e1", "Adam", early, early);
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, Wednesday);
+    WeekTab* week = form->weekTab;
+    QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
+    QCOMPARE(form->state.WeekDate, JuneSunday);
+    QCOMPARE(week->hscWeekHours->value(), 3);
+    QCOMPARE(captions(week), QStringList({"Wednesday", "Thursday", "Friday"}));
+    QCOMPARE(dayDates(week),
+             QStringList({shortDate(QDate(1996, 6, 5)), shortDate(QDate(1996, 6, 6)),
+                          shortDate(QDate(1996, 6, 7))}));
+    // The grid shows columns 6 to 11 (Wednesday to Friday) from its first row.
+    QCOMPARE(week->picWeekTable->pos(), QPoint(Px(-2070 * 3 - 50), Px(-30)));
+    QCOMPARE(form->state.WeekTable[0][6], QString("06:00 - 14:00"));
+}
+
+void WeekScheduleTest::lateDaysShowThursdayToSaturday_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::newRow("Friday") << QDate(1996, 6, 7);
+    QTest::newRow("Saturday") << QDate(1996, 6, 8);
+}
+
+void WeekScheduleTest::lateDaysShowThursdayToSaturday() {
+    QFETCH(QDate, date);
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, date);
+    QCOMPARE(form->weekTab->hscWeekHours->value(), 4);
+    QCOMPARE(captions(form->weekTab), QStringList({"Thursday", "Friday", "Saturday"}));
+    QCOMPARE(dayDates(form->weekTab).last(), shortDate(QDate(1996, 6, 8)));
+}
+
+void WeekScheduleTest::nextAndPreviousWeek() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    QTest::mouseClick(week->cmdNextWeek, Qt::LeftButton);
+    QTRY_COMPARE(form->state.WeekDate, QDate(1996, 6, 9));
+    QCOMPARE(week->mebWeekDate->maskedText(), QString("06-09-1996"));
+    QCOMPARE(captions(week), QStringList({"Sunday", "Monday", "Tuesday"}));
+    QCOMPARE(week->lblDDate[0]->text(), shortDate(QDate(1996, 6, 9)));
+    QTest::mouseClick(week->cmdPreviousWeek, Qt::LeftButton);
+    QTRY_COMPARE(form->state.WeekDate, JuneSunday);
+}
+
+void WeekScheduleTest::weekButtonsStopAtTheCalendarsEnds() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    const DialogAnswerer none;
+    showWeek(*form, QDate(9999, 12, 30));
+    const QDate last = form->state.WeekDate;
+    QTest::mouseClick(form->weekTab->cmdNextWeek, Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(form->state.WeekDate, last);
+    QCOMPARE(form->weekTab->mebWeekDate->maskedText(), DateText(last));
+
+    // The first Sunday of the calendar is 7 January 0001: no week begins before it.
+    showWeek(*form, QDate(1, 1, 10));
+    const QDate first = form->state.WeekDate;
+    QCOMPARE(first, QDate(1, 1, 7));
+    QTest::mouseClick(form->weekTab->cmdPreviousWeek, Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(form->state.WeekDate, first);
+}
+
+void WeekScheduleTest::verticalMaximum_data() {
+    QTest::addColumn<int>("employees");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("5") << 5 << 0;
+    QTest::newRow("20") << 20 << 12;
+}
+
+void WeekScheduleTest::verticalMaximum() {
+    QFETCH(int, employees);
+    QFETCH(int, maximum);
+    ArrangeFixture(path, [&](QSqlDatabase& db) { AddNumberedEmployees(db, employees); });
+    auto form = openForm();
+    enterWeekTab(*form);
+    QCOMPARE(form->weekTab->vscWeekNames->maximum(), maximum);
+    QCOMPARE(form->weekTab->picWeekTable->height(), employees * Px(315));
+    QCOMPARE(form->weekTab->picWSNames->height(), employees * Px(315));
+}
+
+void WeekScheduleTest::scrollBarsMoveThePictures() {
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 20); });
+    auto form = openForm();
+    enterWeekTab(*form);
+    WeekTab* week = form->weekTab;
+    // A drag moves both views live: the slider's moves change the value as they come.
+    week->vscWeekNames->setSliderDown(true);
+    week->vscWeekNames->setSliderPosition(5);
+    QCOMPARE(week->picWeekTable->y(), Px(-315 * 5 - 30));
+    QCOMPARE(week->picWSNames->y(), Px(-315 * 5 - 30));
+    week->vscWeekNames->setSliderDown(false);
+    week->hscWeekHours->setSliderDown(true);
+    week->hscWeekHours->setSliderPosition(2);
+    QCOMPARE(week->picWeekTable->x(), Px(-2070 * 2 - 50));
+    QCOMPARE(captions(week), QStringList({"Tuesday", "Wednesday", "Thursday"}));
+    week->hscWeekHours->setSliderDown(false);
+}
+
+void WeekScheduleTest::namesAndTextsArePainted() {
+    {
+        QSqlDatabase db = fixture();
+        const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+        AddFixtureEmployee(db, "e1", "Adam", early, early);
+        AddFixtureEmployee(db, "e2", "Beth");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    QCOMPARE(week->picWSNames->nameAt(0), QString("Adam"));
+    QCOMPARE(week->picWSNames->nameAt(1), QString("Beth"));
+    QCOMPARE(week->picWSNames->nameAt(2), QString());
+    const QImage grid = week->picWeekTable->grab().toImage();
+    const QRect monday = week->picWeekTable->cellRect(2, 0);
+    const QRect emptyCell = week->picWeekTable->cellRect(2, 1);
+    // Lines above and left of every cell; the text inside its cell, none in an empty one.
+    QCOMPARE(QColor(grid.pixel(monday.center().x(), monday.top())), QColor(Qt::black));
+    QCOMPARE(QColor(grid.pixel(monday.left(), monday.center().y())), QColor(Qt::black));
+    auto darkPixels = [&](const QRect& cell) {
+        int dark = 0;
+        for (int y = cell.top() + 2; y < cell.bottom(); ++y)
+            for (int x = cell.left() + 2; x < cell.right(); ++x)
+                dark += qGray(grid.pixel(x, y)) < 128;
+        return dark;
+    };
+    QVERIFY(darkPixels(monday) > 20);
+    QCOMPARE(darkPixels(emptyCell), 0);
+    // The text fits in its cell: nothing spills over the right edge into column 3.
+    int spill = 0;
+    for (int y = monday.top() + 2; y < monday.bottom(); ++y)
+        spill += qGray(grid.pixel(monday.right() + 2, y)) < 128;
+    QCOMPARE(spill, 0);
+}
+
+void WeekScheduleTest::dayButtonAsksThenShowsTheDay_data() {
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("Yes") << "cmd1" << true;
+    QTest::newRow("No") << "cmd2" << false;
+}
+
+void WeekScheduleTest::dayButtonAsksThenShowsTheDay() {
+    QFETCH(QString, answer);
+    QFETCH(bool, stored);
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, Wednesday);
+    typeCell(*form, 6, 0, "08001200");
+    QCOMPARE(form->state.WeekEditState, int(Changed));
+
+    DialogAnswerer dialogs({answer});
+    QTest::mouseClick(form->weekTab->cmdDay[1], Qt::LeftButton); // Thursday 6 June
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
+    QCOMPARE(form->CurrentTab(), int(DayTabIndex));
+    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 6));
+    QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-06-1996"));
+    QCOMPARE(form->dayTab->lblDay->text(), QString("Thursday"));
+    QSqlDatabase db = fixture();
+    QCOMPARE(FindWeekRecord(db, "e1", JuneSunday).has_value(), stored);
+    QVERIFY(dialogs.allAnswered());
+}
+
+void WeekScheduleTest::cancelEmptiesTheWeek() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, Wednesday);
+    typeCell(*form, 6, 0, "08001200");
+    QVERIFY(form->cmdCancel->isEnabled());
+    QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
+    WeekTab* week = form->weekTab;
+    QCOMPARE(week->mebWeekDate->maskedText(), QString("__-__-____"));
+    QCOMPARE(dayDates(week), QStringList({"", "", ""}));
+    QVERIFY(!week->picWeekTable->drawn());
+    QCOMPARE(form->state.WeekTable[0][6], QString());
+    QCOMPARE(captions(week), QStringList({"Monday", "Tuesday", "Wednesday"}));
+    QCOMPARE(form->state.WeekLoaded, 0);
+    QCOMPARE(form->state.WeekDate, NoDate);
+    QVERIFY(!week->mebPicHour->isVisible());
+    QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
+}
+
+void WeekScheduleTest::reloadWithoutAWeekStaysEmpty() {
+    {
+        QSqlDatabase db = fixture();
+        const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+        AddFixtureEmployee(db, "e1", "Adam", early, early);
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    QTest::mouseClick(form->cmdCancel, Qt::LeftButton); // disabled: nothing happens
+    form->weekTab->Cancel();
+    form->weekTab->ReloadWeek();
+    QCOMPARE(form->state.WeekLoaded, 0);
+    QCOMPARE(form->state.WeekDate, NoDate);
+    QCOMPARE(dayDates(form->weekTab), QStringList({"", "", ""}));
+    QCOMPARE(form->state.WeekTable[0][2], QString());
+    QVERIFY(!form->weekTab->picWeekTable->drawn());
+}
+
+void WeekScheduleTest::pressWithoutAWeekDoesNothing() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    form->weekTab->Cancel();
+    form->RefreshCurrentTab();
+    WeekGridPicture* grid = form->weekTab->picWeekTable;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(2, 0));
+    QVERIFY(!form->weekTab->mebPicHour->isVisible());
+    QCOMPARE(form->weekTab->EditorColumn(), -1);
+}
+
+void WeekScheduleTest::typedCell_data() {
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("rounded") << "09051703"
+                             << "09:00 - 17:00";
+    QTest::newRow("24:00 end") << "08002400"
+                               << "08:00 - 00:00";
+    QTest::newRow("whole day") << "00000000"
+                               << "00:00 - 00:00";
+    QTest::newRow("end rounds to midnight") << "22002356"
+                                            << "22:00 - 00:00";
+    QTest::newRow("end before start") << "17000900"
+                                      << "";
+    QTest::newRow("valid before rounding") << "09050907"
+                                           << "09:00 - 09:00";
+    QTest::newRow("start rounds into the next day") << "23550000"
+                                                    << "";
+    QTest::newRow("incomplete") << "0900"
+                                << "";
+}
+
+void WeekScheduleTest::typedCell() {
+    QFETCH(QString, digits);
+    QFETCH(QString, stored);
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    const DialogAnswerer none; // no message in any case
+    typeCell(*form, 2, 0, digits);
+    QCOMPARE(form->state.WeekTable[0][2], stored);
+    QCOMPARE(form->weekTab->EditorColumn(), 3);
+    QVERIFY(form->state.RowChanged[0]);
+}
+
+void WeekScheduleTest::secondShiftMovesIntoEmptyFirst() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    typeCell(*form, 3, 0, "09001700");
+    QCOMPARE(form->state.WeekTable[0][2], QString("09:00 - 17:00"));
+    QCOMPARE(form->state.WeekTable[0][3], QString());
+}
+
+void WeekScheduleTest::shiftsMerge_data() {
+    QTest::addColumn<QString>("shift1");
+    QTest::addColumn<QString>("digits");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("earlier shift 2 swaps") << "13:00 - 17:00"
+                                           << "08001200"
+                                           << "08:00 - 12:00"
+                                           << "13:00 - 17:00";
+    QTest::newRow("touching merges") << "08:00 - 12:00"
+                                     << "12001600"
+                                     << "08:00 - 16:00"
+                                     << "";
+    QTest::newRow("contained goes") << "08:00 - 12:00"
+                                    << "09001000"
+                                    << "08:00 - 12:00"
+                                    << "";
+    QTest::newRow("after a midnight end") << "18:00 - 24:00"
+                                          << "20002200"
+                                          << "18:00 - 24:00"
+                                          << "";
+    QTest::newRow("up to midnight") << "08:00 - 12:00"
+                                    << "12002400"
+                                    << "08:00 - 00:00"
+                                    << "";
+}
+
+void WeekScheduleTest::shiftsMerge() {
+    QFETCH(QString, shift1);
+    QFETCH(QString, digits);
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    form->state.WeekTable[0][2] = shift1;
+    typeCell(*form, 3, 0, digits);
+    QTEST(form->state.WeekTable[0][2], "first");
+    QTEST(form->state.WeekTable[0][3], "second");
+}
+
+void WeekScheduleTest::enterMovesAndScrolls() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    QCOMPARE(week->hscWeekHours->value(), 0);
+    pressCell(*form, 4, 0);
+    QTest::keyClick(week->mebPicHour, Qt::Key_Tab);
+    QCOMPARE(week->EditorColumn(), 5);
+    QCOMPARE(week->hscWeekHours->value(), 0);
+    // Column 5 is the last in view: the next one scrolls the view a day right.
+    QTest::keyClick(week->mebPicHour, Qt::Key_Return);
+    QCOMPARE(week->EditorColumn(), 6);
+    QCOMPARE(week->hscWeekHours->value(), 1);
+    QVERIFY(week->mebPicHour->isVisible());
+    QVERIFY(week->mebPicHour->hasFocus());
+}
+
+void WeekScheduleTest::enterAtTheLastCellWraps() {
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 20); });
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    week->vscWeekNames->setValue(12);
+    week->hscWeekHours->setValue(4);
+    pressCell(*form, 13, 19);
+    QTest::keyClick(week->mebPicHour, Qt::Key_Return);
+    QCOMPARE(week->EditorColumn(), 0);
+    QCOMPARE(week->EditorRow(), 0);
+    QCOMPARE(week->hscWeekHours->value(), 0);
+    QCOMPARE(week->vscWeekNames->value(), 0);
+    QCOMPARE(week->picWeekTable->pos(), QPoint(Px(-50), Px(-30)));
+    QCOMPARE(week->picWSNames->y(), Px(-30));
+
+    // Column 13 of a row above the last goes to column 0 of the next row; the last row in
+    // view scrolls the names one row down.
+    pressCell(*form, 13, 6);
+    QTest::keyClick(week->mebPicHour, Qt::Key_Return);
+    QCOMPARE(QList<int>({week->EditorColumn(), week->EditorRow()}), QList<int>({0, 7}));
+    QCOMPARE(week->vscWeekNames->value(), 1);
+}
+
+void WeekScheduleTest::digitsEnableSaveEnterAloneDoesNot() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+        AddFixtureEmployee(db, "e2", "Beth");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    pressCell(*form, 0, 1);
+    for (int i = 0; i < 5; ++i)
+        QTest::keyClick(week->mebPicHour, Qt::Key_Return);
+    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QVERIFY(!form->cmdSave->isEnabled());
+    // The numeric keypad's digits are not edit keys.
+    QTest::keyClick(week->mebPicHour, Qt::Key_1, Qt::KeypadModifier);
+    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QTest::keyClick(week->mebPicHour, Qt::Key_0);
+    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QVERIFY(form->cmdSave->isEnabled() && form->cmdCancel->isEnabled());
+    QVERIFY(form->state.RowChanged[1]);
+    QVERIFY(!form->state.RowChanged[0]);
+}
+
+void WeekScheduleTest::typedCellKeptThroughSave() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    pressCell(*form, 4, 0); // Tuesday, shift 1
+    QTest::keyClicks(form->weekTab->mebPicHour, "07051500");
+    // Save as its shortcut does: the editor keeps the focus.
+    form->cmdSave->click();
+    QVERIFY(form->weekTab->mebPicHour->hasFocus());
+    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QSqlDatabase db = fixture();
+    const auto row = FindWeekRecord(db, "e1", JuneSunday);
+    QVERIFY(row);
+    QCOMPARE(row->shifts.in(2, 1), std::optional<QTime>(QTime(7, 0)));
+    QCOMPARE(row->shifts.out(2, 1), std::optional<QTime>(QTime(15, 0)));
+}
+
+void WeekScheduleTest::typedCellKeptThroughClosing() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    pressCell(*form, 4, 0);
+    QTest::keyClicks(form->weekTab->mebPicHour, "07001500");
+    DialogAnswerer dialogs({"cmd1"});
+    QVERIFY(form->close());
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
+    QSqlDatabase db = fixture();
+    const auto row = FindWeekRecord(db, "e1", JuneSunday);
+    QVERIFY(row);
+    QCOMPARE(row->shifts.out(2, 1), std::optional<QTime>(QTime(15, 0)));
+}
+
+void WeekScheduleTest::savedWeekIsWhatTheDayTabShows() {
+    {
+        QSqlDatabase db = fixture();
+        const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+        AddFixtureEmployee(db, "e1", "Adam", early, early);
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    typeCell(*form, 4, 0, "10002400"); // Tuesday to midnight
+    typeCell(*form, 9, 0, "");         // Thursday's shift 2 passed through, Friday next
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QCOMPARE(form->state.WeekEditState, int(Saved));
+
+    QSqlDatabase db = fixture();
+    const auto row = FindWeekRecord(db, "e1", JuneSunday);
+    QVERIFY(row);
+    QCOMPARE(row->shifts.in(2, 1), std::optional<QTime>(QTime(10, 0)));
+    QCOMPARE(row->shifts.out(2, 1), std::optional<QTime>(QTime(0, 0)));
+    QCOMPARE(row->shifts.in(1, 1), std::optional<QTime>(QTime(6, 0)));
+
+    const DialogAnswerer none;
+    form->weekTab->hscWeekHours->setValue(0);
+    QTest::mouseClick(form->weekTab->cmdDay[2], Qt::LeftButton); // Tuesday 4 June
+    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 4));
+    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("10:00-24:00"));
+    // And back: the week loaded again shows what was stored.
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    form->weekTab->ReloadWeek();
+    QCOMPARE(form->state.WeekTable[0][4], QString("10:00 - 24:00"));
+    QCOMPARE(form->state.WeekTable[0][2], QString("06:00 - 14:00"));
+}
+
+void WeekScheduleTest::failingSaveKeepsTheEdits() {
+    QSqlDatabase db = fixture();
+    AddFixtureEmployee(db, "e1", "Adam");
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    typeCell(*form, 4, 0, "07001500");
+
+    QSqlQuery lock(db);
+    QVERIFY2(lock.exec("BEGIN IMMEDIATE"), qPrintable(lock.lastError().text()));
+    const DialogAnswerer dialogs({QString()});
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QVERIFY(lock.exec("ROLLBACK"));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).title, QString("Error"));
+    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QVERIFY(form->cmdSave->isEnabled());
+    QCOMPARE(form->state.WeekTable[0][4], QString("07:00 - 15:00"));
+    QVERIFY(!FindWeekRecord(db, "e1", JuneSunday));
+
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QVERIFY(FindWeekRecord(db, "e1", JuneSunday));
+}
+
+void WeekScheduleTest::tenThousandEmployeesScrollSmoothly() {
+    constexpr int Staff = 10000;
+    ArrangeFixture(path, [](QSqlDatabase& db) {
+        const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+        QSqlQuery query(db);
+        query.prepare("Insert into UserInfo (Userid, Name, SchTempIdWeek1, SchTempIdWeek2) "
+                      "values (?, ?, ?, ?)");
+        for (int i = 0; i < Staff; ++i) {
+            query.addBindValue(QString("E%1").arg(i, 5, 10, QChar('0')));
+            query.addBindValue(QString("Employee %1").arg(i, 5, 10, QChar('0')));
+            query.addBindValue(early);
+            query.addBindValue(early);
+            if (!query.exec())
+                qFatal("%s", qPrintable(query.lastError().text()));
+        }
+    });
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    QCOMPARE(week->vscWeekNames->maximum(), Staff - 8);
+    for (int step = 0; step < 50; ++step) {
+        week->vscWeekNames->setValue(step * 197);
+        week->picWeekUnder->repaint();
+        week->picWSContainer->repaint();
+        QCOMPARE(week->picWSNames->nameAt(step * 197),
+                 QString("Employee %1").arg(step * 197, 5, 10, QChar('0')));
+    }
+    week->vscWeekNames->setValue(Staff - 8);
+    QCOMPARE(week->picWSNames->nameAt(Staff - 1), QString("Employee 09999"));
+    const QImage names = week->picWSContainer->grab().toImage();
+    int dark = 0;
+    for (int y = 0; y < names.height(); ++y)
+        for (int x = 0; x < names.width(); ++x)
+            dark += qGray(names.pixel(x, y)) < 128;
+    QVERIFY(dark > 100);
+}
+
+QTEST_MAIN(WeekScheduleTest)
+#include "tst_weekschedule.moc"
