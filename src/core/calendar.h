@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 
 // Week arithmetic of the schedules. Weeks run Sunday to Saturday; weekday numbers are
 // Sunday = 1 ... Saturday = 7.
@@ -10,6 +11,8 @@
 int WeekdayNumber(const QDate& date);
 // "Sunday" ... "Saturday", translated, by day index (0 = Sunday).
 QString WeekdayName(int dayIndex);
+// The seven names, index 0 = Sunday; a date of weekday number w is entry w - 1.
+std::array<QString, 7> WeekdayNames();
 
 // The Sunday on or before the date; a Sunday maps to itself.
 QDate WeekStartDate(const QDate& date);
