@@ -277,6 +277,10 @@ void frmSchedule::HandDate(int tab, const QString& text) {
     tabs[tab]->TakeDate(text);
 }
 
+void frmSchedule::CommitDate(int tab, const QString& text) {
+    tabs[tab]->CommitDate(text);
+}
+
 QString frmSchedule::DateTextOf(int tab) const {
     return tabs[tab]->DateText();
 }

@@ -48,6 +48,7 @@ public:
     void EmployeesChanged() override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
+    void CommitDate(int tab, const QString& text) override;
 
     // Counts the employees and allocates DayMap, RowChanged and WeekTable anew.
     void AllocateEmployeeArrays();

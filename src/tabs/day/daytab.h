@@ -42,7 +42,7 @@ public:
     // Writes the changed rows of the day; false after an engine error, which has been shown.
     bool SaveDaySchedule();
     // Puts a date text into mebDate and commits it after the running handler returns.
-    void CommitDate(const QString& text);
+    void CommitDate(const QString& text) override;
 
     QLabel* lblDate = nullptr;
     MaskedEdit* mebDate = nullptr;
