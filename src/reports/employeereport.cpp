@@ -61,12 +61,13 @@ void DrawEmployeePages(ReportTarget& t, double base, const EmployeeReportInput& 
     const int pages = (int(input.employees->size()) + rows - 1) / rows;
     const int last = pages - 1;
     reportPage = std::max(0, std::min(reportPage, last));
-    const WeekSources sources = input.loadSources(input.date);
     if (!t.IsPrinter()) {
-        DrawPage(t, base, input, sources, form, reportPage, rows);
+        const QVector<EmployeeRecord> shown = input.employees->mid(reportPage * rows, rows);
+        DrawPage(t, base, input, input.loadSources(input.date, shown), form, reportPage, rows);
         return;
     }
     reportPage = 0;
+    const WeekSources sources = input.loadSources(input.date, *input.employees);
     for (int page = 0; page <= last; ++page) {
         DrawPage(t, base, input, sources, form, page, rows);
         if (page != last)

@@ -15,8 +15,9 @@ struct EmployeeReportInput {
     QDate date;
     // The listed employees, in list order.
     const QVector<EmployeeRecord>* employees = nullptr;
-    // Reads the override rows and templates of the date's week, once per drawing.
-    std::function<WeekSources(const QDate&)> loadSources;
+    // Reads the templates and the override rows of the date's week for the employees drawn,
+    // once per drawing.
+    std::function<WeekSources(const QDate&, const QVector<EmployeeRecord>&)> loadSources;
     int hourFormat = 24;
     bool landscape = true;
 };

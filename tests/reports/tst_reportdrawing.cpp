@@ -94,14 +94,16 @@ struct Fixture {
     QVector<EmployeeRecord> employees;
     WeekSources sources;
     int loads = 0;
+    qsizetype asked = 0; // employees whose rows the last load was asked for
 
     EmployeeReportInput input(const QDate& date = Thursday, int hourFormat = Hours24,
                               bool landscape = true) {
         EmployeeReportInput in;
         in.date = date;
         in.employees = &employees;
-        in.loadSources = [this](const QDate& parityDate) {
+        in.loadSources = [this](const QDate& parityDate, const QVector<EmployeeRecord>& drawn) {
             ++loads;
+            asked = drawn.size();
             WeekSources copy = sources;
             copy.weekStart = WeekStartDate(parityDate);
             copy.evenWeek = IsEvenWeek(parityDate);
@@ -328,6 +330,7 @@ void TestReportDrawing::dayTextRowsAndPages() {
     QCOMPARE(footer.size, Printer);
     QVERIFY(!footer.bold);
     QCOMPARE(f.loads, 1);
+    QCOMPARE(f.asked, rows);
 }
 
 void TestReportDrawing::dayTextShifts_data() {
@@ -455,6 +458,7 @@ void TestReportDrawing::printerGetsEveryPage() {
     // No page after the last: the last footer is the last thing drawn.
     QCOMPARE(t.items.last().text, QString("Page 2"));
     QCOMPARE(f.loads, 1);
+    QCOMPARE(f.asked, 40);
 }
 
 void TestReportDrawing::weekTextShifts_data() {

@@ -350,8 +350,8 @@ ReportChoice ReportsTab::Choice() const {
     EmployeeReportInput& input = choice.employees;
     input.date = ParseDateText(mebPrintDate->maskedText());
     input.employees = &state.Employees;
-    input.loadSources = [&db](const QDate& date) {
-        return OrFatal([&] { return LoadWeekSources(db, date); });
+    input.loadSources = [&db](const QDate& date, const QVector<EmployeeRecord>& drawn) {
+        return OrFatal([&] { return LoadWeekSources(db, date, drawn); });
     };
     input.hourFormat = state.HourFormat;
     input.landscape = state.Landscape;
