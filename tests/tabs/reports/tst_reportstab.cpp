@@ -8,6 +8,7 @@
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <memory>
@@ -353,6 +355,8 @@ void TestReportsTab::reportDateGoesToDayTab() {
     ReportsTab* tab = enterReports(*form);
     chooseDayText(*form);
     typePrintDate(*form, "05021996");
+    QVERIFY(!tab->mebPrintDate->hasFocus());
+    QCOMPARE(QApplication::focusWidget(), form->tabSchedule->tabBar());
     QTRY_COMPARE(form->state.DayDate, Thursday);
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("05-02-1996"));
     const QImage shown = tab->picPreview->Image();
