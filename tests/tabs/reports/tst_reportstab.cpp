@@ -84,6 +84,7 @@ private slots:
     void pagesAreClamped();
     void reportDateGoesToDayTab();
     void templateReportNeedsChoice();
+    void previewFollowsHourFormatAndFilter();
     void printsEveryPageToPdf();
     void cancelledPrintPrintsNothing();
     void failingPrinterShowsError();
@@ -393,6 +394,35 @@ void TestReportsTab::templateReportNeedsChoice() {
     ClickTab(form->tabSchedule, ReportsTabIndex);
     QVERIFY(tab->lstTemps->selectedItems().isEmpty());
     QVERIFY(isBlank(tab->picPreview->Image()));
+}
+
+void TestReportsTab::previewFollowsHourFormatAndFilter() {
+    ArrangeFixture(path, [](QSqlDatabase& db) {
+        ShiftRecord shifts;
+        shifts.in(4, 1) = QTime(8, 0);
+        shifts.out(4, 1) = QTime(16, 0);
+        const qint64 early = InsertTemplate(db, "Early", shifts);
+        InsertTemplate(db, "Late", {});
+        AddFixtureEmployee(db, "a", "Adam", early, early);
+        AddFixtureEmployee(db, "b", "Berta");
+    });
+    DialogAnswerer answerer;
+    auto form = openForm();
+    ReportsTab* tab = enterReports(*form);
+    chooseDayText(*form);
+    typePrintDate(*form, "05021996");
+    QTRY_COMPARE(form->state.DayDate, Thursday);
+    const QImage hours24 = tab->picPreview->Image();
+    QTest::mouseClick(form->chkHours, Qt::LeftButton);
+    QCOMPARE(form->state.HourFormat, 12);
+    const QImage hours12 = tab->picPreview->Image();
+    QVERIFY(hours12 != hours24);
+    form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("Late"));
+    QVERIFY(form->state.Employees.isEmpty());
+    QVERIFY(isBlank(tab->picPreview->Image()));
+    form->cboSchedules->setCurrentIndex(0);
+    QVERIFY(tab->picPreview->Image() == hours12);
+    QVERIFY(answerer.allAnswered());
 }
 
 void TestReportsTab::printsEveryPageToPdf() {
