@@ -296,12 +296,12 @@ void frmSchedule::HandDate(int tab, const QString& text) {
     tabs[tab]->TakeDate(text);
 }
 
-QString frmSchedule::DateTextOf(int tab) const {
-    return tabs[tab]->DateText();
+void frmSchedule::CommitDate(int tab, const QString& text) {
+    tabs[tab]->CommitDate(text);
 }
 
-void frmSchedule::CommitDateBox(int tab) {
-    tabs[tab]->CommitDateBox();
+QString frmSchedule::DateTextOf(int tab) const {
+    return tabs[tab]->DateText();
 }
 
 void frmSchedule::SelectTab(int tab) {

@@ -48,7 +48,7 @@ public:
     bool EmployeesChanged() override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
-    void CommitDateBox(int tab) override;
+    void CommitDate(int tab, const QString& text) override;
     void SelectTab(int tab) override;
 
     // Counts the employees and allocates DayMap, RowChanged and WeekTable anew; false when the

@@ -12,7 +12,7 @@ constexpr int MonthLengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31
 // Days before the first of each month in a common year; from March on a leap year adds one.
 constexpr int DaysBeforeMonth[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
-const char* const WeekdayNames[DaysInWeek] = {
+const char* const WeekdayNameTexts[DaysInWeek] = {
     QT_TRANSLATE_NOOP("Weekdays", "Sunday"),   QT_TRANSLATE_NOOP("Weekdays", "Monday"),
     QT_TRANSLATE_NOOP("Weekdays", "Tuesday"),  QT_TRANSLATE_NOOP("Weekdays", "Wednesday"),
     QT_TRANSLATE_NOOP("Weekdays", "Thursday"), QT_TRANSLATE_NOOP("Weekdays", "Friday"),
@@ -113,5 +113,12 @@ bool IsEvenWeek(const QDate& date) {
 }
 
 QString WeekdayName(int dayIndex) {
-    return QCoreApplication::translate("Weekdays", WeekdayNames[dayIndex]);
+    return QCoreApplication::translate("Weekdays", WeekdayNameTexts[dayIndex]);
+}
+
+std::array<QString, 7> WeekdayNames() {
+    std::array<QString, 7> table;
+    for (int day = 0; day < DaysInWeek; ++day)
+        table[day] = WeekdayName(day);
+    return table;
 }

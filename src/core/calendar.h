@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <array>
 
 // Week arithmetic of the schedules. Weeks run Sunday to Saturday; weekday numbers are
 // Sunday = 1 ... Saturday = 7.
@@ -10,6 +11,8 @@
 int WeekdayNumber(const QDate& date);
 // "Sunday" ... "Saturday", translated, by day index (0 = Sunday).
 QString WeekdayName(int dayIndex);
+// The seven names, index 0 = Sunday; a date of weekday number w is entry w - 1.
+std::array<QString, 7> WeekdayNames();
 
 // The dates a date box "##-##-####" can show: 01-01-0001 to 12-31-9999.
 inline const QDate FirstDateBoxDate = QDate(1, 1, 1);

@@ -47,6 +47,8 @@ struct ScheduleState {
     int HourFormat = 24;
     QString TimeMask = QStringLiteral("##:##");
     double PreviewFontSize = 3;
+    // The page of a paged report that the preview shows, from 0.
+    int ReportPage = 0;
     int DayQuarterTwips = 180, DayRowTwips = 195, DayHoursShown = 8, DayRowsShown = 13,
         DayCellsPerHour = 4;
     int TemplateQuarterTwips = 180, TemplateRowTwips = 195, TemplateHoursShown = 8,

@@ -229,6 +229,24 @@ QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start) {
     return result;
 }
 
+QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start,
+                                     const QStringList& userids) {
+    QVariantList values{DateToStored(start)};
+    for (const QString& userid : userids)
+        values << userid;
+    QStringList marks(userids.size(), QStringLiteral("?"));
+    QSqlQuery query = ExecOrThrow(db,
+                                  "Select * from UserSchedule where StartDate = ? and Userid in (" +
+                                      marks.join(", ") + ")",
+                                  values);
+    const QVector<int> columns = shiftColumns(query.record());
+    const int userid = query.record().indexOf("Userid");
+    QVector<WeekRecord> result;
+    while (query.next())
+        result.push_back({query.value(userid).toString(), start, shiftsFrom(query, columns)});
+    return result;
+}
+
 std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid,
                                          const QDate& start) {
     QSqlQuery query =

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlRecord>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <optional>
 
@@ -50,6 +51,9 @@ void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id);
 
 // Override rows of one week (StartDate = start), and of one employee and week.
 QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start);
+// The override rows of one week of some employees only.
+QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start,
+                                     const QStringList& userids);
 std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid,
                                          const QDate& start);
 // Writes the row for (userid, start), adding it when there is none.

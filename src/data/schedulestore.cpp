@@ -95,11 +95,25 @@ QString UseridKey(const QString& userid) {
     return key;
 }
 
-WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate) {
+namespace {
+
+// Bound parameters per statement stay well below the engine's limit.
+constexpr int MostUseridsPerQuery = 500;
+
+WeekSources weekSources(QSqlDatabase& db, const QDate& parityDate,
+                        const QVector<EmployeeRecord>* only) {
     WeekSources sources;
     sources.weekStart = WeekStartDate(parityDate);
     sources.evenWeek = IsEvenWeek(parityDate);
-    const QVector<WeekRecord> rows = QueryWeekRecords(db, sources.weekStart);
+    QVector<WeekRecord> rows;
+    if (only && only->size() <= MostUseridsPerQuery) {
+        QStringList userids;
+        for (const EmployeeRecord& employee : *only)
+            userids << employee.userid;
+        rows = QueryWeekRecords(db, sources.weekStart, userids);
+    } else {
+        rows = QueryWeekRecords(db, sources.weekStart);
+    }
     sources.overrides.reserve(rows.size());
     // A look-up takes the first row found for an employee.
     for (const WeekRecord& row : rows) {
@@ -112,6 +126,17 @@ WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate) {
     for (const TemplateRecord& weekTemplate : templates)
         sources.templates.insert(weekTemplate.id, weekTemplate);
     return sources;
+}
+
+} // namespace
+
+WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate) {
+    return weekSources(db, parityDate, nullptr);
+}
+
+WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate,
+                            const QVector<EmployeeRecord>& employees) {
+    return weekSources(db, parityDate, &employees);
 }
 
 const TemplateRecord* EmployeeTemplate(const WeekSources& sources, const EmployeeRecord& employee) {

@@ -31,6 +31,10 @@ QString UseridKey(const QString& userid);
 
 // The sources of the week of parityDate, with that date's parity.
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate);
+// As LoadWeekSources, with the override rows of these employees only: a page of a report
+// reads no more than it shows.
+WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate,
+                            const QVector<EmployeeRecord>& employees);
 
 // The employee's template for the week's parity: SchTempIdWeek2 in even weeks, SchTempIdWeek1
 // in odd ones; nullptr when the field is 0 or names no template.

@@ -74,8 +74,8 @@ public:
     virtual void HandDate(int tab, const QString& text) = 0;
     // The text another tab's date box shows.
     virtual QString DateTextOf(int tab) const = 0;
-    // Commits another tab's date box as it stands, after the running handler has returned.
-    virtual void CommitDateBox(int tab) = 0;
+    // Writes a date text into another tab's date box and commits it after the running handler.
+    virtual void CommitDate(int tab, const QString& text) = 0;
     // Makes a tab the current one, through the ordinary tab switch.
     virtual void SelectTab(int tab) = 0;
 
@@ -107,7 +107,7 @@ public:
     virtual void EmployeesChanged() {}
     // A date written into this tab's date box by another tab, and the box's text.
     virtual void TakeDate(const QString& /*text*/) {}
+    // As TakeDate, then the box is committed as when the user leaves it.
+    virtual void CommitDate(const QString& text) { TakeDate(text); }
     virtual QString DateText() const { return {}; }
-    // Commits the date box as it stands, after the running handler has returned.
-    virtual void CommitDateBox() {}
 };

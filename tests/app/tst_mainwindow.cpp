@@ -117,14 +117,20 @@ void MainWindowTest::tabFromSaveGoesToCancelWhenEnabled() {
 void MainWindowTest::tabLeavesADateBox_data() {
     QTest::addColumn<int>("tab");
     QTest::addColumn<QString>("box");
-    QTest::newRow("week date") << int(WeekTabIndex) << "mebWeekDate";
-    QTest::newRow("report date") << int(ReportsTabIndex) << "mebPrintDate";
+    // The report date shows for the day and week reports only.
+    QTest::addColumn<QString>("option");
+    QTest::newRow("week date") << int(WeekTabIndex) << "mebWeekDate" << QString();
+    QTest::newRow("report date") << int(ReportsTabIndex) << "mebPrintDate"
+                                 << "optType(1)";
 }
 
 void MainWindowTest::tabLeavesADateBox() {
     QFETCH(int, tab);
     QFETCH(QString, box);
+    QFETCH(QString, option);
     form->tabSchedule->setCurrentIndex(tab);
+    if (!option.isEmpty())
+        QTest::mouseClick(form->findChild<QAbstractButton*>(option), Qt::LeftButton);
     auto* date = form->findChild<MaskedEdit*>(box);
     QVERIFY(date && date->isVisible());
     date->setFocus();

@@ -294,10 +294,6 @@ QString DayTab::DateText() const {
     return mebDate->maskedText();
 }
 
-void DayTab::CommitDateBox() {
-    CommitDate(mebDate->maskedText());
-}
-
 void DayTab::Cancel() {
     ClearDay();
     grid->ClearToGridLines();

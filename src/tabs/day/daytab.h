@@ -32,7 +32,6 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
-    void CommitDateBox() override;
 
     void EnterDayTab();
     // Loads DayDate for the listed employees and redraws the grid; false when the day could not
@@ -44,7 +43,7 @@ public:
     // Writes the changed rows of the day; false after an engine error, which has been shown.
     bool SaveDaySchedule();
     // Puts a date text into mebDate and commits it after the running handler returns.
-    void CommitDate(const QString& text);
+    void CommitDate(const QString& text) override;
 
     QLabel* lblDate = nullptr;
     MaskedEdit* mebDate = nullptr;

@@ -1,28 +1,310 @@
 #include "tabs/reports/reportstab.h"
 
 #include "core/datetext.h"
+#include "data/database.h"
+#include "data/records.h"
+#include "data/schedulestore.h"
+#include "dialogs/dialogsupport.h"
+#include "dialogs/frmkmessage.h"
+#include "reports/painttarget.h"
+#include "reports/reportgeometry.h"
+#include "tabs/reports/reportpreview.h"
 #include "tabs/templatelists.h"
+#include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QLabel>
 #include <QListWidget>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+constexpr int GraphicalIndex = 0;
+constexpr int TextIndex = 1;
+constexpr int LandscapeIndex = 0;
+constexpr int PortraitIndex = 1;
+constexpr int SmallestZoomIndex = 3;
+
+// Preview zoom: the item, its factor over the smallest size.
+struct ZoomStep {
+    const char* text;
+    int factor;
+};
+constexpr ZoomStep ZoomSteps[] = {{QT_TRANSLATE_NOOP("ReportsTab", "100%"), 4},
+                                  {QT_TRANSLATE_NOOP("ReportsTab", "75%"), 3},
+                                  {QT_TRANSLATE_NOOP("ReportsTab", "50%"), 2},
+                                  {QT_TRANSLATE_NOOP("ReportsTab", "25%"), 1}};
+constexpr double PointsPerZoomStep = 3;
+
+// The preview at the smallest zoom, in twips, landscape.
+constexpr int PreviewLong = 4025;
+constexpr int PreviewShort = 3125;
+// The container by orientation, in twips.
+struct ContainerPlace {
+    int top, width, height;
+};
+constexpr ContainerPlace LandscapeContainer{660, 4325, 3425};
+constexpr ContainerPlace PortraitContainer{360, 3425, 4325};
+constexpr int ContainerLeft = 3615;
+constexpr int ScrollBarGap = 20;
+constexpr int ScrollBarThickness = 255;
+// A grey margin shows above and left of the page at scroll value 0, and beyond its far edge.
+constexpr int PreviewMargin = 100;
+constexpr int ScrollSlack = 300;
+constexpr int ScrollSmallChange = 500;
+constexpr int ScrollLargeChange = 3000;
+
+struct Placed {
+    const char* name;
+    const char* caption;
+    int left, top, width, height;
+};
+constexpr Placed TypeButtons[] = {
+    {"optType(0)", QT_TRANSLATE_NOOP("ReportsTab", " ScheduleTemplate"), 50, 350, 1680, 315},
+    {"optType(1)", QT_TRANSLATE_NOOP("ReportsTab", " Day Schedule"), 50, 700, 1605, 315},
+    {"optType(2)", QT_TRANSLATE_NOOP("ReportsTab", " Week Schedule"), 50, 1050, 1605, 315}};
+constexpr Placed FormatButtons[] = {
+    {"optFormat(0)", QT_TRANSLATE_NOOP("ReportsTab", "Graphical"), 50, 350, 1005, 285},
+    {"optFormat(1)", QT_TRANSLATE_NOOP("ReportsTab", "Text"), 45, 675, 870, 285}};
+constexpr Placed OrientationButtons[] = {
+    {"optOrientation(0)", QT_TRANSLATE_NOOP("ReportsTab", "Landscape"), 90, 315, 1185, 255},
+    {"optOrientation(1)", QT_TRANSLATE_NOOP("ReportsTab", "Portrait"), 100, 630, 1185, 255}};
+
+QString translated(const char* text) {
+    return QCoreApplication::translate("ReportsTab", text);
+}
+
+QGroupBox* frame(QWidget* parent, const Placed& place) {
+    auto* box = new QGroupBox(translated(place.caption), parent);
+    box->setObjectName(place.name);
+    box->setAccessibleName(box->title());
+    box->setFont(SansFont(DialogPoints));
+    PlaceTwips(box, place.left, place.top, place.width, place.height);
+    return box;
+}
+
+template <std::size_t N>
+void optionButtons(QGroupBox* box, const Placed (&places)[N], std::array<QRadioButton*, N>& out) {
+    for (std::size_t i = 0; i < N; ++i) {
+        auto* button = new QRadioButton(translated(places[i].caption), box);
+        button->setObjectName(places[i].name);
+        button->setAccessibleName(button->text().trimmed());
+        PlaceTwips(button, places[i].left, places[i].top, places[i].width, places[i].height);
+        out[i] = button;
+    }
+}
+
+template <std::size_t N> int checkedIndex(const std::array<QRadioButton*, N>& buttons) {
+    for (std::size_t i = 0; i < N; ++i)
+        if (buttons[i]->isChecked())
+            return int(i);
+    return -1;
+}
+
+// A button taken out of the keyboard's tab order is still reached with the mouse.
+void takeOutOfTabOrder(QWidget* control) {
+    control->setFocusPolicy(Qt::ClickFocus);
+}
+
+QTabWidget* tabControlOf(QWidget* widget) {
+    for (QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* tabs = qobject_cast<QTabWidget*>(parent))
+            return tabs;
+    return nullptr;
+}
+
+QString defaultPdfPath() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return folder + QStringLiteral("/kestrane-report.pdf");
+}
+
+} // namespace
 
 ReportsTab::ReportsTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
+    buildOptions(canvas);
+    buildPreview(canvas);
+    connectControls();
+}
+
+void ReportsTab::buildOptions(QWidget* canvas) {
+    fraType = frame(
+        canvas, {"fraType", QT_TRANSLATE_NOOP("ReportsTab", "Report Type"), 150, 675, 1755, 1440});
+    optionButtons(fraType, TypeButtons, optType);
+    fraFormat = frame(canvas, {"fraFormat", QT_TRANSLATE_NOOP("ReportsTab", "Report Format"), 150,
+                               2145, 1755, 1005});
+    optionButtons(fraFormat, FormatButtons, optFormat);
+    fraSetup = frame(canvas,
+                     {"fraSetup", QT_TRANSLATE_NOOP("ReportsTab", "Setup"), 1980, 675, 1605, 2475});
+    fraZoom = frame(
+        fraSetup, {"fraZoom", QT_TRANSLATE_NOOP("ReportsTab", "Preview Zoom"), 90, 270, 1425, 825});
+    cboPrev = new QComboBox(fraZoom);
+    cboPrev->setObjectName("cboPrev");
+    cboPrev->setAccessibleName(tr("Preview zoom"));
+    PlaceTwips(cboPrev, 90, 300, 1245, 315);
+    fraOrientation =
+        frame(fraSetup, {"fraOrientation", QT_TRANSLATE_NOOP("ReportsTab", "Orientation"), 90, 1485,
+                         1425, 915});
+    optionButtons(fraOrientation, OrientationButtons, optOrientation);
+
     lstTemps = new QListWidget(canvas);
     lstTemps->setObjectName("lstTemps");
     lstTemps->setAccessibleName(tr("Templates"));
+    lstTemps->setFont(SansFont(DialogPoints));
     PlaceTwips(lstTemps, 150, 3210, 2415, 1035);
+    Label7 = BorderedLabel(canvas, tr("Date"), QFrame::Panel | QFrame::Sunken);
+    Label7->setObjectName("Label7");
+    Label7->setAccessibleName(tr("Date"));
+    Label7->setAlignment(Qt::AlignCenter);
+    Label7->setFont(SansFont(DialogPoints));
+    PlaceTwips(Label7, 150, 3525, 1065, 315);
     mebPrintDate = new MaskedEdit(canvas);
     mebPrintDate->setObjectName("mebPrintDate");
     mebPrintDate->setAccessibleName(tr("Report date"));
     mebPrintDate->setMask("##-##-####");
+    mebPrintDate->setFont(SansFont(DialogPoints));
     PlaceTwips(mebPrintDate, 150, 3855, 1065, 345);
+
+    Label12 = new QLabel(tr("Page"), canvas);
+    Label12->setObjectName("Label12");
+    Label12->setAccessibleName(tr("Page"));
+    Label12->setFont(SansFont(DialogPoints));
+    PlaceTwips(Label12, 2820, 3720, 435, 255);
+    cmdPageDown = new QPushButton(tr("-"), canvas);
+    cmdPageDown->setObjectName("cmdPageDown");
+    cmdPageDown->setAccessibleName(tr("Previous page"));
+    PlaceTwips(cmdPageDown, 3285, 3555, 255, 285);
+    cmdPageUp = new QPushButton(tr("+"), canvas);
+    cmdPageUp->setObjectName("cmdPageUp");
+    cmdPageUp->setAccessibleName(tr("Next page"));
+    PlaceTwips(cmdPageUp, 3285, 3855, 255, 285);
+}
+
+void ReportsTab::buildPreview(QWidget* canvas) {
+    picContainer = new QWidget(canvas);
+    picContainer->setObjectName("picContainer");
+    picContainer->setAccessibleName(tr("Report preview frame"));
+    picContainer->setAutoFillBackground(true);
+    QPalette grey = picContainer->palette();
+    grey.setColor(QPalette::Window, QColor(128, 128, 128));
+    picContainer->setPalette(grey);
+    containerWidth = LandscapeContainer.width;
+    containerHeight = LandscapeContainer.height;
+    PlaceTwips(picContainer, ContainerLeft, LandscapeContainer.top, containerWidth,
+               containerHeight);
+    picPreview = new ReportPreview(picContainer);
+    picPreview->setObjectName("picPreview");
+    picPreview->setAccessibleName(tr("Report preview"));
+    PlaceTwips(picPreview, PreviewMargin, PreviewMargin, PreviewLong, PreviewShort);
+
+    hscLeft = new QScrollBar(Qt::Horizontal, canvas);
+    hscLeft->setObjectName("hscLeft");
+    hscLeft->setAccessibleName(tr("Preview across"));
+    vscTop = new QScrollBar(Qt::Vertical, canvas);
+    vscTop->setObjectName("vscTop");
+    vscTop->setAccessibleName(tr("Preview down"));
+    for (QScrollBar* bar : {hscLeft, vscTop}) {
+        bar->setRange(0, 0);
+        bar->setSingleStep(ScrollSmallChange);
+        bar->setPageStep(ScrollLargeChange);
+    }
+    PlaceTwips(hscLeft, ContainerLeft, LandscapeContainer.top + containerHeight + ScrollBarGap,
+               containerWidth, ScrollBarThickness);
+    PlaceTwips(vscTop, ContainerLeft + containerWidth + ScrollBarGap, LandscapeContainer.top,
+               ScrollBarThickness, containerHeight);
+}
+
+void ReportsTab::connectControls() {
+    for (QRadioButton* button : optType)
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optType_Click();
+        });
+    for (QRadioButton* button : optFormat)
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optFormat_Click();
+        });
+    for (QRadioButton* button : optOrientation)
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                optOrientation_Click();
+        });
+    for (auto* button : {optType[0], optType[1], optType[2], optFormat[0], optFormat[1],
+                         optOrientation[0], optOrientation[1]})
+        button->installEventFilter(this);
+    connect(cboPrev, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            cboPrev_Click();
+    });
+    connect(lstTemps, &QListWidget::itemSelectionChanged, this, [this] { DrawReport(); });
+    mebPrintDate->installEventFilter(this);
+    connect(mebPrintDate, &MaskedEdit::enterOrTabPressed, this, &ReportsTab::mebPrintDate_KeyPress);
+    connect(mebPrintDate, &MaskedEdit::lostFocus, this, [this] {
+        if (ignoreFocusOut)
+            ignoreFocusOut = false;
+        else
+            mebPrintDate_LostFocus();
+    });
+    connect(cmdPageUp, &QPushButton::clicked, this, &ReportsTab::cmdPageUp_Click);
+    connect(cmdPageDown, &QPushButton::clicked, this, &ReportsTab::cmdPageDown_Click);
+    connect(hscLeft, &QScrollBar::valueChanged, this, &ReportsTab::ScrollPreview);
+    connect(vscTop, &QScrollBar::valueChanged, this, &ReportsTab::ScrollPreview);
+    connect(host.Bar().print, &QPushButton::clicked, this, &ReportsTab::cmdPrint_Click);
+}
+
+bool ReportsTab::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut) {
+        if (watched == mebPrintDate) {
+            // Another window taking the focus (a question, a popup) does not leave the box.
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            ignoreFocusOut =
+                reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        } else if (auto* button = qobject_cast<QRadioButton*>(watched)) {
+            takeOutOfTabOrder(button);
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ReportsTab::EnterReportsTab() {
     host.SetBar(ReportsTabIndex);
-    if (!state.Loading)
-        state.ReportFirstEntry = false;
+    if (cboPrev->count() == 0) {
+        for (const ZoomStep& step : ZoomSteps)
+            cboPrev->addItem(translated(step.text));
+        cboPrev->setCurrentIndex(SmallestZoomIndex);
+    }
+    if (!state.ReportFirstEntry || state.Loading)
+        return;
+    for (QRadioButton* button : {optFormat[GraphicalIndex], optType[int(ReportType::Template)],
+                                 optOrientation[LandscapeIndex]}) {
+        button->setChecked(true);
+        takeOutOfTabOrder(button);
+    }
+    optOrientation[PortraitIndex]->setEnabled(false);
+    state.Landscape = true;
+    state.ReportFirstEntry = false;
+    if (host.Bar().templateFilter->count() == 0)
+        FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+    if (ParseDateText(mebPrintDate->maskedText()).isValid())
+        return;
+    mebPrintDate->setText(::DateText(QDate::currentDate()));
+    // The commit runs as when the user leaves the box, after the running handler.
+    QTimer::singleShot(0, this, &ReportsTab::mebPrintDate_LostFocus);
 }
 
 void ReportsTab::Arrive() {
@@ -48,4 +330,162 @@ QString ReportsTab::DateText() const {
     return mebPrintDate->maskedText();
 }
 
-void ReportsTab::DrawReport() {}
+ReportType ReportsTab::SelectedType() const {
+    return ReportType(std::max(0, checkedIndex(optType)));
+}
+
+ReportChoice ReportsTab::Choice() const {
+    ReportChoice choice;
+    choice.firstEntry = state.ReportFirstEntry;
+    choice.type = SelectedType();
+    choice.form = checkedIndex(optFormat) == TextIndex ? ReportForm::Text : ReportForm::Graphical;
+    const QListWidgetItem* item = lstTemps->currentItem();
+    const QString name = item && item->isSelected() ? item->text() : QString();
+    QSqlDatabase& db = host.Database();
+    choice.chosenTemplate = [&db, name]() -> std::optional<TemplateRecord> {
+        if (name.isEmpty())
+            return std::nullopt;
+        // A template that cannot be read (reported) is drawn as none.
+        return TryRead([&] { return FindTemplateByName(db, name); }).value_or(std::nullopt);
+    };
+    EmployeeReportInput& input = choice.employees;
+    input.date = ParseDateText(mebPrintDate->maskedText());
+    input.employees = &state.Employees;
+    input.loadSources = [&db](const QDate& date, const QVector<EmployeeRecord>& drawn) {
+        // Sources that cannot be read (reported) draw the employees without shifts.
+        return TryRead([&] { return LoadWeekSources(db, date, drawn); }).value_or(WeekSources{});
+    };
+    input.hourFormat = state.HourFormat;
+    input.landscape = state.Landscape;
+    return choice;
+}
+
+void ReportsTab::DrawReport(ReportTarget& target, double base) {
+    ::DrawReport(target, base, Choice(), state.ReportPage);
+}
+
+void ReportsTab::DrawReport() {
+    ImageTarget target(picPreview->Image());
+    DrawReport(target, state.PreviewFontSize);
+    picPreview->update();
+}
+
+void ReportsTab::optType_Click() {
+    const ReportType type = SelectedType();
+    if (type == ReportType::Week) {
+        optFormat[TextIndex]->setChecked(true);
+        optFormat[GraphicalIndex]->setEnabled(false);
+        optOrientation[LandscapeIndex]->setChecked(true);
+        optOrientation[PortraitIndex]->setEnabled(false);
+        takeOutOfTabOrder(optFormat[TextIndex]);
+        takeOutOfTabOrder(optOrientation[LandscapeIndex]);
+    } else {
+        optFormat[GraphicalIndex]->setEnabled(true);
+        optOrientation[PortraitIndex]->setEnabled(!optFormat[GraphicalIndex]->isChecked());
+    }
+    const bool templateReport = type == ReportType::Template;
+    lstTemps->setVisible(templateReport);
+    mebPrintDate->setVisible(!templateReport);
+    if (templateReport && lstTemps->count() == 0)
+        FillTemplateList(host.Database(), lstTemps);
+    state.ReportPage = 0;
+    DrawReport();
+}
+
+void ReportsTab::optFormat_Click() {
+    if (optFormat[GraphicalIndex]->isChecked()) {
+        optOrientation[LandscapeIndex]->setChecked(true);
+        takeOutOfTabOrder(optOrientation[LandscapeIndex]);
+        optOrientation[PortraitIndex]->setEnabled(false);
+    } else {
+        optOrientation[PortraitIndex]->setEnabled(true);
+    }
+    DrawReport();
+}
+
+void ReportsTab::optOrientation_Click() {
+    hscLeft->hide();
+    vscTop->hide();
+    picContainer->hide();
+    state.Landscape = optOrientation[LandscapeIndex]->isChecked();
+    const ContainerPlace& place = state.Landscape ? LandscapeContainer : PortraitContainer;
+    containerWidth = place.width;
+    containerHeight = place.height;
+    PlaceTwips(picContainer, ContainerLeft, place.top, place.width, place.height);
+    cboPrev_Click();
+    PlaceTwips(hscLeft, ContainerLeft, place.top + place.height + ScrollBarGap, place.width,
+               ScrollBarThickness);
+    PlaceTwips(vscTop, ContainerLeft + place.width + ScrollBarGap, place.top, ScrollBarThickness,
+               place.height);
+    picContainer->show();
+    hscLeft->show();
+    vscTop->show();
+}
+
+void ReportsTab::cboPrev_Click() {
+    const int index = cboPrev->currentIndex();
+    if (index < 0)
+        return;
+    const int baseWidth = state.Landscape ? PreviewLong : PreviewShort;
+    const int baseHeight = state.Landscape ? PreviewShort : PreviewLong;
+    hscLeft->setValue(0);
+    vscTop->setValue(0);
+    const int factor = ZoomSteps[index].factor;
+    state.PreviewFontSize = PointsPerZoomStep * factor;
+    const int width = baseWidth * factor;
+    const int height = baseHeight * factor;
+    picPreview->resize(Px(width), Px(height));
+    hscLeft->setMaximum(width - containerWidth + ScrollSlack);
+    vscTop->setMaximum(height - containerHeight + ScrollSlack);
+    DrawReport();
+}
+
+void ReportsTab::ScrollPreview() {
+    picPreview->move(Px(PreviewMargin - hscLeft->value()), Px(PreviewMargin - vscTop->value()));
+}
+
+void ReportsTab::mebPrintDate_KeyPress(int) {
+    if (QTabWidget* tabs = tabControlOf(mebPrintDate))
+        tabs->setFocus(Qt::TabFocusReason);
+}
+
+void ReportsTab::mebPrintDate_LostFocus() {
+    const QString text = mebPrintDate->maskedText();
+    if (!ParseDateText(text).isValid())
+        return;
+    host.CommitDate(DayTabIndex, text);
+    DrawReport();
+}
+
+void ReportsTab::cmdPageUp_Click() {
+    ++state.ReportPage;
+    DrawReport();
+}
+
+void ReportsTab::cmdPageDown_Click() {
+    --state.ReportPage;
+    DrawReport();
+}
+
+void ReportsTab::cmdPrint_Click() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(state.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    // Without a printer the dialog offers a PDF file only, and needs its name beforehand.
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        printer.setOutputFileName(defaultPdfPath());
+    QPrintDialog dialog(&printer, host.Window());
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    PrintTo(printer);
+}
+
+void ReportsTab::PrintTo(QPrinter& printer) {
+    PageTarget target(printer);
+    DrawReport(target, PrinterBaseSize);
+    if (!target.Failed())
+        return;
+    const QString where =
+        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    ShowMessage(tr("The report could not be printed on %1.").arg(where), tr("Error"), MessageInfo,
+                host.Window());
+}

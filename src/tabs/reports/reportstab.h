@@ -1,15 +1,26 @@
 #pragma once
 
+#include "reports/drawreport.h"
 #include "tabs/tab.h"
 
 #include <QObject>
+#include <array>
 
 class MaskedEdit;
+class QComboBox;
+class QGroupBox;
+class QLabel;
 class QListWidget;
+class QPrinter;
+class QPushButton;
+class QRadioButton;
+class QScrollBar;
 class QWidget;
+class ReportPreview;
+class ReportTarget;
 
-// The Reports tab. For now it holds the report date box and the template list that the tab
-// switch fills, and sets the bar; the report setup and preview are built on top of it.
+// The Reports tab: the report type, form and setup, the template list or the report date, the
+// preview with its zoom, scrolling and paging, and printing through the bar's Print button.
 class ReportsTab : public QObject, public Tab {
     Q_OBJECT
 public:
@@ -24,12 +35,56 @@ public:
     QString DateText() const override;
 
     void EnterReportsTab();
+    // Draws the report the options select on the preview.
     void DrawReport();
+    void DrawReport(ReportTarget& target, double base);
+    // Prints the report on a printer already set up; a failure is shown as an error.
+    void PrintTo(QPrinter& printer);
 
-    MaskedEdit* mebPrintDate = nullptr;
+    QGroupBox* fraType = nullptr;
+    std::array<QRadioButton*, 3> optType{};
+    QGroupBox* fraFormat = nullptr;
+    std::array<QRadioButton*, 2> optFormat{};
+    QGroupBox* fraSetup = nullptr;
+    QGroupBox* fraZoom = nullptr;
+    QComboBox* cboPrev = nullptr;
+    QGroupBox* fraOrientation = nullptr;
+    std::array<QRadioButton*, 2> optOrientation{};
     QListWidget* lstTemps = nullptr;
+    QLabel* Label7 = nullptr;
+    MaskedEdit* mebPrintDate = nullptr;
+    QLabel* Label12 = nullptr;
+    QPushButton* cmdPageDown = nullptr;
+    QPushButton* cmdPageUp = nullptr;
+    QWidget* picContainer = nullptr;
+    ReportPreview* picPreview = nullptr;
+    QScrollBar* hscLeft = nullptr;
+    QScrollBar* vscTop = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildOptions(QWidget* canvas);
+    void buildPreview(QWidget* canvas);
+    void connectControls();
+    ReportChoice Choice() const;
+    ReportType SelectedType() const;
+    void optType_Click();
+    void optFormat_Click();
+    void optOrientation_Click();
+    void cboPrev_Click();
+    void mebPrintDate_KeyPress(int key);
+    void mebPrintDate_LostFocus();
+    void cmdPageUp_Click();
+    void cmdPageDown_Click();
+    void ScrollPreview();
+    void cmdPrint_Click();
+
     TabHost& host;
     ScheduleState& state;
+    // The container's size in twips, as the orientation sets it.
+    int containerWidth = 0;
+    int containerHeight = 0;
+    bool ignoreFocusOut = false;
 };

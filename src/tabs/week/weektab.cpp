@@ -430,8 +430,7 @@ void WeekTab::cmdDay_Click(int k) {
     // A save that failed keeps the week's edits on this tab.
     if (host.CurrentTab() != DayTabIndex)
         return;
-    host.HandDate(DayTabIndex, text);
-    host.CommitDateBox(DayTabIndex);
+    host.CommitDate(DayTabIndex, text);
 }
 
 // --- The week date box ---
@@ -442,10 +441,6 @@ void WeekTab::TakeDate(const QString& text) {
 
 QString WeekTab::DateText() const {
     return mebWeekDate->maskedText();
-}
-
-void WeekTab::CommitDateBox() {
-    CommitDate(mebWeekDate->maskedText());
 }
 
 void WeekTab::CommitDate(const QString& text) {

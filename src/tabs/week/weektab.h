@@ -35,7 +35,6 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
-    void CommitDateBox() override;
 
     void EnterWeekTab();
     // Writes the changed rows of the week; false after an engine error, which has been shown.
@@ -49,7 +48,7 @@ public:
     // Draws the grid and the cell texts.
     void DrawWeekGrid();
     // Puts a date text into mebWeekDate and commits it after the running handler returns.
-    void CommitDate(const QString& text);
+    void CommitDate(const QString& text) override;
 
     // The editor's text stored for the cell it is on.
     void CommitWeekCell();

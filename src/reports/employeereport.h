@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/employee.h"
+#include "data/schedulestore.h"
+
+#include <QDate>
+#include <QVector>
+#include <functional>
+
+class ReportTarget;
+
+// What the paged reports of the listed employees draw from.
+struct EmployeeReportInput {
+    // The report date; an invalid date draws nothing.
+    QDate date;
+    // The listed employees, in list order.
+    const QVector<EmployeeRecord>* employees = nullptr;
+    // Reads the templates and the override rows of the date's week for the employees drawn,
+    // once per drawing.
+    std::function<WeekSources(const QDate&, const QVector<EmployeeRecord>&)> loadSources;
+    int hourFormat = 24;
+    bool landscape = true;
+};
+
+// The day report of the date, as a table of shift times or as a chart. The preview gets page
+// reportPage, clamped into the report's pages and kept; the printer every page, with
+// reportPage set to 0.
+void DrawDayText(ReportTarget& target, double base, const EmployeeReportInput& input,
+                 int& reportPage);
+void DrawDayChart(ReportTarget& target, double base, const EmployeeReportInput& input,
+                  int& reportPage);
+// The week report of the date's week, as a table.
+void DrawWeekText(ReportTarget& target, double base, const EmployeeReportInput& input,
+                  int& reportPage);
+
+// Rows per page: the day reports one per unit of the page below its ten units of margins,
+// the week report half as many.
+int DayRowsPerPage(bool landscape);
+int WeekRowsPerPage(bool landscape);

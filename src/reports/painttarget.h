@@ -1,0 +1,58 @@
+#pragma once
+
+#include "reports/reporttarget.h"
+
+#include <QImage>
+#include <QPainter>
+
+class QPagedPaintDevice;
+
+// A report target that paints on a device with an untransformed painter, mapping report units
+// to device pixels itself, so that font sizes stay in points as they are on paper.
+class PaintTarget : public ReportTarget {
+public:
+    explicit PaintTarget(QPaintDevice& device);
+    ~PaintTarget() override;
+
+    void Line(QPointF from, QPointF to, const QColor& colour = Qt::black) override;
+    void FilledBox(QPointF corner, QPointF opposite, const QColor& colour) override;
+    // True when the device could not be painted on or not be finished.
+    bool Failed() const { return failed; }
+
+protected:
+    void DrawText(QPointF at, const QString& text) override;
+    double LineHeight() const override;
+    // The painter, begun on the device at first use; nullptr when the device refused it.
+    QPainter* Painter();
+    void EndPainting();
+    QPointF ToDevice(QPointF at) const;
+    QPen PenOf(const QColor& colour) const;
+
+    QPaintDevice& device;
+    QPainter painter;
+    bool failed = false;
+};
+
+// The preview picture: an image at the screen's 96 dots per inch.
+class ImageTarget : public PaintTarget {
+public:
+    explicit ImageTarget(QImage& image);
+    bool IsPrinter() const override { return false; }
+    void Clear() override;
+
+private:
+    QImage& image;
+};
+
+// The printer, or any paged device such as a PDF file: its pages get the report's pages.
+class PageTarget : public PaintTarget {
+public:
+    explicit PageTarget(QPagedPaintDevice& pages);
+    bool IsPrinter() const override { return true; }
+    void SetOrientation(int orientation) override;
+    void NewPage() override;
+    void EndDocument() override;
+
+private:
+    QPagedPaintDevice& pages;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "reports/reporttarget.h"
+
+#include <QVector>
+
+// What a report drew, one entry per operation, in report units.
+struct DrawnItem {
+    enum Kind { Text, Line, Box, NewPage, EndDocument };
+    Kind kind = Text;
+    QString text;
+    QPointF from;
+    QPointF to;
+    QString face;
+    double size = 0;
+    bool bold = false;
+    QColor colour;
+    int lineWidth = 1;
+};
+
+// A target that keeps what is drawn on it instead of painting, for checking and timing the
+// drawing. Its lines are as high as on the preview at 100% of the same scale.
+class RecordingTarget : public ReportTarget {
+public:
+    explicit RecordingTarget(bool printer = false) : printer(printer) {}
+
+    bool IsPrinter() const override { return printer; }
+    void Clear() override;
+    void SetOrientation(int value) override { orientation = value; }
+    void Line(QPointF from, QPointF to, const QColor& colour = Qt::black) override;
+    void FilledBox(QPointF corner, QPointF opposite, const QColor& colour) override;
+    void NewPage() override;
+    void EndDocument() override;
+
+    QVector<DrawnItem> items;
+    int orientation = 0;
+    int clears = 0;
+
+protected:
+    void DrawText(QPointF at, const QString& text) override;
+    double LineHeight() const override;
+
+private:
+    void add(DrawnItem item);
+    bool printer;
+};

@@ -1,0 +1,676 @@
+#include "core/calendar.h"
+#include "core/timetext.h"
+#include "reports/drawreport.h"
+#include "reports/employeereport.h"
+#include "reports/painttarget.h"
+#include "reports/recordingtarget.h"
+#include "reports/reporttext.h"
+#include "reports/templatereport.h"
+
+#include <QTest>
+#include <cmath>
+
+namespace {
+
+constexpr double Printer = 12;
+// Thursday 2 May 1996 lies in an even week (week 16); its Sunday is 28 April.
+const QDate Thursday(1996, 5, 2);
+const QDate ThursdaysSunday(1996, 4, 28);
+constexpr int MondayIndex = 1;
+constexpr int ThursdayIndex = 4;
+
+bool near(double a, double b) {
+    return std::abs(a - b) < 1e-9;
+}
+
+bool at(const DrawnItem& item, double x, double y) {
+    return near(item.from.x(), x) && near(item.from.y(), y);
+}
+
+QVector<DrawnItem> ofKind(const RecordingTarget& t, DrawnItem::Kind kind) {
+    QVector<DrawnItem> found;
+    for (const DrawnItem& item : t.items)
+        if (item.kind == kind)
+            found << item;
+    return found;
+}
+
+// The one text drawn with these words; fails the test when there is none or several.
+DrawnItem textItem(const RecordingTarget& t, const QString& text) {
+    QVector<DrawnItem> found;
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+        if (item.text == text)
+            found << item;
+    if (found.size() != 1)
+        qWarning() << "text" << text << "drawn" << found.size() << "times";
+    return found.size() == 1 ? found.first() : DrawnItem{};
+}
+
+bool hasLine(const RecordingTarget& t, QPointF from, QPointF to, const QColor& colour = Qt::black,
+             int width = 1) {
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Line))
+        if (near(item.from.x(), from.x()) && near(item.from.y(), from.y()) &&
+            near(item.to.x(), to.x()) && near(item.to.y(), to.y()) && item.colour == colour &&
+            item.lineWidth == width)
+            return true;
+    return false;
+}
+
+// The lowest horizontal black line across the table, the rule that closes the page.
+double lowestRule(const RecordingTarget& t, double left) {
+    double lowest = -1;
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Line))
+        if (near(item.from.x(), left) && near(item.from.y(), item.to.y()))
+            lowest = std::max(lowest, item.from.y());
+    return lowest;
+}
+
+QStringList namesDrawn(const RecordingTarget& t) {
+    QStringList names;
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+        if (item.text.startsWith("Employee "))
+            names << item.text;
+    return names;
+}
+
+TemplateRecord templateWith(int day, QTime in, QTime out, const QString& name = "Early") {
+    TemplateRecord record;
+    record.id = 1;
+    record.name = name;
+    record.shifts.in(day, 1) = in;
+    record.shifts.out(day, 1) = out;
+    return record;
+}
+
+QVector<EmployeeRecord> numberedEmployees(int count, qint64 week1 = 0, qint64 week2 = 0) {
+    QVector<EmployeeRecord> employees;
+    for (int i = 0; i < count; ++i)
+        employees.push_back({i + 1, QString("E%1").arg(i, 2, 10, QChar('0')),
+                             QString("Employee %1").arg(i, 2, 10, QChar('0')), week1, week2});
+    return employees;
+}
+
+struct Fixture {
+    QVector<EmployeeRecord> employees;
+    WeekSources sources;
+    int loads = 0;
+    qsizetype asked = 0; // employees whose rows the last load was asked for
+
+    EmployeeReportInput input(const QDate& date = Thursday, int hourFormat = Hours24,
+                              bool landscape = true) {
+        EmployeeReportInput in;
+        in.date = date;
+        in.employees = &employees;
+        in.loadSources = [this](const QDate& parityDate, const QVector<EmployeeRecord>& drawn) {
+            ++loads;
+            asked = drawn.size();
+            WeekSources copy = sources;
+            copy.weekStart = WeekStartDate(parityDate);
+            copy.evenWeek = IsEvenWeek(parityDate);
+            copy.overrides.removeIf(
+                [&](const auto& row) { return row.value().startDate != copy.weekStart; });
+            return copy;
+        };
+        in.hourFormat = hourFormat;
+        in.landscape = landscape;
+        return in;
+    }
+};
+
+RecordingTarget drawn(void (*report)(ReportTarget&, double, const EmployeeReportInput&, int&),
+                      const EmployeeReportInput& input, int& page, bool printer = false) {
+    RecordingTarget target(printer);
+    target.SetScale(input.landscape ? 130 : 100, input.landscape ? 42 : 55);
+    target.SetFontName(TimesFace);
+    target.SetFontSize(Printer);
+    report(target, Printer, input, page);
+    return target;
+}
+
+} // namespace
+
+class TestReportDrawing : public QObject {
+    Q_OBJECT
+private slots:
+    void weekdayNames();
+    void templateTextShift_data();
+    void templateTextShift();
+    void templateTextFrame();
+    void templateChartBars_data();
+    void templateChartBars();
+    void templateChartScale_data();
+    void templateChartScale();
+    void dayTextRowsAndPages_data();
+    void dayTextRowsAndPages();
+    void dayTextShifts_data();
+    void dayTextShifts();
+    void dayLookupFollowsOverrideAndParity();
+    void dayChartRows();
+    void printerGetsEveryPage();
+    void weekTextShifts_data();
+    void weekTextShifts();
+    void weekTextHeaderAndPages();
+    void weekTimeFontSize_data();
+    void weekTimeFontSize();
+    void drawReportPreparesTarget_data();
+    void drawReportPreparesTarget();
+    void drawReportDrawsNothing_data();
+    void drawReportDrawsNothing();
+    void imageTargetPaintsInReportUnits();
+};
+
+void TestReportDrawing::weekdayNames() {
+    const auto names = WeekdayNames();
+    QCOMPARE(names.front(), QString("Sunday"));
+    QCOMPARE(names[3], QString("Wednesday"));
+    QCOMPARE(names.back(), QString("Saturday"));
+    QCOMPARE(names[WeekdayNumber(Thursday) - 1], QString("Thursday"));
+}
+
+void TestReportDrawing::templateTextShift_data() {
+    QTest::addColumn<int>("hourFormat");
+    QTest::addColumn<QTime>("out");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("x");
+    QTest::newRow("24-hour") << Hours24 << QTime(16, 0) << "08:00 - 16:00" << 29.0;
+    QTest::newRow("12-hour") << Hours12 << QTime(16, 0) << "08:00 AM - 04:00 PM" << 25.0;
+    QTest::newRow("midnight 24") << Hours24 << QTime(0, 0) << "08:00 - 00:00" << 29.0;
+    QTest::newRow("midnight 12") << Hours12 << QTime(0, 0) << "08:00 AM - 12:00 AM" << 25.0;
+}
+
+void TestReportDrawing::templateTextShift() {
+    QFETCH(int, hourFormat);
+    QFETCH(QTime, out);
+    QFETCH(QString, text);
+    QFETCH(double, x);
+    const TemplateRecord record = templateWith(MondayIndex, QTime(8, 0), out);
+    RecordingTarget t(true);
+    DrawTemplateText(t, Printer, &record, hourFormat);
+    const DrawnItem shift = textItem(t, text);
+    QVERIFY(at(shift, x, 10));
+    QCOMPARE(shift.face, TimesFace);
+    QCOMPARE(shift.size, Printer);
+    QVERIFY(!shift.bold);
+    QVERIFY(at(textItem(t, "Monday"), 8, 10));
+}
+
+void TestReportDrawing::templateTextFrame() {
+    const TemplateRecord record = templateWith(MondayIndex, QTime(8, 0), QTime(16, 0));
+    RecordingTarget t(true);
+    DrawTemplateText(t, Printer, &record, Hours24);
+    const DrawnItem title = textItem(t, "Schedule Template:  Early");
+    QVERIFY(at(title, 8, 5));
+    QVERIFY(title.bold);
+    QCOMPARE(title.size, 14.0);
+    for (const auto& [text, x] :
+         {std::pair{"   Day   ", 8.0}, {"Shift 1", 30.0}, {"Shift 2", 55.0}}) {
+        const DrawnItem heading = textItem(t, text);
+        QVERIFY2(at(heading, x, 8), text);
+        QVERIFY(heading.bold);
+        QCOMPARE(heading.size, Printer);
+    }
+    QVERIFY(hasLine(t, {8, 8.9}, {73, 8.9}));
+    for (double x : {21.0, 47.0, 73.0})
+        QVERIFY(hasLine(t, {x, 8}, {x, 15.8}));
+    for (int day = 0; day < 7; ++day) {
+        QVERIFY(at(textItem(t, WeekdayName(day)), 8, day + 9));
+        QVERIFY(hasLine(t, {8, day + 8.8}, {73, day + 8.8}));
+    }
+    QVERIFY(hasLine(t, {8, 15.8}, {73, 15.8}));
+}
+
+void TestReportDrawing::templateChartBars_data() {
+    QTest::addColumn<QTime>("in");
+    QTest::addColumn<QTime>("out");
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("right");
+    QTest::newRow("08:00 to 16:00") << QTime(8, 0) << QTime(16, 0) << 53.0 << 85.0;
+    QTest::newRow("22:00 to midnight") << QTime(22, 0) << QTime(0, 0) << 109.0 << 117.0;
+    QTest::newRow("from 0:00") << QTime(0, 0) << QTime(1, 15) << 21.0 << 26.0;
+}
+
+void TestReportDrawing::templateChartBars() {
+    QFETCH(QTime, in);
+    QFETCH(QTime, out);
+    QFETCH(double, left);
+    QFETCH(double, right);
+    const TemplateRecord record = templateWith(MondayIndex, in, out);
+    RecordingTarget t(true);
+    DrawTemplateChart(t, Printer, &record, Hours24);
+    const QVector<DrawnItem> boxes = ofKind(t, DrawnItem::Box);
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(at(boxes[0], left, 9.8));
+    QVERIFY(near(boxes[0].to.x(), right));
+    QVERIFY(near(boxes[0].to.y(), 10.8));
+    QCOMPARE(boxes[0].colour, QColor(128, 128, 128));
+    const DrawnItem title = textItem(t, "Schedule Template:  Early");
+    QCOMPARE(title.size, Printer);
+    QVERIFY(title.bold);
+    QVERIFY(hasLine(t, {8, 15.8}, {117, 15.8}));
+    // The hour lines cross the bars: they are drawn after them.
+    const auto box = std::find_if(t.items.begin(), t.items.end(),
+                                  [](const DrawnItem& i) { return i.kind == DrawnItem::Box; });
+    const auto hourLine = std::find_if(t.items.begin(), t.items.end(), [](const DrawnItem& i) {
+        return i.kind == DrawnItem::Line && i.lineWidth == 2;
+    });
+    QVERIFY(box < hourLine);
+}
+
+void TestReportDrawing::templateChartScale_data() {
+    QTest::addColumn<int>("hourFormat");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<double>("x");
+    QTest::newRow("12am") << Hours12 << "12am" << 19.5;
+    QTest::newRow("1am") << Hours12 << "1am" << 24.0;
+    QTest::newRow("10am") << Hours12 << "10am" << 59.5;
+    QTest::newRow("12pm") << Hours12 << "12pm" << 67.5;
+    QTest::newRow("1pm") << Hours12 << "1pm" << 72.0;
+    QTest::newRow("0:00") << Hours24 << "0:00" << 20.0;
+    QTest::newRow("9:00") << Hours24 << "9:00" << 56.0;
+    QTest::newRow("10:00") << Hours24 << "10:00" << 59.5;
+    QTest::newRow("23:00") << Hours24 << "23:00" << 111.5;
+}
+
+void TestReportDrawing::templateChartScale() {
+    QFETCH(int, hourFormat);
+    QFETCH(QString, label);
+    QFETCH(double, x);
+    const TemplateRecord record = templateWith(MondayIndex, QTime(8, 0), QTime(16, 0));
+    RecordingTarget t(true);
+    DrawTemplateChart(t, Printer, &record, hourFormat);
+    const DrawnItem item = textItem(t, label);
+    QVERIFY(at(item, x, 7.3));
+    QCOMPARE(item.size, 8.0);
+    QVERIFY(!item.bold);
+    QVERIFY(hasLine(t, {21, 8}, {21, 15.8}, Qt::black, 2));
+    QVERIFY(hasLine(t, {117, 8}, {117, 15.8}, Qt::black, 2));
+    QVERIFY(hasLine(t, {23, 8.8}, {23, 15.8}, ReportGrey));
+    QVERIFY(!hasLine(t, {119, 8.8}, {119, 15.8}, ReportGrey));
+    QCOMPARE(ofKind(t, DrawnItem::Text).size(), 1 + 7 + 24);
+    QCOMPARE(t.Font().pointSizeF(), Printer);
+}
+
+void TestReportDrawing::dayTextRowsAndPages_data() {
+    QTest::addColumn<int>("employees");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("shownPage");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<double>("closingRule");
+    QTest::addColumn<double>("footerY");
+    QTest::newRow("40, page 1") << 40 << true << 0 << 0 << 32 << 37.8 << 40.0;
+    QTest::newRow("40, page 2") << 40 << true << 1 << 1 << 8 << 13.8 << 40.0;
+    QTest::newRow("40, past the end") << 40 << true << 5 << 1 << 8 << 13.8 << 40.0;
+    QTest::newRow("40, before the start") << 40 << true << -2 << 0 << 32 << 37.8 << 40.0;
+    QTest::newRow("32, one page") << 32 << true << 1 << 0 << 32 << 37.8 << 40.0;
+    QTest::newRow("33, page 2") << 33 << true << 1 << 1 << 1 << 6.8 << 40.0;
+    QTest::newRow("portrait 50, page 1") << 50 << false << 0 << 0 << 45 << 50.8 << 53.0;
+    QTest::newRow("portrait 50, page 2") << 50 << false << 1 << 1 << 5 << 10.8 << 53.0;
+}
+
+void TestReportDrawing::dayTextRowsAndPages() {
+    QFETCH(int, employees);
+    QFETCH(bool, landscape);
+    QFETCH(int, page);
+    QFETCH(int, shownPage);
+    QFETCH(int, rows);
+    QFETCH(double, closingRule);
+    QFETCH(double, footerY);
+    Fixture f;
+    f.employees = numberedEmployees(employees);
+    const RecordingTarget t = drawn(DrawDayText, f.input(Thursday, Hours24, landscape), page);
+    QCOMPARE(page, shownPage);
+    const QStringList names = namesDrawn(t);
+    QCOMPARE(names.size(), rows);
+    QCOMPARE(names.first(), f.employees[shownPage * (landscape ? 32 : 45)].name);
+    QVERIFY(at(textItem(t, names.last()), 8, rows - 1 + 6));
+    QCOMPARE(lowestRule(t, 8), closingRule);
+    const DrawnItem footer = textItem(t, QString("Page %1").arg(shownPage + 1));
+    QVERIFY(at(footer, 5, footerY));
+    QCOMPARE(footer.size, Printer);
+    QVERIFY(!footer.bold);
+    QCOMPARE(f.loads, 1);
+    QCOMPARE(f.asked, rows);
+}
+
+void TestReportDrawing::dayTextShifts_data() {
+    QTest::addColumn<int>("hourFormat");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("x");
+    QTest::newRow("24-hour") << Hours24 << "09:00 - 17:30" << 36.5;
+    QTest::newRow("12-hour") << Hours12 << "09:00 AM - 05:30 PM" << 32.5;
+}
+
+void TestReportDrawing::dayTextShifts() {
+    QFETCH(int, hourFormat);
+    QFETCH(QString, text);
+    QFETCH(double, x);
+    Fixture f;
+    f.employees = numberedEmployees(2, 1, 1);
+    TemplateRecord record = templateWith(ThursdayIndex, QTime(9, 0), QTime(17, 30));
+    record.shifts.in(ThursdayIndex, 2) = QTime(19, 0);
+    record.shifts.out(ThursdayIndex, 2) = QTime(0, 0);
+    f.sources.templates.insert(record.id, record);
+    int page = 0;
+    const RecordingTarget t = drawn(DrawDayText, f.input(Thursday, hourFormat), page);
+    const DrawnItem title =
+        textItem(t, "Schedule for Thursday, " + QLocale().toString(Thursday, QLocale::ShortFormat));
+    QVERIFY(at(title, 8, 3));
+    QCOMPARE(title.size, 14.0);
+    QVERIFY(title.bold);
+    for (const auto& [heading, hx] : {std::pair{"Name", 8.0}, {"Shift 1", 40.0}, {"Shift 2", 65.0}})
+        QVERIFY2(at(textItem(t, heading), hx, 5) && textItem(t, heading).bold, heading);
+    QVector<DrawnItem> shifts;
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+        if (item.text == text)
+            shifts << item;
+    QCOMPARE(shifts.size(), 2);
+    QVERIFY(at(shifts[0], x, 6));
+    QVERIFY(at(shifts[1], x, 7));
+    QCOMPARE(shifts[0].face, CourierFace);
+    QCOMPARE(textItem(t, "Employee 01").face, TimesFace);
+    const QString second = hourFormat == Hours24 ? "19:00 - 00:00" : "07:00 PM - 12:00 AM";
+    const auto late = std::count_if(t.items.begin(), t.items.end(), [&](const DrawnItem& i) {
+        return i.text == second && near(i.from.x(), x + 26) && near(i.from.y(), 6);
+    });
+    QCOMPARE(late, std::ptrdiff_t(1));
+    QVERIFY(hasLine(t, {8, 5.9}, {83, 5.9}));
+    for (double cx : {31.0, 57.0, 83.0}) {
+        QVERIFY(hasLine(t, {cx, 5}, {cx, 6}));
+        QVERIFY(hasLine(t, {cx, 6.8}, {cx, 7.8}));
+    }
+    QVERIFY(hasLine(t, {8, 6.8}, {83, 6.8}));
+}
+
+void TestReportDrawing::dayLookupFollowsOverrideAndParity() {
+    Fixture f;
+    // Adam: templates 1 (odd weeks) and 2 (even weeks); Berta the same with an override row
+    // whose Thursday is empty.
+    f.employees = {{1, "a", "Adam", 1, 2}, {2, "b", "Berta", 1, 2}};
+    const TemplateRecord odd = templateWith(ThursdayIndex, QTime(6, 0), QTime(7, 0), "Odd");
+    TemplateRecord even = templateWith(ThursdayIndex, QTime(8, 0), QTime(9, 0), "Even");
+    even.id = 2;
+    f.sources.templates.insert(1, odd);
+    f.sources.templates.insert(2, even);
+    WeekRecord override{"b", ThursdaysSunday, {}};
+    override.shifts.in(MondayIndex, 1) = QTime(10, 0);
+    override.shifts.out(MondayIndex, 1) = QTime(11, 0);
+    f.sources.overrides.insert(UseridKey("b"), override);
+    const auto timesDrawn = [&](const QDate& date) {
+        int page = 0;
+        const RecordingTarget t = drawn(DrawDayText, f.input(date), page);
+        QStringList times;
+        for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+            if (item.face == CourierFace)
+                times << QString("%1@%2").arg(item.text).arg(item.from.y());
+        return times;
+    };
+    QCOMPARE(timesDrawn(Thursday), QStringList{"08:00 - 09:00@6"});
+    // 9 May 1996 is in the next, odd week, which has no override row for Berta.
+    QCOMPARE(timesDrawn(QDate(1996, 5, 9)), (QStringList{"06:00 - 07:00@6", "06:00 - 07:00@7"}));
+}
+
+void TestReportDrawing::dayChartRows() {
+    Fixture f;
+    f.employees = numberedEmployees(3, 1, 1);
+    f.sources.templates.insert(1, templateWith(ThursdayIndex, QTime(9, 0), QTime(17, 30)));
+    int page = 0;
+    const RecordingTarget t = drawn(DrawDayChart, f.input(Thursday, Hours12), page);
+    QVERIFY(at(textItem(t, "Employee 02"), 5, 9));
+    QVERIFY(at(
+        textItem(t, "Schedule for Thursday, " + QLocale().toString(Thursday, QLocale::ShortFormat)),
+        5, 3));
+    const QVector<DrawnItem> boxes = ofKind(t, DrawnItem::Box);
+    QCOMPARE(boxes.size(), 3);
+    QVERIFY(at(boxes[0], 64, 6.8));
+    QVERIFY(near(boxes[0].to.x(), 98) && near(boxes[0].to.y(), 7.8));
+    QVERIFY(hasLine(t, {5, 6.8}, {124, 6.8}));
+    QVERIFY(hasLine(t, {28, 6}, {28, 7}, Qt::black, 2));
+    QVERIFY(hasLine(t, {124, 6}, {124, 7}, Qt::black, 2));
+    QVERIFY(hasLine(t, {5, 9.8}, {124, 9.8}));
+    QVERIFY(hasLine(t, {124, 8.8}, {124, 9.8}, Qt::black, 2));
+    QVERIFY(hasLine(t, {30, 8.8}, {30, 9.8}, ReportGrey));
+    const DrawnItem twelve = textItem(t, "12am");
+    QVERIFY(at(twelve, 26.5, 5.3));
+    QCOMPARE(twelve.size, 8.0);
+    QVERIFY(at(textItem(t, "1am"), 31, 5.3));
+    QVERIFY(at(textItem(t, "Page 1"), 5, 40));
+    QCOMPARE(textItem(t, "Page 1").size, Printer);
+}
+
+void TestReportDrawing::printerGetsEveryPage() {
+    Fixture f;
+    f.employees = numberedEmployees(40);
+    int page = 1;
+    const RecordingTarget t = drawn(DrawDayText, f.input(), page, true);
+    QCOMPARE(page, 0);
+    QCOMPARE(namesDrawn(t).size(), 40);
+    QVector<DrawnItem::Kind> breaks;
+    QStringList footers;
+    for (const DrawnItem& item : t.items) {
+        if (item.kind == DrawnItem::NewPage)
+            breaks << item.kind;
+        if (item.kind == DrawnItem::Text && item.text.startsWith("Page "))
+            footers << item.text;
+    }
+    QCOMPARE(breaks.size(), 1);
+    QCOMPARE(footers, (QStringList{"Page 1", "Page 2"}));
+    // No page after the last: the last footer is the last thing drawn.
+    QCOMPARE(t.items.last().text, QString("Page 2"));
+    QCOMPARE(f.loads, 1);
+    QCOMPARE(f.asked, 40);
+}
+
+void TestReportDrawing::weekTextShifts_data() {
+    QTest::addColumn<int>("hourFormat");
+    QTest::addColumn<QTime>("out");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<double>("startX");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<double>("endX");
+    QTest::addColumn<double>("size");
+    QTest::newRow("24-hour") << Hours24 << QTime(16, 0) << " 8:00 -" << 41.0 << "16:00" << 48.5
+                             << 10.0;
+    QTest::newRow("12-hour") << Hours12 << QTime(16, 0) << " 8:00A -" << 40.0 << " 4:00P" << 47.5
+                             << 9.0;
+    QTest::newRow("midnight 24") << Hours24 << QTime(0, 0) << " 8:00 -" << 41.0 << " 0:00" << 48.5
+                                 << 10.0;
+    QTest::newRow("midnight 12") << Hours12 << QTime(0, 0) << " 8:00A -" << 40.0 << "12:00A" << 47.5
+                                 << 9.0;
+}
+
+void TestReportDrawing::weekTextShifts() {
+    QFETCH(int, hourFormat);
+    QFETCH(QTime, out);
+    QFETCH(QString, start);
+    QFETCH(double, startX);
+    QFETCH(QString, end);
+    QFETCH(double, endX);
+    QFETCH(double, size);
+    Fixture f;
+    f.employees = numberedEmployees(4, 1, 1);
+    TemplateRecord record = templateWith(MondayIndex, QTime(8, 0), out);
+    record.shifts.in(6, 2) = QTime(18, 15);
+    record.shifts.out(6, 2) = QTime(21, 0);
+    f.sources.templates.insert(1, record);
+    int page = 0;
+    const RecordingTarget t = drawn(DrawWeekText, f.input(Thursday, hourFormat), page);
+    QVector<DrawnItem> starts;
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+        if (item.text == start)
+            starts << item;
+    QCOMPARE(starts.size(), 4);
+    QVERIFY(at(starts[0], startX, 6));
+    QCOMPARE(starts[0].face, CourierFace);
+    QCOMPARE(starts[0].size, size);
+    QVERIFY(at(starts[3], startX, 12));
+    const auto ends = std::count_if(t.items.begin(), t.items.end(), [&](const DrawnItem& i) {
+        return i.text == end && near(i.from.x(), endX) && near(i.from.y(), 6);
+    });
+    QCOMPARE(ends, 1);
+    // Saturday's second shift of row 3 on the row's second line.
+    const QString late = hourFormat == Hours24 ? "18:15 -" : " 6:15P -";
+    const auto lateRow3 = std::count_if(t.items.begin(), t.items.end(), [&](const DrawnItem& i) {
+        return i.text == late && near(i.from.y(), 13) && near(i.from.x(), 110 + startX - 40);
+    });
+    QCOMPARE(lateRow3, 1);
+    const DrawnItem name = textItem(t, "Employee 03");
+    QVERIFY(at(name, 5, 12.5));
+    QCOMPARE(name.face, TimesFace);
+    QCOMPARE(name.size, Printer);
+    QVERIFY(hasLine(t, {5, 11.8}, {124, 11.8}));
+    QVERIFY(hasLine(t, {26, 11.8}, {26, 13.8}));
+    QVERIFY(hasLine(t, {124, 11.8}, {124, 13.8}));
+    QCOMPARE(lowestRule(t, 5), 13.8);
+}
+
+void TestReportDrawing::weekTextHeaderAndPages() {
+    Fixture f;
+    f.employees = numberedEmployees(17);
+    int page = 0;
+    RecordingTarget t = drawn(DrawWeekText, f.input(Thursday), page);
+    const DrawnItem title = textItem(
+        t, "Schedule for the week of " + QLocale().toString(ThursdaysSunday, QLocale::ShortFormat));
+    QVERIFY(at(title, 5, 2));
+    QCOMPARE(title.size, 14.0);
+    QVERIFY(title.bold);
+    QVERIFY(at(textItem(t, "Name"), 5, 5));
+    const QList<std::pair<QString, double>> days = {
+        {"Sunday", 30},   {"Monday", 43},  {"Tuesday", 57},  {"Wednesday", 70},
+        {"Thursday", 85}, {"Friday", 100}, {"Saturday", 113}};
+    for (const auto& [day, x] : days)
+        QVERIFY2(at(textItem(t, day), x, 4) && textItem(t, day).bold, qPrintable(day));
+    for (int k = 0; k < 7; ++k) {
+        const DrawnItem date =
+            textItem(t, QLocale().toString(ThursdaysSunday.addDays(k), QLocale::ShortFormat));
+        QVERIFY(at(date, 30 + 14 * k, 5));
+        QVERIFY(date.bold);
+    }
+    QVERIFY(hasLine(t, {5, 5.9}, {124, 5.9}));
+    for (int c = 0; c <= 7; ++c)
+        QVERIFY(hasLine(t, {26.0 + 14 * c, 5}, {26.0 + 14 * c, 7}));
+    QCOMPARE(namesDrawn(t).size(), 16);
+    QCOMPARE(lowestRule(t, 5), 37.8);
+    page = 1;
+    t = drawn(DrawWeekText, f.input(Thursday), page);
+    QCOMPARE(namesDrawn(t), QStringList{"Employee 16"});
+    QCOMPARE(lowestRule(t, 5), 7.8);
+    QVERIFY(at(textItem(t, "Page 2"), 5, 40));
+}
+
+void TestReportDrawing::weekTimeFontSize_data() {
+    QTest::addColumn<double>("base");
+    QTest::addColumn<double>("size24");
+    QTest::addColumn<double>("size12");
+    QTest::newRow("3") << 3.0 << 2.0 << 2.0;
+    QTest::newRow("6") << 6.0 << 5.0 << 4.0;
+    QTest::newRow("9") << 9.0 << 8.0 << 7.0;
+    QTest::newRow("12") << 12.0 << 10.0 << 9.0;
+}
+
+void TestReportDrawing::weekTimeFontSize() {
+    QFETCH(double, base);
+    QFETCH(double, size24);
+    QFETCH(double, size12);
+    QCOMPARE(WeekTimeFontSize(base, Hours24), size24);
+    QCOMPARE(WeekTimeFontSize(base, Hours12), size12);
+}
+
+void TestReportDrawing::drawReportPreparesTarget_data() {
+    QTest::addColumn<bool>("printer");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<int>("orientation");
+    QTest::newRow("preview landscape") << false << true << 130.0 << 42.0 << 0;
+    QTest::newRow("preview portrait") << false << false << 100.0 << 55.0 << 0;
+    QTest::newRow("printer landscape") << true << true << 130.0 << 42.0 << 2;
+    QTest::newRow("printer portrait") << true << false << 100.0 << 55.0 << 1;
+}
+
+void TestReportDrawing::drawReportPreparesTarget() {
+    QFETCH(bool, printer);
+    QFETCH(bool, landscape);
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(int, orientation);
+    Fixture f;
+    f.employees = numberedEmployees(1);
+    ReportChoice choice;
+    choice.type = ReportType::Day;
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday, Hours24, landscape);
+    RecordingTarget t(printer);
+    int page = 0;
+    DrawReport(t, 6, choice, page);
+    QCOMPARE(t.ScaleWidth(), width);
+    QCOMPARE(t.ScaleHeight(), height);
+    QCOMPARE(t.orientation, orientation);
+    QCOMPARE(t.clears, printer ? 0 : 1);
+    QCOMPARE(t.items.last().kind, printer ? DrawnItem::EndDocument : DrawnItem::Text);
+    const DrawnItem name = textItem(t, "Employee 00");
+    QCOMPARE(name.face, TimesFace);
+    QCOMPARE(name.size, 6.0);
+    QCOMPARE(textItem(t, "Page 1").from.y(), height - 2);
+}
+
+void TestReportDrawing::drawReportDrawsNothing_data() {
+    QTest::addColumn<bool>("firstEntry");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("form");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("employees");
+    QTest::newRow("options not set up") << true << 1 << 1 << "05-02-1996" << 3;
+    QTest::newRow("no template chosen") << false << 0 << 1 << "05-02-1996" << 3;
+    QTest::newRow("week as chart") << false << 2 << 0 << "05-02-1996" << 3;
+    QTest::newRow("no date") << false << 1 << 1 << "05-__-1996" << 3;
+    QTest::newRow("no employees") << false << 2 << 1 << "05-02-1996" << 0;
+}
+
+void TestReportDrawing::drawReportDrawsNothing() {
+    QFETCH(bool, firstEntry);
+    QFETCH(int, type);
+    QFETCH(int, form);
+    QFETCH(QString, date);
+    QFETCH(int, employees);
+    Fixture f;
+    f.employees = numberedEmployees(employees);
+    ReportChoice choice;
+    choice.firstEntry = firstEntry;
+    choice.type = ReportType(type);
+    choice.form = ReportForm(form);
+    choice.chosenTemplate = [] { return std::optional<TemplateRecord>(); };
+    choice.employees = f.input(QDate::fromString(date, "MM-dd-yyyy"));
+    RecordingTarget t(true);
+    int page = 0;
+    DrawReport(t, Printer, choice, page);
+    const int expected = firstEntry ? 0 : 1;
+    QCOMPARE(t.items.size(), expected);
+    if (!firstEntry)
+        QCOMPARE(t.items[0].kind, DrawnItem::EndDocument);
+    QCOMPARE(f.loads, 0);
+}
+
+void TestReportDrawing::imageTargetPaintsInReportUnits() {
+    QImage image(1300, 420, QImage::Format_RGB32);
+    ImageTarget t(image);
+    t.Clear();
+    t.SetScale(130, 42);
+    t.FilledBox({20, 10}, {10, 20}, ReportGrey);
+    t.Line({0, 30}, {130, 30});
+    QCOMPARE(image.pixelColor(150, 150), QColor(128, 128, 128));
+    QCOMPARE(image.pixelColor(250, 150), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(650, 300), QColor(Qt::black));
+    QCOMPARE(image.pixelColor(650, 310), QColor(Qt::white));
+    t.SetFontSize(12);
+    t.PrintAt(60, 35, "Page 1");
+    bool inked = false;
+    for (int x = 600; x < 700 && !inked; ++x)
+        for (int y = 350; y < 370 && !inked; ++y)
+            inked = image.pixelColor(x, y) != QColor(Qt::white);
+    QVERIFY(inked);
+    QVERIFY(!t.Failed());
+}
+
+QTEST_MAIN(TestReportDrawing)
+#include "tst_reportdrawing.moc"
