@@ -178,6 +178,8 @@ void ReportsTab::buildOptions(QWidget* canvas) {
     mebPrintDate->setMask("##-##-####");
     mebPrintDate->setFont(SansFont(DialogPoints));
     PlaceTwips(mebPrintDate, 150, 3855, 1065, 345);
+    // The template list lies over the date's label, which shows only while the list is hidden.
+    lstTemps->raise();
 
     Label12 = new QLabel(tr("Page"), canvas);
     Label12->setObjectName("Label12");
