@@ -34,8 +34,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
         command.errorText = reason + "\n\n" + parser.helpText();
         return command;
     }
-    // --help-all, which the parser adds for the Qt options, answers like --help.
-    if (parser.isSet(help) || parser.isSet("help-all")) {
+    // Only the parser knows the Qt options; it prints them and ends the program, as for any Qt
+    // program.
+    if (parser.isSet("help-all"))
+        parser.process(arguments);
+    if (parser.isSet(help)) {
         command.exitAtOnce = true;
         command.output = parser.helpText();
         return command;

@@ -141,6 +141,8 @@ void CommandLineTest::programAnswersBeforeAnyWindow_data() {
     QTest::newRow("--version") << QStringList{"--version"} << 0 << Version << "";
     QTest::newRow("--help") << QStringList{"--help"} << 0 << "--database <PATH>"
                             << "";
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << 0 << "-platform"
+                                << "";
     QTest::newRow("unknown option") << QStringList{"--frobnicate"} << int(ExitUsageError) << ""
                                     << "Unknown option 'frobnicate'";
 }
@@ -152,9 +154,9 @@ void CommandLineTest::programAnswersBeforeAnyWindow() {
     QFETCH(QString, errorText);
     const ProgramResult result = RunProgram(arguments);
     QCOMPARE(result.exitCode, exitCode);
-    if (output == Version)
-        QCOMPARE(result.out, Version);
     QVERIFY2(result.out.contains(output), qPrintable(result.out));
+    // The version is all that is printed.
+    QVERIFY(output != Version || result.out == Version);
     QCOMPARE(result.out.isEmpty(), output.isEmpty());
     QVERIFY2(result.err.contains(errorText), qPrintable(result.err));
     if (!errorText.isEmpty())
@@ -172,7 +174,7 @@ void CommandLineTest::programPrintsTheRefusal() {
     QByteArray err;
     const QByteArray expected = "kestrane: The database file " +
                                 QDir::toNativeSeparators(path).toLocal8Bit() + " does not exist.";
-    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(expected), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(expected), 20000);
     QCOMPARE(process.state(), QProcess::Running);
     process.kill();
     QVERIFY(process.waitForFinished(60000));
