@@ -18,9 +18,14 @@ const QString CreateConnection = QStringLiteral("kestrane-db-create");
 const QString DemoConnection = QStringLiteral("kestrane-db-demo");
 
 void PrintUsage(FILE* stream) {
-    std::fputs("Usage: kestrane-db create PATH   write an empty database with the three tables\n"
+    std::fputs("kestrane-db writes the database file that the kestrane program opens.\n"
+               "\n"
+               "Usage: kestrane-db create PATH   write an empty database with the three tables\n"
                "       kestrane-db demo PATH     write a database with demo data\n"
-               "An existing file is never overwritten.\n",
+               "       kestrane-db --help        show this text\n"
+               "       kestrane-db --version     show the version\n"
+               "An existing file is never overwritten. Start the program on the new file with\n"
+               "kestrane --database PATH.\n",
                stream);
 }
 
@@ -62,6 +67,10 @@ int main(int argc, char* argv[]) {
 
     if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
         PrintUsage(stdout);
+        return Success;
+    }
+    if (args.size() == 1 && (args[0] == "--version" || args[0] == "-v")) {
+        std::printf("kestrane-db %s\n", KESTRANE_VERSION);
         return Success;
     }
     if (args.size() != 2 || (args[0] != "create" && args[0] != "demo") || args[1].isEmpty()) {

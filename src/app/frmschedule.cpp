@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QSvgRenderer>
 #include <QTabWidget>
 
 namespace {
@@ -46,18 +47,20 @@ constexpr BarVisibility BarByTab[TabCount] = {
     {false, false, false, false, false, false} // Employees
 };
 
+// Rendered from the picture that is installed for the desktop, at the sizes a window manager
+// asks for.
 QIcon programIcon() {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(QColor(0, 0, 127));
-    painter.setPen(Qt::NoPen);
-    painter.drawRoundedRect(1, 1, 30, 30, 5, 5);
-    painter.setBrush(Qt::white);
-    for (int row = 0; row < 3; ++row)
-        painter.drawRect(6 + row * 3, 8 + row * 6, 14 - row * 2, 4);
-    return QIcon(pixmap);
+    QSvgRenderer picture(QStringLiteral(":/icons/kestrane.svg"));
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        picture.render(&painter);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
 }
 
 } // namespace

@@ -121,6 +121,8 @@ private slots:
     void toolMissingFolder();
     void toolUsage_data();
     void toolUsage();
+    void toolAnswersHelpAndVersion_data();
+    void toolAnswersHelpAndVersion();
 
 private:
     // A new fixture file with demo data for the given day, open as db().
@@ -436,7 +438,42 @@ void TestKestraneDb::toolUsage() {
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 2);
-    QVERIFY(QString::fromLocal8Bit(process.readAllStandardError()).contains("Usage"));
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(err.contains("Usage"), qPrintable(err));
+    QVERIFY2(err.contains("writes the database file"), qPrintable(err));
+    QCOMPARE(process.readAllStandardOutput(), QByteArray());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+}
+
+// Help and version go to standard output and succeed; the version is the whole output.
+void TestKestraneDb::toolAnswersHelpAndVersion_data() {
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<bool>("whole");
+    const QString usage = "Usage: kestrane-db create PATH";
+    const QString version = "kestrane-db " KESTRANE_VERSION "\n";
+    QTest::newRow("--help") << "--help" << usage << false;
+    QTest::newRow("-h") << "-h" << usage << false;
+    QTest::newRow("--version") << "--version" << version << true;
+    QTest::newRow("-v") << "-v" << version << true;
+}
+
+void TestKestraneDb::toolAnswersHelpAndVersion() {
+    QFETCH(QString, option);
+    QFETCH(QString, expected);
+    QFETCH(bool, whole);
+    QProcess process;
+    process.setWorkingDirectory(dir_->path());
+    process.start(ToolPath, {option});
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    if (whole)
+        QCOMPARE(out, expected);
+    else
+        QVERIFY2(out.contains(expected), qPrintable(out));
+    QCOMPARE(process.readAllStandardError(), QByteArray());
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
 }
 
