@@ -418,3 +418,10 @@ void DayTab::StepDay(int days) {
     host.HandDate(ReportsTabIndex, text);
     CommitDate(text);
 }
+
+// The day buttons come before the date box, whose Tab goes on to the names list.
+QList<QWidget*> DayTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
+    return Controls(tabStrip, cmdPreviousDay, cmdNextDay, mebDate, lstNames, vscNames, grid->from1,
+                    grid->to1, grid->from2, grid->to2, grid->scroll) +
+           bar;
+}

@@ -32,6 +32,7 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
+    QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterDayTab();
     // Loads DayDate for the listed employees and redraws the grid; false when the day could not

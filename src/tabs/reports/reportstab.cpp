@@ -489,3 +489,21 @@ void ReportsTab::PrintTo(QPrinter& printer) {
     ShowMessage(tr("The report could not be printed on %1.").arg(where), tr("Error"), MessageInfo,
                 host.Window());
 }
+
+namespace {
+
+// Tab reaches an option group through its chosen button; the arrow keys move within it.
+template <std::size_t N> QWidget* chosenButton(const std::array<QRadioButton*, N>& buttons) {
+    const int checked = checkedIndex(buttons);
+    return buttons[checked < 0 ? 0 : checked];
+}
+
+} // namespace
+
+// The date box's Tab goes to the tab strip, so the box comes last, just before it.
+QList<QWidget*> ReportsTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
+    return Controls(tabStrip, chosenButton(optType), chosenButton(optFormat), cboPrev,
+                    chosenButton(optOrientation), lstTemps, cmdPageDown, cmdPageUp, hscLeft,
+                    vscTop) +
+           bar + Controls(mebPrintDate);
+}

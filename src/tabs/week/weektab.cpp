@@ -645,3 +645,10 @@ void WeekTab::mebPicHour_EnterOrTab() {
     }
     picWeekTable_MouseDown(x, y);
 }
+
+// The date box's Tab goes to the tab strip, so the box comes last, just before it.
+QList<QWidget*> WeekTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
+    return Controls(tabStrip, cmdPreviousWeek, cmdNextWeek, cmdDay[0], cmdDay[1], cmdDay[2],
+                    vscWeekNames, hscWeekHours) +
+           bar + Controls(mebWeekDate);
+}
