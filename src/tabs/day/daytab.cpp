@@ -63,6 +63,7 @@ void DayTab::buildControls(QWidget* canvas) {
     mebDate->setObjectName("mebDate");
     mebDate->setAccessibleName(tr("Date"));
     mebDate->setMask("##-##-####");
+    mebDate->setSelectOnEntry(true);
     mebDate->setFont(SansFont(DialogPoints));
     PlaceTwips(mebDate, 750, 885, 1065, 285);
     Label1 = borderedLabel(canvas, "Label1", tr("Day"), tr("Day"), 1950, 465, 1335, 285);

@@ -176,6 +176,7 @@ void ReportsTab::buildOptions(QWidget* canvas) {
     mebPrintDate->setObjectName("mebPrintDate");
     mebPrintDate->setAccessibleName(tr("Report date"));
     mebPrintDate->setMask("##-##-####");
+    mebPrintDate->setSelectOnEntry(true);
     mebPrintDate->setFont(SansFont(DialogPoints));
     PlaceTwips(mebPrintDate, 150, 3855, 1065, 345);
 

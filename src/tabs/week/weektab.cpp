@@ -111,6 +111,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     mebWeekDate->setObjectName("mebWeekDate");
     mebWeekDate->setAccessibleName(tr("Week of"));
     mebWeekDate->setMask(DateMask);
+    mebWeekDate->setSelectOnEntry(true);
     PlaceTwips(mebWeekDate, 2475, 405, 1065, 285);
     cmdNextWeek = new QPushButton(tr(">>"), canvas);
     cmdNextWeek->setObjectName("cmdNextWeek");
