@@ -33,7 +33,7 @@ constexpr int NamesLargeChange = 5;
 
 QLabel* borderedLabel(QWidget* canvas, const char* name, const QString& text,
                       const QString& accessible, int left, int top, int width, int height) {
-    QLabel* label = BorderedLabel(canvas, text, QFrame::Panel | QFrame::Sunken);
+    QLabel* label = BorderedLabel(canvas, text);
     label->setObjectName(name);
     label->setAccessibleName(accessible);
     label->setFont(SansFont(DialogPoints));

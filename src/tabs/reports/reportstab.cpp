@@ -166,7 +166,7 @@ void ReportsTab::buildOptions(QWidget* canvas) {
     lstTemps->setAccessibleName(tr("Templates"));
     lstTemps->setFont(SansFont(DialogPoints));
     PlaceTwips(lstTemps, 150, 3210, 2415, 1035);
-    Label7 = BorderedLabel(canvas, tr("Date"), QFrame::Panel | QFrame::Sunken);
+    Label7 = BorderedLabel(canvas, tr("Date"));
     Label7->setObjectName("Label7");
     Label7->setAccessibleName(tr("Date"));
     Label7->setAlignment(Qt::AlignCenter);
