@@ -72,6 +72,10 @@ private:
     void cmdNextDay_Click();
     void StepDay(int days);
     void vscNames_Change(int value);
+    // Selects an employee of the whole list, scrolling the names so that it is shown; false
+    // when there is no such employee.
+    bool selectEmployee(int employee);
+    bool lstNames_KeyPress(int key);
     void ClearDay();
 
     TabHost& host;

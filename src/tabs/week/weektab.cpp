@@ -11,6 +11,7 @@
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
+#include "widgets/wheelscroll.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,6 +38,7 @@ constexpr int RowsInView = 8;
 constexpr int LastFirstDay = 4; // hscWeekHours' maximum: Thursday to Saturday in view
 constexpr int DayLargeChange = 3;
 constexpr int NamesLargeChange = 5;
+constexpr int RowsPerWheelNotch = 3;
 constexpr int LastColumn = WeekShiftColumns - 1;
 constexpr int DayTwips = 2 * WeekColumnTwips;
 // Offsets of the pictures in their containers, in twips.
@@ -188,6 +190,13 @@ void WeekTab::buildControls(QWidget* canvas) {
     // valueChanged comes while the bars are dragged too, so both views follow live.
     connect(hscWeekHours, &QScrollBar::valueChanged, this, &WeekTab::hscWeekHours_Change);
     connect(vscWeekNames, &QScrollBar::valueChanged, this, &WeekTab::vscWeekNames_Change);
+
+    auto* namesWheel = new WheelScroll(vscWeekNames, nullptr, RowsPerWheelNotch, this);
+    namesWheel->watch(picWSContainer);
+    namesWheel->watch(picWSNames);
+    auto* gridWheel = new WheelScroll(vscWeekNames, hscWeekHours, RowsPerWheelNotch, this);
+    gridWheel->watch(picWeekUnder);
+    gridWheel->watch(picWeekTable);
 }
 
 void WeekTab::StartUp() {
