@@ -147,7 +147,9 @@ void ShiftGrid::buildGrid(QWidget* canvas) {
     inside->setObjectName(QStringLiteral("%1Inside").arg(layout.containerName));
     inside->setAccessibleName(tr(layout.accessibleContainer));
     auto* box = new QVBoxLayout(frame);
-    box->setContentsMargins(0, 0, 0, 0);
+    // A thinner border keeps the rows as far down as the thicker one, level with the names.
+    const int rowsDown = ContainerBorderPixels[Template] - ContainerBorderPixels[kind_];
+    box->setContentsMargins(0, rowsDown, 0, rowsDown);
     box->addWidget(inside);
     container = frame;
 
