@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QSvgRenderer>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -398,6 +399,19 @@ void frmSchedule::showEvent(QShowEvent* event) {
     const QSize frame = frameGeometry().size() - size();
     if (!frame.isEmpty())
         resize(QSize(Px(WindowWidth), Px(WindowHeight)) - frame);
+}
+
+bool frmSchedule::focusNextPrevChild(bool next) {
+    if (!ok())
+        return QWidget::focusNextPrevChild(next);
+    const QList<QWidget*> barOrder = {cmdSave,  cmdCancel,    cmdPrint, cboTZoom, cboZoom,
+                                      chkHours, cboSchedules, cmdAbout, cmdExit};
+    const QList<QWidget*> order = tabs[CurrentTab()]->FocusOrder(barOrder, tabSchedule->tabBar());
+    QWidget* target = NextInFocusOrder(order, QApplication::focusWidget(), next);
+    if (!target)
+        return QWidget::focusNextPrevChild(next);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool frmSchedule::eventFilter(QObject* watched, QEvent* event) {

@@ -93,6 +93,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab follow the current tab's focus order.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void buildControls();

@@ -72,7 +72,10 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
     // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
     const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.exists())
-        *error = QObject::tr("The database file %1 does not exist.").arg(file);
+        *error =
+            QObject::tr("The database file %1 does not exist. Make one with "
+                        "kestrane-db create %1 (empty) or kestrane-db demo %1 (with demo data).")
+                .arg(file);
     else if (info.isDir())
         *error = QObject::tr("%1 is not a database file but a folder.").arg(file);
     else if (!info.isFile())

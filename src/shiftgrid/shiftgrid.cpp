@@ -30,7 +30,11 @@ constexpr int TemplateRows = 7;
 constexpr int PictureOffsetTwips = 30;
 // The Template grid keeps its designed height for its seven rows.
 constexpr int TemplatePictureTwips = 1425;
-constexpr int ContainerBorderPixels = 2;
+// The Day grid's frame is only as wide as the hours shown: a thin black border leaves room for
+// the closing hour line at its right edge and draws the line's second pixel.
+constexpr int ContainerFrameStyles[2] = {QFrame::Panel | QFrame::Sunken,
+                                         QFrame::Box | QFrame::Plain};
+constexpr int ContainerBorderPixels[2] = {2, 1};
 constexpr int ScrollLargeChange = 8;
 constexpr int FieldCount = 4;
 
@@ -134,8 +138,8 @@ void ShiftGrid::buildGrid(QWidget* canvas) {
     auto* frame = new QFrame(canvas);
     frame->setObjectName(layout.containerName);
     frame->setAccessibleName(tr(layout.accessibleContainer));
-    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    frame->setLineWidth(ContainerBorderPixels);
+    frame->setFrameStyle(ContainerFrameStyles[kind_]);
+    frame->setLineWidth(ContainerBorderPixels[kind_]);
     PlaceTwips(frame, layout.container.left, layout.container.top, layout.container.width,
                layout.container.height);
     // The picture is clipped by the frame's inside, so it cannot cover the frame's border.
@@ -143,7 +147,9 @@ void ShiftGrid::buildGrid(QWidget* canvas) {
     inside->setObjectName(QStringLiteral("%1Inside").arg(layout.containerName));
     inside->setAccessibleName(tr(layout.accessibleContainer));
     auto* box = new QVBoxLayout(frame);
-    box->setContentsMargins(0, 0, 0, 0);
+    // A thinner border keeps the rows as far down as the thicker one, level with the names.
+    const int rowsDown = ContainerBorderPixels[Template] - ContainerBorderPixels[kind_];
+    box->setContentsMargins(0, rowsDown, 0, rowsDown);
     box->addWidget(inside);
     container = frame;
 
@@ -193,7 +199,7 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
         label->setAlignment(Qt::AlignCenter);
         label->setFont(SansFont(DialogPoints));
         if (layout.fieldLabelsBordered)
-            label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
         PlaceTwips(label, place.left, layout.fieldLabelTop, place.width, layout.fieldLabelHeight);
         fieldLabels.push_back(label);
 

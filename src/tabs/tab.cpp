@@ -1,5 +1,7 @@
 #include "tabs/tab.h"
 
+#include <QWidget>
+
 SaveAnswer TabHost::AskToSave(int& editState, const QString& question,
                               const std::function<bool()>& save) {
     if (editState != Changed)
@@ -12,4 +14,29 @@ SaveAnswer TabHost::AskToSave(int& editState, const QString& question,
         return SaveAnswer::SaveFailed;
     editState = Saved;
     return SaveAnswer::Saved;
+}
+
+namespace {
+
+bool TakesTabFocus(const QWidget* control) {
+    return control && control->isVisible() && control->isEnabled() &&
+           (control->focusPolicy() & Qt::TabFocus);
+}
+
+} // namespace
+
+QWidget* NextInFocusOrder(const QList<QWidget*>& order, QWidget* current, bool forward) {
+    // The focus may sit in a part of a listed control (a list's viewport, a box's editor).
+    int at = -1;
+    for (QWidget* widget = current; widget && at < 0; widget = widget->parentWidget())
+        at = order.indexOf(widget);
+    if (at < 0)
+        return nullptr;
+    const int count = order.size();
+    for (int step = 1; step <= count; ++step) {
+        QWidget* candidate = order[((at + (forward ? step : -step)) % count + count) % count];
+        if (TakesTabFocus(candidate))
+            return candidate;
+    }
+    return order[at];
 }

@@ -2,8 +2,10 @@
 
 #include "core/schedulestate.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 class QCheckBox;
@@ -110,4 +112,16 @@ public:
     // As TakeDate, then the box is committed as when the user leaves it.
     virtual void CommitDate(const QString& text) { TakeDate(text); }
     virtual QString DateText() const { return {}; }
+    // The controls in the order Tab visits them while this tab is shown, the bar's controls
+    // (in their order on the bar) and the tab strip placed among them; the order wraps around.
+    virtual QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const = 0;
 };
+
+// The next control of a focus order that Tab can reach from current (or the previous one,
+// backwards): shown, enabled and taking the focus by Tab. Null when current is not in it.
+QWidget* NextInFocusOrder(const QList<QWidget*>& order, QWidget* current, bool forward);
+
+// Controls of different kinds as one list of widgets.
+template <class... Control> QList<QWidget*> Controls(Control*... controls) {
+    return {static_cast<QWidget*>(controls)...};
+}

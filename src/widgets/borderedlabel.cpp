@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
-QLabel* BorderedLabel(QWidget* parent, const QString& caption, int frameStyle) {
+QLabel* BorderedLabel(QWidget* parent, const QString& caption) {
     auto* label = new QLabel(caption, parent);
-    label->setFrameStyle(frameStyle);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
     label->setAlignment(Qt::AlignCenter);
     label->setAccessibleName(caption);
     return label;

@@ -6,6 +6,6 @@
 class QLabel;
 class QWidget;
 
-// A centred caption in a frame: a plain box, or the sunken panel of the Day tab's captions.
-QLabel* BorderedLabel(QWidget* parent, const QString& caption,
-                      int frameStyle = QFrame::Box | QFrame::Plain);
+// A centred caption in a closed plain box, alike on every tab: a sunken panel's light edges
+// vanish on a white page.
+QLabel* BorderedLabel(QWidget* parent, const QString& caption);

@@ -48,11 +48,22 @@ void MaskedEdit::moveToFirstBlank() {
     setCursorPosition(blank < 0 ? displayText().size() : blank);
 }
 
+bool MaskedEdit::isFull() const {
+    return !mask_.isEmpty() && !displayText().contains('_');
+}
+
 void MaskedEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
-    // The line edit places the cursor itself after focusing; move it afterwards.
-    QTimer::singleShot(0, this, [this] {
-        if (hasFocus())
+    const Qt::FocusReason reason = event->reason();
+    const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    // The line edit places the cursor itself after focusing, and a click after that; select
+    // or move afterwards.
+    QTimer::singleShot(0, this, [this, byTab, reason] {
+        if (!hasFocus())
+            return;
+        if (selectOnEntry_ && (byTab || (reason == Qt::MouseFocusReason && isFull())))
+            selectAll();
+        else
             moveToFirstBlank();
     });
 }
@@ -64,6 +75,11 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
 
 void MaskedEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
+    // Past the end of a full box nothing typed would be taken.
+    if (selectOnEntry_ && isFull() && cursorPosition() == displayText().size()) {
+        selectAll();
+        return;
+    }
     const int blank = displayText().indexOf('_');
     if (blank >= 0 && cursorPosition() > blank)
         setCursorPosition(blank);

@@ -16,6 +16,9 @@ public:
     QString maskedText() const;
     // Removes the mask, empties the text and restores the mask, as the masked box's own reset.
     void clearText();
+    // A box whose text is typed anew as a whole (a date): Tab into it selects the text, and so
+    // does a click into it when it is full, so that what is typed next replaces it.
+    void setSelectOnEntry(bool select) { selectOnEntry_ = select; }
 
 signals:
     // Enter or Tab pressed; the receiver decides where the focus goes. Without a receiver the
@@ -33,5 +36,7 @@ protected:
 private:
     void moveToFirstBlank();
     bool keysHandledElsewhere() const;
+    bool isFull() const;
     QString mask_;
+    bool selectOnEntry_ = false;
 };

@@ -12,9 +12,11 @@
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
+#include "widgets/wheelscroll.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,10 +32,11 @@ namespace {
 constexpr int GridHours = 24;
 constexpr int ScrollBarGap = 25;
 constexpr int NamesLargeChange = 5;
+constexpr int RowsPerWheelNotch = 3;
 
 QLabel* borderedLabel(QWidget* canvas, const char* name, const QString& text,
                       const QString& accessible, int left, int top, int width, int height) {
-    QLabel* label = BorderedLabel(canvas, text, QFrame::Panel | QFrame::Sunken);
+    QLabel* label = BorderedLabel(canvas, text);
     label->setObjectName(name);
     label->setAccessibleName(accessible);
     label->setFont(SansFont(DialogPoints));
@@ -63,6 +66,7 @@ void DayTab::buildControls(QWidget* canvas) {
     mebDate->setObjectName("mebDate");
     mebDate->setAccessibleName(tr("Date"));
     mebDate->setMask("##-##-####");
+    mebDate->setSelectOnEntry(true);
     mebDate->setFont(SansFont(DialogPoints));
     PlaceTwips(mebDate, 750, 885, 1065, 285);
     Label1 = borderedLabel(canvas, "Label1", tr("Day"), tr("Day"), 1950, 465, 1335, 285);
@@ -104,6 +108,14 @@ void DayTab::buildControls(QWidget* canvas) {
     connect(cmdPreviousDay, &QPushButton::clicked, this, &DayTab::cmdPreviousDay_Click);
     connect(cmdNextDay, &QPushButton::clicked, this, &DayTab::cmdNextDay_Click);
     connect(vscNames, &QScrollBar::valueChanged, this, &DayTab::vscNames_Change);
+
+    // The names list holds only the rows shown, so the wheel and the keys scroll through vscNames.
+    auto* namesWheel = new WheelScroll(vscNames, nullptr, RowsPerWheelNotch, this);
+    namesWheel->watch(lstNames->viewport());
+    auto* gridWheel = new WheelScroll(vscNames, grid->scroll, RowsPerWheelNotch, this);
+    gridWheel->watch(grid->container);
+    gridWheel->watch(grid->picture);
+    lstNames->installEventFilter(this);
 }
 
 void DayTab::StartUp() {
@@ -322,7 +334,39 @@ void DayTab::CommitDate(const QString& text) {
     });
 }
 
+bool DayTab::selectEmployee(int employee) {
+    if (employee < 0 || employee >= state.Employees.size())
+        return false;
+    const int top = vscNames->value();
+    const int shown = std::max(1, lstNames->count());
+    if (employee < top)
+        vscNames->setValue(employee);
+    else if (employee >= top + shown)
+        vscNames->setValue(employee - shown + 1);
+    lstNames->setCurrentRow(employee - vscNames->value());
+    return true;
+}
+
+// Up, Down, Page Up and Page Down move through every employee, not only the rows shown.
+bool DayTab::lstNames_KeyPress(int key) {
+    const int steps[] = {-1, 1, -state.DayRowsShown, state.DayRowsShown};
+    const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+    const int index = int(std::find(std::begin(keys), std::end(keys), key) - std::begin(keys));
+    if (index == int(std::size(keys)) || state.Employees.isEmpty())
+        return false;
+    const int current = lstNames->currentRow();
+    const int from = vscNames->value() + (current < 0 ? 0 : current);
+    const int last = int(state.Employees.size()) - 1;
+    const int step = current < 0 ? 0 : steps[index];
+    selectEmployee(std::clamp(from + step, 0, last));
+    return true;
+}
+
 bool DayTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstNames && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
+        lstNames_KeyPress(static_cast<QKeyEvent*>(event)->key()))
+        return true;
     // Another window taking the focus (a question, a popup) does not leave the box.
     if (watched == mebDate && event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -417,4 +461,11 @@ void DayTab::StepDay(int days) {
     const QString text = ::DateText(date);
     host.HandDate(ReportsTabIndex, text);
     CommitDate(text);
+}
+
+// The day buttons come before the date box, whose Tab goes on to the names list.
+QList<QWidget*> DayTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
+    return Controls(tabStrip, cmdPreviousDay, cmdNextDay, mebDate, lstNames, vscNames, grid->from1,
+                    grid->to1, grid->from2, grid->to2, grid->scroll) +
+           bar;
 }

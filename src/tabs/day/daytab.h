@@ -32,6 +32,7 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
+    QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterDayTab();
     // Loads DayDate for the listed employees and redraws the grid; false when the day could not
@@ -71,6 +72,10 @@ private:
     void cmdNextDay_Click();
     void StepDay(int days);
     void vscNames_Change(int value);
+    // Selects an employee of the whole list, scrolling the names so that it is shown; false
+    // when there is no such employee.
+    bool selectEmployee(int employee);
+    bool lstNames_KeyPress(int key);
     void ClearDay();
 
     TabHost& host;

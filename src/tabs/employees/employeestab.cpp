@@ -317,3 +317,8 @@ bool EmployeesTab::eventFilter(QObject* watched, QEvent* event) {
                 *box.focused = in;
     return QObject::eventFilter(watched, event);
 }
+
+QList<QWidget*> EmployeesTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
+    return Controls(tabStrip, lstENames, cmdEAdd, cmdEDelete, cmdEEdit, cboOddWeek, cboEvenWeek) +
+           bar;
+}

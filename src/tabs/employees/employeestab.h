@@ -27,6 +27,7 @@ public:
     // Employees changed elsewhere (a template deleted released them): the list is read again
     // on the next entry.
     void EmployeesChanged() override;
+    QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterEmployeesTab();
     // Fills an empty lstENames with every employee by name.

@@ -166,7 +166,7 @@ void ReportsTab::buildOptions(QWidget* canvas) {
     lstTemps->setAccessibleName(tr("Templates"));
     lstTemps->setFont(SansFont(DialogPoints));
     PlaceTwips(lstTemps, 150, 3210, 2415, 1035);
-    Label7 = BorderedLabel(canvas, tr("Date"), QFrame::Panel | QFrame::Sunken);
+    Label7 = BorderedLabel(canvas, tr("Date"));
     Label7->setObjectName("Label7");
     Label7->setAccessibleName(tr("Date"));
     Label7->setAlignment(Qt::AlignCenter);
@@ -176,6 +176,7 @@ void ReportsTab::buildOptions(QWidget* canvas) {
     mebPrintDate->setObjectName("mebPrintDate");
     mebPrintDate->setAccessibleName(tr("Report date"));
     mebPrintDate->setMask("##-##-####");
+    mebPrintDate->setSelectOnEntry(true);
     mebPrintDate->setFont(SansFont(DialogPoints));
     PlaceTwips(mebPrintDate, 150, 3855, 1065, 345);
     // The template list lies over the date's label, which shows only while the list is hidden.
@@ -490,4 +491,22 @@ void ReportsTab::PrintTo(QPrinter& printer) {
         printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
     ShowMessage(tr("The report could not be printed on %1.").arg(where), tr("Error"), MessageInfo,
                 host.Window());
+}
+
+namespace {
+
+// Tab reaches an option group through its chosen button; the arrow keys move within it.
+template <std::size_t N> QWidget* chosenButton(const std::array<QRadioButton*, N>& buttons) {
+    const int checked = checkedIndex(buttons);
+    return buttons[checked < 0 ? 0 : checked];
+}
+
+} // namespace
+
+// The date box's Tab goes to the tab strip, so the box comes last, just before it.
+QList<QWidget*> ReportsTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
+    return Controls(tabStrip, chosenButton(optType), chosenButton(optFormat), cboPrev,
+                    chosenButton(optOrientation), lstTemps, cmdPageDown, cmdPageUp, hscLeft,
+                    vscTop) +
+           bar + Controls(mebPrintDate);
 }

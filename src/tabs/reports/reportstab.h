@@ -33,6 +33,7 @@ public:
     void EmployeesChanged() override { DrawReport(); }
     void TakeDate(const QString& text) override;
     QString DateText() const override;
+    QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterReportsTab();
     // Draws the report the options select on the preview.

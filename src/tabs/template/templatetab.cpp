@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -485,4 +486,11 @@ bool TemplateTab::eventFilter(QObject* watched, QEvent* event) {
             txtTempName_LostFocus();
     }
     return QObject::eventFilter(watched, event);
+}
+
+// New comes first: its Tab goes on to the template list while Save is disabled.
+QList<QWidget*> TemplateTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
+    return Controls(tabStrip, cmdNew, lstSchedules, cmdDelete, txtTempName, grid->from1, grid->to1,
+                    grid->from2, grid->to2, lstDays, grid->scroll) +
+           bar;
 }

@@ -27,6 +27,7 @@ public:
     void Arrive() override;
     SaveAnswer SettleEdits(Settling why) override;
     void Save() override { saveAndShow(); }
+    QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
     void Cancel() override;
     void HourFormatChanged(bool current) override;
 

@@ -11,6 +11,7 @@
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
+#include "widgets/wheelscroll.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,6 +38,7 @@ constexpr int RowsInView = 8;
 constexpr int LastFirstDay = 4; // hscWeekHours' maximum: Thursday to Saturday in view
 constexpr int DayLargeChange = 3;
 constexpr int NamesLargeChange = 5;
+constexpr int RowsPerWheelNotch = 3;
 constexpr int LastColumn = WeekShiftColumns - 1;
 constexpr int DayTwips = 2 * WeekColumnTwips;
 // Offsets of the pictures in their containers, in twips.
@@ -111,6 +113,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     mebWeekDate->setObjectName("mebWeekDate");
     mebWeekDate->setAccessibleName(tr("Week of"));
     mebWeekDate->setMask(DateMask);
+    mebWeekDate->setSelectOnEntry(true);
     PlaceTwips(mebWeekDate, 2475, 405, 1065, 285);
     cmdNextWeek = new QPushButton(tr(">>"), canvas);
     cmdNextWeek->setObjectName("cmdNextWeek");
@@ -187,6 +190,13 @@ void WeekTab::buildControls(QWidget* canvas) {
     // valueChanged comes while the bars are dragged too, so both views follow live.
     connect(hscWeekHours, &QScrollBar::valueChanged, this, &WeekTab::hscWeekHours_Change);
     connect(vscWeekNames, &QScrollBar::valueChanged, this, &WeekTab::vscWeekNames_Change);
+
+    auto* namesWheel = new WheelScroll(vscWeekNames, nullptr, RowsPerWheelNotch, this);
+    namesWheel->watch(picWSContainer);
+    namesWheel->watch(picWSNames);
+    auto* gridWheel = new WheelScroll(vscWeekNames, hscWeekHours, RowsPerWheelNotch, this);
+    gridWheel->watch(picWeekUnder);
+    gridWheel->watch(picWeekTable);
 }
 
 void WeekTab::StartUp() {
@@ -644,4 +654,11 @@ void WeekTab::mebPicHour_EnterOrTab() {
         }
     }
     picWeekTable_MouseDown(x, y);
+}
+
+// The date box's Tab goes to the tab strip, so the box comes last, just before it.
+QList<QWidget*> WeekTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
+    return Controls(tabStrip, cmdPreviousWeek, cmdNextWeek, cmdDay[0], cmdDay[1], cmdDay[2],
+                    vscWeekNames, hscWeekHours) +
+           bar + Controls(mebWeekDate);
 }

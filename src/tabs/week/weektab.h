@@ -35,6 +35,7 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
+    QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterWeekTab();
     // Writes the changed rows of the week; false after an engine error, which has been shown.
