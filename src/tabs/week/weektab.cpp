@@ -56,7 +56,7 @@ bool WeekTab::SaveWeekSchedule() {
     if (state.WeekDate == NoDate)
         return true;
     QString error;
-    if (::SaveWeekSchedule(host.Database(), state.EmployeeQuery, state.WeekDate, state.WeekTable,
+    if (::SaveWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                            state.RowChanged, &error)) {
         state.DayReloadPending = true;
         return true;
@@ -83,8 +83,8 @@ void WeekTab::ReloadWeek() {
         return;
     state.WeekDate = WeekStartDate(state.WeekDate);
     const std::optional<int> listed = TryRead([this] {
-        return LoadWeekSchedule(host.Database(), state.EmployeeQuery, state.WeekDate,
-                                state.WeekTable, state.EmployeeCount, state.RowChanged);
+        return LoadWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
+                                state.EmployeeCount, state.RowChanged);
     });
     if (!listed) {
         // Nothing of a week that did not load can be edited; the next entry tries again.
@@ -103,7 +103,7 @@ void WeekTab::EmployeesChanged() {
         return;
     }
     const std::optional<int> listed = TryRead([this] {
-        return LoadWeekSchedule(host.Database(), state.EmployeeQuery, WeekStartDate(state.WeekDate),
+        return LoadWeekSchedule(host.Database(), state.Employees, WeekStartDate(state.WeekDate),
                                 state.WeekTable, state.EmployeeCount, state.RowChanged);
     });
     state.WeekReloadPending = !listed;
