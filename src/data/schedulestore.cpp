@@ -64,43 +64,52 @@ QHash<qint64, ShiftRecord> templateFields(QSqlDatabase& db, const QVector<int>& 
     return templates;
 }
 
-// The chosen fields of the week's override rows of the employees, by UseridKey; the join
-// reaches them through the unique (Userid, StartDate) index.
-QHash<QString, ShiftRecord> overrideFields(QSqlDatabase& db, const QDate& weekStart,
-                                           const QVector<int>& fields) {
-    SqliteStatement query(db, "Select s.Userid, " + columnList("s.", fields) +
+// The chosen fields of the week's override rows, by the row id of their employee. The join
+// matches Userid as the unique (Userid, StartDate) index does, and lets SQLite take the
+// week's rows through whichever index is cheaper.
+QHash<qint64, ShiftRecord> overrideFields(QSqlDatabase& db, const QDate& weekStart,
+                                          const QVector<int>& fields) {
+    SqliteStatement query(db, "Select u.rowid, " + columnList("s.", fields) +
                                   " from UserInfo u join UserSchedule s on s.Userid = u.Userid"
                                   " and s.StartDate = ?");
     query.bind(1, DateToStored(weekStart));
-    QHash<QString, ShiftRecord> overrides;
+    QHash<qint64, ShiftRecord> overrides;
     // A look-up takes the first row found for an employee.
     while (query.step()) {
-        const QString key = UseridKey(query.text(0));
-        if (!overrides.contains(key))
-            overrides.insert(key, readFields(query, 1, fields));
+        const qint64 employee = query.integer(0);
+        if (!overrides.contains(employee))
+            overrides.insert(employee, readFields(query, 1, fields));
     }
     return overrides;
 }
 
-// What a load resolves each employee's week from.
-struct LoadedSources {
+// The templates a week is resolved with, by the parity of a date.
+struct WeekTemplates {
     bool evenWeek = false;
     QHash<qint64, ShiftRecord> templates;
-    QHash<QString, ShiftRecord> overrides;
 
-    LoadedSources(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields)
-        : evenWeek(IsEvenWeek(parityDate)), templates(templateFields(db, fields)),
-          overrides(overrideFields(db, WeekStartDate(parityDate), fields)) {}
+    WeekTemplates(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields)
+        : evenWeek(IsEvenWeek(parityDate)), templates(templateFields(db, fields)) {}
 
-    const ShiftRecord* weekTemplate(const EmployeeRecord& employee) const {
+    const ShiftRecord* of(const EmployeeRecord& employee) const {
         const qint64 id = evenWeek ? employee.week2 : employee.week1;
         const auto found = id == 0 ? templates.constEnd() : templates.constFind(id);
         return found == templates.constEnd() ? nullptr : &found.value();
     }
+};
+
+// What a load resolves each employee's week from.
+struct LoadedSources {
+    WeekTemplates templates;
+    QHash<qint64, ShiftRecord> overrides;
+
+    LoadedSources(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields)
+        : templates(db, parityDate, fields),
+          overrides(overrideFields(db, WeekStartDate(parityDate), fields)) {}
 
     const ShiftRecord* governing(const EmployeeRecord& employee) const {
-        const auto found = overrides.constFind(UseridKey(employee.userid));
-        return found != overrides.constEnd() ? &found.value() : weekTemplate(employee);
+        const auto found = overrides.constFind(employee.rowId);
+        return found != overrides.constEnd() ? &found.value() : templates.of(employee);
     }
 };
 
@@ -109,14 +118,14 @@ struct LoadedSources {
 class WeekRowWriter {
 public:
     WeekRowWriter(QSqlDatabase& db, const QDate& parityDate)
-        : start(DateToStored(WeekStartDate(parityDate))), sources(db, parityDate, weekFields()),
+        : start(DateToStored(WeekStartDate(parityDate))), templates(db, parityDate, weekFields()),
           find(db, "Select " + columnList(QString(), weekFields()) +
                        " from UserSchedule where Userid = ? and StartDate = ?"),
           upsert(db, upsertSql()),
           erase(db, "Delete from UserSchedule where Userid = ? and StartDate = ?") {}
 
     const ShiftRecord* weekTemplate(const EmployeeRecord& employee) const {
-        return sources.weekTemplate(employee);
+        return templates.of(employee);
     }
 
     std::optional<ShiftRecord> stored(const QString& userid) {
@@ -155,7 +164,7 @@ private:
     }
 
     QString start;
-    LoadedSources sources;
+    WeekTemplates templates;
     SqliteStatement find;
     SqliteStatement upsert;
     SqliteStatement erase;
@@ -287,11 +296,27 @@ int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                      QVector<bool>& rowChanged) {
     const LoadedSources sources(db, weekDate, weekFields());
     const int rows = std::max(employeeCount, int(employees.size()));
-    ClearWeekTable(weekTable, rows);
+    if (weekTable.size() < rows + 1)
+        weekTable.resize(rows + 1);
     ClearRowChanged(rowChanged, rows);
-    for (int row = 0; row < employees.size(); ++row) {
-        if (const ShiftRecord* record = sources.governing(employees[row]))
-            LoadWeekRow(weekTable, row, ShiftsPerDay, *record);
+    // Employees of one template share its cells: each record's texts are made once and
+    // shared by every row it governs.
+    QHash<const ShiftRecord*, QStringList> cellsOf;
+    const QStringList empty(WeekTableColumns);
+    for (int row = 0; row <= rows; ++row) {
+        const ShiftRecord* record =
+            row < employees.size() ? sources.governing(employees[row]) : nullptr;
+        auto made = record ? cellsOf.constFind(record) : cellsOf.constEnd();
+        if (record && made == cellsOf.constEnd()) {
+            QVector<QStringList> cells{empty};
+            LoadWeekRow(cells, 0, ShiftsPerDay, *record);
+            made = cellsOf.insert(record, cells[0]);
+        }
+        const QStringList& source = record ? made.value() : empty;
+        QStringList& cells = weekTable[row];
+        if (cells.size() < WeekTableColumns)
+            cells.resize(WeekTableColumns);
+        std::copy_n(source.constData(), WeekShiftColumns, cells.data());
     }
     return employees.size();
 }

@@ -113,9 +113,10 @@ QString SqliteStatement::text(int column) const {
 }
 
 std::optional<QTime> SqliteStatement::time(int column) const {
-    if (isNull(column))
-        return std::nullopt;
+    // NULL reads as no text at all.
     const unsigned char* text = sqlite3_column_text(statement, column);
+    if (!text)
+        return std::nullopt;
     const int bytes = sqlite3_column_bytes(statement, column);
     if (const auto quick = quickTime(text, bytes))
         return quick;
