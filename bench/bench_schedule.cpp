@@ -149,7 +149,7 @@ BenchDatabase& benchDatabase(int size) {
 }
 
 // The floor: one indexed join of the employees with the week's override rows through the
-// sqlite3 C API, every column a load needs read out, in name order without the collation.
+// sqlite3 C API, every column a load needs read out.
 void BM_Floor(benchmark::State& state) {
     BenchDatabase& bench = benchDatabase(int(state.range(0)));
     sqlite3* connection = SqliteHandle(bench.db);
@@ -157,7 +157,7 @@ void BM_Floor(benchmark::State& state) {
         "Select u.rowid, u.Userid, u.Name, u.SchTempIdWeek1, u.SchTempIdWeek2, " +
         ShiftFieldNames().join(", s.").prepend("s.").toUtf8() +
         " from UserInfo u left join UserSchedule s"
-        " on s.Userid = u.Userid and s.StartDate = ? Order by u.Name, u.rowid";
+        " on s.Userid = u.Userid and s.StartDate = ?";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(connection, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
         qFatal("%s", sqlite3_errmsg(connection));
