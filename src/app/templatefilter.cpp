@@ -34,9 +34,7 @@ void TemplateFilter::cboSchedules_Click(int index) {
     const QString text = form.cboSchedules->itemText(index);
     const std::optional<QString> query =
         TryRead([&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
-    // The choice that already lists the employees (the filter's first fill selects "All")
-    // lists the same people: the kept list stays and is not read again.
-    if (!query || (*query != form.state.EmployeeQuery && !form.ListEmployees(*query))) {
+    if (!query || !form.ListEmployees(*query)) {
         // Those listed before stay listed, with the choice that lists them.
         restoreChoice();
         form.RefreshCurrentTab();

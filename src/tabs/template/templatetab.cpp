@@ -448,8 +448,6 @@ void TemplateTab::cmdDelete_Click() {
         host.ShowSaveError(error);
         return;
     }
-    // Its employees were released from it, so the kept list no longer holds their templates.
-    host.EmployeesChanged();
     ResetTemplateGrid();
     lstSchedules->clear();
     refillTemplateFilter();
