@@ -312,7 +312,7 @@ BENCHMARK(BM_LoadWeek)->Apply(sizes);
 BENCHMARK(BM_SaveDay100)->Apply(sizes);
 BENCHMARK(BM_SaveWeek1)->Apply(sizes);
 BENCHMARK(BM_ScrollNames)->Apply(sizes);
-BENCHMARK(BM_EnterDayTab)->Apply(sizes)->Iterations(10);
+BENCHMARK(BM_EnterDayTab)->Apply(sizes);
 
 } // namespace
 
