@@ -2,6 +2,8 @@
 
 #include "core/calendar.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int TimeTextLength = 5;   // "HH:MM"
@@ -39,10 +41,12 @@ QTime timeFromText(QStringView text, bool isEnd) {
 }
 
 // "HH:MM", written by hand: a week load formats thousands of cells.
-QString timeText(int hour, int minute) {
-    const QChar text[TimeTextLength] = {QChar(u'0' + hour / 10), QChar(u'0' + hour % 10), u':',
-                                        QChar(u'0' + minute / 10), QChar(u'0' + minute % 10)};
-    return QString(text, TimeTextLength);
+void writeTimeText(QChar* out, int hour, int minute) {
+    out[0] = QChar(u'0' + hour / 10);
+    out[1] = QChar(u'0' + hour % 10);
+    out[2] = u':';
+    out[3] = QChar(u'0' + minute / 10);
+    out[4] = QChar(u'0' + minute % 10);
 }
 
 void ensureColumns(QStringList& cells) {
@@ -76,7 +80,13 @@ void ClearWeekTable(QVector<QStringList>& weekTable, int employeeCount) {
 
 QString WeekCellText(const QTime& start, const QTime& end) {
     const int endHour = end == QTime(0, 0) ? MidnightEndHour : end.hour();
-    return timeText(start.hour(), start.minute()) + CellSeparator + timeText(endHour, end.minute());
+    // Written in place: a week load makes thousands of these.
+    QString text(2 * TimeTextLength + CellSeparator.size(), Qt::Uninitialized);
+    QChar* out = text.data();
+    writeTimeText(out, start.hour(), start.minute());
+    std::copy(CellSeparator.cbegin(), CellSeparator.cend(), out + TimeTextLength);
+    writeTimeText(out + TimeTextLength + CellSeparator.size(), endHour, end.minute());
+    return text;
 }
 
 std::optional<ShiftTimes> WeekCellTimes(const QString& cell) {

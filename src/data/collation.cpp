@@ -9,15 +9,6 @@
 
 namespace {
 
-std::unique_ptr<QCollator> makeCollator() {
-    // The C locale would compare code points, which is the very order to avoid.
-    const QLocale locale =
-        QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
-    auto collator = std::make_unique<QCollator>(locale);
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
-}
-
 int compareNames(void* context, int leftBytes, const void* left, int rightBytes,
                  const void* right) {
     const auto* collator = static_cast<const QCollator*>(context);
@@ -32,6 +23,15 @@ void destroyCollator(void* context) {
 
 } // namespace
 
+QCollator NameCollator() {
+    // The C locale would compare code points, which is the very order to avoid.
+    const QLocale locale =
+        QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 bool RegisterNameCollation(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
@@ -39,7 +39,7 @@ bool RegisterNameCollation(QSqlDatabase& db) {
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
     if (!connection)
         return false;
-    std::unique_ptr<QCollator> collator = makeCollator();
+    auto collator = std::make_unique<QCollator>(NameCollator());
     if (sqlite3_create_collation_v2(connection, NameCollation, SQLITE_UTF16_ALIGNED, collator.get(),
                                     compareNames, destroyCollator) != SQLITE_OK)
         return false; // SQLite calls destroyCollator only once it has taken the collator

@@ -1,29 +1,49 @@
 #include "data/records.h"
 
+#include "data/collation.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/sqlitestatement.h"
 
 #include <QSqlQuery>
+#include <algorithm>
+#include <numeric>
 
 namespace {
 
-// Column positions of a result, looked up once per query rather than once per row.
-struct EmployeeColumns {
-    explicit EmployeeColumns(const QSqlRecord& record)
-        : rowId(record.indexOf("rowid")), userid(record.indexOf("Userid")),
-          name(record.indexOf("Name")), week1(record.indexOf("SchTempIdWeek1")),
-          week2(record.indexOf("SchTempIdWeek2")) {}
-    int rowId, userid, name, week1, week2;
-};
+// Where ORDER BY puts a name before any collation is asked: NULL first, then the empty text,
+// which QCollator::compare ranks before any other without looking at it.
+enum class NameRank { Null, Empty, Text };
 
-EmployeeRecord employeeFrom(const QSqlQuery& query, const EmployeeColumns& columns) {
-    EmployeeRecord employee;
-    employee.rowId = query.value(columns.rowId).toLongLong();
-    employee.userid = query.value(columns.userid).toString();
-    employee.name = query.value(columns.name).toString();
-    employee.week1 = query.value(columns.week1).toLongLong();
-    employee.week2 = query.value(columns.week2).toLongLong();
-    return employee;
+NameRank nameRank(const SqliteStatement& query, int column) {
+    if (query.isNull(column))
+        return NameRank::Null;
+    return query.text(column).isEmpty() ? NameRank::Empty : NameRank::Text;
+}
+
+// Orders as "Order by Name COLLATE PersonName, rowid" does.
+void sortByName(QVector<EmployeeRecord>& employees, const QVector<NameRank>& ranks) {
+    const QCollator collator = NameCollator();
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(employees.size());
+    for (const EmployeeRecord& employee : employees)
+        keys.push_back(collator.sortKey(employee.name));
+    std::vector<int> order(employees.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        if (ranks[a] != ranks[b])
+            return ranks[a] < ranks[b];
+        if (ranks[a] == NameRank::Text) {
+            if (const int byName = keys[a].compare(keys[b]); byName != 0)
+                return byName < 0;
+        }
+        return employees[a].rowId < employees[b].rowId;
+    });
+    QVector<EmployeeRecord> sorted;
+    sorted.reserve(employees.size());
+    for (int index : order)
+        sorted.push_back(std::move(employees[index]));
+    employees = std::move(sorted);
 }
 
 QVector<int> shiftColumns(const QSqlRecord& record) {
@@ -136,15 +156,27 @@ ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record) {
 }
 
 QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
+    // The employee queries end with EmployeeOrder; sorting once here with sort keys costs a
+    // fraction of SQLite calling the collation for every comparison.
+    QString listing = sql;
+    const bool ordered = listing.endsWith(EmployeeOrder, Qt::CaseInsensitive);
+    if (ordered)
+        listing.chop(EmployeeOrder.size());
     // The row id is selected too, for the tie-break and to reach a record again.
-    QString withRowId = sql;
-    withRowId.replace(QLatin1String("Select * from"), QLatin1String("Select rowid, * from"),
-                      Qt::CaseInsensitive);
-    QSqlQuery query = ExecOrThrow(db, withRowId);
-    const EmployeeColumns columns(query.record());
+    listing.replace(
+        QLatin1String("Select * from"),
+        QLatin1String("Select rowid, Userid, Name, SchTempIdWeek1, SchTempIdWeek2 from"),
+        Qt::CaseInsensitive);
+    SqliteStatement query(db, listing);
     QVector<EmployeeRecord> result;
-    while (query.next())
-        result.push_back(employeeFrom(query, columns));
+    QVector<NameRank> ranks;
+    while (query.step()) {
+        result.push_back(
+            {query.integer(0), query.text(1), query.text(2), query.integer(3), query.integer(4)});
+        ranks.push_back(nameRank(query, 2));
+    }
+    if (ordered)
+        sortByName(result, ranks);
     return result;
 }
 

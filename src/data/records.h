@@ -32,7 +32,8 @@ std::optional<QTime> TimeFromStored(const QVariant& value);
 QString DateToStored(const QDate& date);
 ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record);
 
-// The employees of a query text (EmployeeQuery), in its order.
+// The employees of a query text (EmployeeQuery), in its order. A query ending in EmployeeOrder
+// is sorted here, with the collation's collator, instead of by SQLite.
 QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql);
 int CountRecords(QSqlDatabase& db, const QString& table);
 

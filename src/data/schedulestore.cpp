@@ -3,6 +3,9 @@
 #include "core/calendar.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/sqlitestatement.h"
+
+#include <numeric>
 
 namespace {
 
@@ -25,56 +28,185 @@ bool isChanged(const QVector<bool>& rowChanged, int row) {
     return row < rowChanged.size() && rowChanged[row];
 }
 
-void storeOverride(QSqlDatabase& db, WeekSources& sources, const EmployeeRecord& employee,
-                   const ShiftRecord& shifts) {
-    const WeekRecord record{employee.userid, sources.weekStart, shifts};
-    StoreWeekRecord(db, record);
-    sources.overrides.insert(UseridKey(employee.userid), record);
+// Positions in ShiftRecord::fields of what a load reads: one weekday's four fields, or all 28.
+QVector<int> dayFields(int day) {
+    return {ShiftRecord::index(0, day, 1), ShiftRecord::index(1, day, 1),
+            ShiftRecord::index(0, day, 2), ShiftRecord::index(1, day, 2)};
 }
 
-void deleteOverride(QSqlDatabase& db, WeekSources& sources, const EmployeeRecord& employee) {
-    DeleteWeekRecord(db, employee.userid, sources.weekStart);
-    sources.overrides.remove(UseridKey(employee.userid));
+QVector<int> weekFields() {
+    QVector<int> fields(int(ShiftRecord{}.fields.size()));
+    std::iota(fields.begin(), fields.end(), 0);
+    return fields;
 }
+
+QString columnList(const QString& table, const QVector<int>& fields) {
+    QStringList columns;
+    for (int field : fields)
+        columns << table + ShiftFieldNames()[field];
+    return columns.join(", ");
+}
+
+ShiftRecord readFields(const SqliteStatement& query, int firstColumn, const QVector<int>& fields) {
+    ShiftRecord shifts;
+    for (int i = 0; i < fields.size(); ++i)
+        shifts.fields[fields[i]] = query.time(firstColumn + i);
+    return shifts;
+}
+
+// The chosen fields of every template, by SchedTempId.
+QHash<qint64, ShiftRecord> templateFields(QSqlDatabase& db, const QVector<int>& fields) {
+    SqliteStatement query(db, "Select SchedTempId, " + columnList(QString(), fields) +
+                                  " from ScheduleTemplate");
+    QHash<qint64, ShiftRecord> templates;
+    while (query.step())
+        templates.insert(query.integer(0), readFields(query, 1, fields));
+    return templates;
+}
+
+// The chosen fields of the week's override rows, by the row id of their employee. The join
+// matches Userid as the unique (Userid, StartDate) index does, and lets SQLite take the
+// week's rows through whichever index is cheaper.
+QHash<qint64, ShiftRecord> overrideFields(QSqlDatabase& db, const QDate& weekStart,
+                                          const QVector<int>& fields) {
+    SqliteStatement query(db, "Select u.rowid, " + columnList("s.", fields) +
+                                  " from UserInfo u join UserSchedule s on s.Userid = u.Userid"
+                                  " and s.StartDate = ?");
+    query.bind(1, DateToStored(weekStart));
+    QHash<qint64, ShiftRecord> overrides;
+    // A look-up takes the first row found for an employee.
+    while (query.step()) {
+        const qint64 employee = query.integer(0);
+        if (!overrides.contains(employee))
+            overrides.insert(employee, readFields(query, 1, fields));
+    }
+    return overrides;
+}
+
+// The templates a week is resolved with, by the parity of a date.
+struct WeekTemplates {
+    bool evenWeek = false;
+    QHash<qint64, ShiftRecord> templates;
+
+    WeekTemplates(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields)
+        : evenWeek(IsEvenWeek(parityDate)), templates(templateFields(db, fields)) {}
+
+    const ShiftRecord* of(const EmployeeRecord& employee) const {
+        const qint64 id = evenWeek ? employee.week2 : employee.week1;
+        const auto found = id == 0 ? templates.constEnd() : templates.constFind(id);
+        return found == templates.constEnd() ? nullptr : &found.value();
+    }
+};
+
+// What a load resolves each employee's week from.
+struct LoadedSources {
+    WeekTemplates templates;
+    QHash<qint64, ShiftRecord> overrides;
+
+    LoadedSources(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields)
+        : templates(db, parityDate, fields),
+          overrides(overrideFields(db, WeekStartDate(parityDate), fields)) {}
+
+    const ShiftRecord* governing(const EmployeeRecord& employee) const {
+        const auto found = overrides.constFind(employee.rowId);
+        return found != overrides.constEnd() ? &found.value() : templates.of(employee);
+    }
+};
+
+// The writes of one save: the templates it compares with, and one prepared statement each for
+// reading, writing and deleting an employee's row of the week, reused for every row.
+class WeekRowWriter {
+public:
+    WeekRowWriter(QSqlDatabase& db, const QDate& parityDate)
+        : start(DateToStored(WeekStartDate(parityDate))), templates(db, parityDate, weekFields()),
+          find(db, "Select " + columnList(QString(), weekFields()) +
+                       " from UserSchedule where Userid = ? and StartDate = ?"),
+          upsert(db, upsertSql()),
+          erase(db, "Delete from UserSchedule where Userid = ? and StartDate = ?") {}
+
+    const ShiftRecord* weekTemplate(const EmployeeRecord& employee) const {
+        return templates.of(employee);
+    }
+
+    std::optional<ShiftRecord> stored(const QString& userid) {
+        find.bind(1, userid);
+        find.bind(2, start);
+        std::optional<ShiftRecord> shifts;
+        if (find.step())
+            shifts = readFields(find, 0, weekFields());
+        find.reset();
+        return shifts;
+    }
+
+    // Writes the row for (userid, week), adding it when there is none.
+    void store(const QString& userid, const ShiftRecord& shifts) {
+        upsert.bind(1, userid);
+        upsert.bind(2, start);
+        for (int i = 0; i < int(shifts.fields.size()); ++i)
+            upsert.bind(3 + i, shifts.fields[i]);
+        upsert.run();
+    }
+
+    void remove(const QString& userid) {
+        erase.bind(1, userid);
+        erase.bind(2, start);
+        erase.run();
+    }
+
+private:
+    static QString upsertSql() {
+        QStringList updates;
+        for (const QString& name : ShiftFieldNames())
+            updates << name + " = excluded." + name;
+        return "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
+               ") values (?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) +
+               ") on conflict (Userid, StartDate) do update set " + updates.join(", ");
+    }
+
+    QString start;
+    WeekTemplates templates;
+    SqliteStatement find;
+    SqliteStatement upsert;
+    SqliteStatement erase;
+};
 
 // One employee's row of a day save.
-void saveDayRow(QSqlDatabase& db, WeekSources& sources, const EmployeeRecord& employee,
-                const ShiftMap& dayMap, int row, int day) {
-    const TemplateRecord* weekTemplate = EmployeeTemplate(sources, employee);
-    const WeekRecord* existing = findOverride(sources, employee);
+void saveDayRow(WeekRowWriter& writer, const EmployeeRecord& employee, const ShiftMap& dayMap,
+                int row, int day) {
+    const ShiftRecord* weekTemplate = writer.weekTemplate(employee);
+    const std::optional<ShiftRecord> existing = writer.stored(employee.userid);
     ShiftRecord shifts;
     if (weekTemplate) {
         ShiftMap templateDay(3);
-        MarkRecordDay(templateDay, 0, day, ShiftsPerDay, weekTemplate->shifts);
+        MarkRecordDay(templateDay, 0, day, ShiftsPerDay, *weekTemplate);
         if (dayMap.rowEquals(row, templateDay, 0)) {
             if (!existing)
                 return;
             // Only a row that already equals its template in every field goes away; a row
             // with other days edited keeps them.
-            if (existing->shifts == weekTemplate->shifts) {
-                deleteOverride(db, sources, employee);
+            if (*existing == *weekTemplate) {
+                writer.remove(employee.userid);
                 return;
             }
         }
         // A new row describes the whole week, so the other six days come from the template.
-        shifts = existing ? existing->shifts : weekTemplate->shifts;
+        shifts = existing ? *existing : *weekTemplate;
     } else if (existing) {
-        shifts = existing->shifts;
+        shifts = *existing;
     }
     WriteShiftFields(dayMap, shifts, row, day, GridHours);
-    storeOverride(db, sources, employee, shifts);
+    writer.store(employee.userid, shifts);
 }
 
-void saveWeekRow(QSqlDatabase& db, WeekSources& sources, const EmployeeRecord& employee,
-                 const QStringList& cells) {
+void saveWeekRow(WeekRowWriter& writer, const EmployeeRecord& employee, const QStringList& cells) {
     const ShiftRecord shifts = WeekRowRecord(cells);
-    const TemplateRecord* weekTemplate = EmployeeTemplate(sources, employee);
-    if (weekTemplate && weekTemplate->shifts == shifts) {
-        if (findOverride(sources, employee))
-            deleteOverride(db, sources, employee);
+    const ShiftRecord* weekTemplate = writer.weekTemplate(employee);
+    if (weekTemplate && *weekTemplate == shifts) {
+        // Deleting a row that is not there changes nothing.
+        writer.remove(employee.userid);
         return;
     }
-    storeOverride(db, sources, employee, shifts);
+    writer.store(employee.userid, shifts);
 }
 
 bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
@@ -169,63 +301,77 @@ QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& template
     return chosen ? TemplateFilterQuery(chosen->id) : AllEmployeesQuery;
 }
 
-int LoadDaySchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& dayDate,
-                    ShiftMap& dayMap, int employeeCount, QVector<bool>& rowChanged) {
-    const WeekSources sources = LoadWeekSources(db, dayDate);
-    const QVector<EmployeeRecord> employees = QueryEmployees(db, employeeQuery);
+int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                    const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
+                    QVector<bool>& rowChanged) {
+    const LoadedSources sources(db, dayDate, dayFields(dayIndex(dayDate)));
     const int rows = std::max(employeeCount, int(employees.size()));
     ensureRows(dayMap, rows + 1);
     ClearShiftMap(dayMap, GridHours, rows + 1);
     ClearRowChanged(rowChanged, rows);
     for (int row = 0; row < employees.size(); ++row) {
-        if (const ShiftRecord* record = GoverningRecord(sources, employees[row]))
+        if (const ShiftRecord* record = sources.governing(employees[row]))
             LoadDayRow(dayMap, row, ShiftsPerDay, *record, dayDate);
     }
     return employees.size();
 }
 
-int LoadWeekSchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& weekDate,
-                     QVector<QStringList>& weekTable, int employeeCount,
+int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                     const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
-    const WeekSources sources = LoadWeekSources(db, weekDate);
-    const QVector<EmployeeRecord> employees = QueryEmployees(db, employeeQuery);
+    const LoadedSources sources(db, weekDate, weekFields());
     const int rows = std::max(employeeCount, int(employees.size()));
-    ClearWeekTable(weekTable, rows);
+    if (weekTable.size() < rows + 1)
+        weekTable.resize(rows + 1);
     ClearRowChanged(rowChanged, rows);
-    for (int row = 0; row < employees.size(); ++row) {
-        if (const ShiftRecord* record = GoverningRecord(sources, employees[row]))
-            LoadWeekRow(weekTable, row, ShiftsPerDay, *record);
+    // Employees of one template share its cells: each record's texts are made once and
+    // shared by every row it governs.
+    QHash<const ShiftRecord*, QStringList> cellsOf;
+    const QStringList empty(WeekTableColumns);
+    for (int row = 0; row <= rows; ++row) {
+        const ShiftRecord* record =
+            row < employees.size() ? sources.governing(employees[row]) : nullptr;
+        auto made = record ? cellsOf.constFind(record) : cellsOf.constEnd();
+        if (record && made == cellsOf.constEnd()) {
+            QVector<QStringList> cells{empty};
+            LoadWeekRow(cells, 0, ShiftsPerDay, *record);
+            made = cellsOf.insert(record, cells[0]);
+        }
+        const QStringList& source = record ? made.value() : empty;
+        QStringList& cells = weekTable[row];
+        if (cells.size() < WeekTableColumns)
+            cells.resize(WeekTableColumns);
+        std::copy_n(source.constData(), WeekShiftColumns, cells.data());
     }
     return employees.size();
 }
 
-bool SaveDaySchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& dayDate,
-                     const ShiftMap& dayMap, const QVector<bool>& rowChanged, QString* error) {
+bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                     const QDate& dayDate, const ShiftMap& dayMap, const QVector<bool>& rowChanged,
+                     QString* error) {
     return runSave(
         db,
         [&] {
-            WeekSources sources = LoadWeekSources(db, dayDate);
-            const QVector<EmployeeRecord> employees = QueryEmployees(db, employeeQuery);
+            WeekRowWriter writer(db, dayDate);
             const int day = dayIndex(dayDate);
             for (int row = 0; row < employees.size() && row < dayMap.rowCount(); ++row) {
                 if (isChanged(rowChanged, row))
-                    saveDayRow(db, sources, employees[row], dayMap, row, day);
+                    saveDayRow(writer, employees[row], dayMap, row, day);
             }
         },
         error);
 }
 
-bool SaveWeekSchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& weekDate,
-                      const QVector<QStringList>& weekTable, const QVector<bool>& rowChanged,
-                      QString* error) {
+bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                      const QDate& weekDate, const QVector<QStringList>& weekTable,
+                      const QVector<bool>& rowChanged, QString* error) {
     return runSave(
         db,
         [&] {
-            WeekSources sources = LoadWeekSources(db, weekDate);
-            const QVector<EmployeeRecord> employees = QueryEmployees(db, employeeQuery);
+            WeekRowWriter writer(db, weekDate);
             for (int row = 0; row < employees.size() && row < weekTable.size(); ++row) {
                 if (isChanged(rowChanged, row))
-                    saveWeekRow(db, sources, employees[row], weekTable[row]);
+                    saveWeekRow(writer, employees[row], weekTable[row]);
             }
         },
         error);

@@ -51,23 +51,27 @@ QString TemplateFilterQuery(qint64 templateId);
 // that no template has any more lists every employee.
 QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& templateName);
 
-// Fills dayMap with dayDate of the employees of employeeQuery, row i = employee i, and clears
-// rowChanged. The arrays grow when the query lists more employees than they hold. Returns the
-// number of employees listed.
-int LoadDaySchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& dayDate,
-                    ShiftMap& dayMap, int employeeCount, QVector<bool>& rowChanged);
+// Fills dayMap with dayDate of the listed employees, row i = employees[i], and clears
+// rowChanged. The arrays grow when more employees are listed than they hold. Reads only the
+// day's fields of the templates and of the week's override rows. Returns employees.size().
+int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                    const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
+                    QVector<bool>& rowChanged);
 
-// Fills weekTable with the week of weekDate of the employees of employeeQuery and clears
-// rowChanged. Returns the number of employees listed.
-int LoadWeekSchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& weekDate,
-                     QVector<QStringList>& weekTable, int employeeCount, QVector<bool>& rowChanged);
+// Fills weekTable with the week of weekDate of the listed employees and clears rowChanged.
+// Returns employees.size().
+int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                     const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
+                     QVector<bool>& rowChanged);
 
-// Writes the changed rows of dayMap as the day dayDate. False when the engine failed: nothing
-// is written and error holds the engine's message.
-bool SaveDaySchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& dayDate,
-                     const ShiftMap& dayMap, const QVector<bool>& rowChanged, QString* error);
+// Writes the changed rows of dayMap, row i = employees[i], as the day dayDate. Only those rows
+// are read and written. False when the engine failed: nothing is written and error holds the
+// engine's message.
+bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                     const QDate& dayDate, const ShiftMap& dayMap, const QVector<bool>& rowChanged,
+                     QString* error);
 
 // Writes the changed rows of weekTable as the week of weekDate; as SaveDaySchedule.
-bool SaveWeekSchedule(QSqlDatabase& db, const QString& employeeQuery, const QDate& weekDate,
-                      const QVector<QStringList>& weekTable, const QVector<bool>& rowChanged,
-                      QString* error);
+bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                      const QDate& weekDate, const QVector<QStringList>& weekTable,
+                      const QVector<bool>& rowChanged, QString* error);

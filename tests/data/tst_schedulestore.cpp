@@ -238,16 +238,18 @@ std::optional<ShiftRecord> TestScheduleStore::storedOverride(const QString& user
 }
 
 int TestScheduleStore::loadDay(const QDate& date, const QString& query) {
-    return LoadDaySchedule(db, query, date, dayMap, EmployeeCount, rowChanged);
+    return LoadDaySchedule(db, QueryEmployees(db, query), date, dayMap, EmployeeCount, rowChanged);
 }
 
 int TestScheduleStore::loadWeek(const QDate& date, const QString& query) {
-    return LoadWeekSchedule(db, query, date, weekTable, EmployeeCount, rowChanged);
+    return LoadWeekSchedule(db, QueryEmployees(db, query), date, weekTable, EmployeeCount,
+                            rowChanged);
 }
 
 bool TestScheduleStore::saveDay(const QDate& date, QString* error) {
     QString message;
-    const bool ok = SaveDaySchedule(db, AllEmployeesQuery, date, dayMap, rowChanged, &message);
+    const bool ok = SaveDaySchedule(db, QueryEmployees(db, AllEmployeesQuery), date, dayMap,
+                                    rowChanged, &message);
     if (error)
         *error = message;
     else if (!ok)
@@ -257,7 +259,8 @@ bool TestScheduleStore::saveDay(const QDate& date, QString* error) {
 
 bool TestScheduleStore::saveWeek(const QDate& date, QString* error) {
     QString message;
-    const bool ok = SaveWeekSchedule(db, AllEmployeesQuery, date, weekTable, rowChanged, &message);
+    const bool ok = SaveWeekSchedule(db, QueryEmployees(db, AllEmployeesQuery), date, weekTable,
+                                     rowChanged, &message);
     if (error)
         *error = message;
     else if (!ok)
@@ -375,7 +378,9 @@ void TestScheduleStore::dayLoadClearsAndGrows() {
     // Arrays made for fewer employees than the query lists are enlarged, not overrun.
     ShiftMap small(2);
     QVector<bool> smallChanged(2, true);
-    QCOMPARE(LoadDaySchedule(db, AllEmployeesQuery, EvenTuesday, small, 1, smallChanged), 5);
+    QCOMPARE(LoadDaySchedule(db, QueryEmployees(db, AllEmployeesQuery), EvenTuesday, small, 1,
+                             smallChanged),
+             5);
     QVERIFY(small.rowCount() >= 5);
     QVERIFY(smallChanged.size() >= 5);
     QCOMPARE(rowCells(small, 4), cellsOf(daySpans(templateASpans(), Tuesday)));

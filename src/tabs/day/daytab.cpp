@@ -226,7 +226,7 @@ bool DayTab::ReloadDayGrid() {
         return true;
     }
     const std::optional<int> listed = TryRead([this] {
-        return ::LoadDaySchedule(host.Database(), state.EmployeeQuery, state.DayDate, state.DayMap,
+        return ::LoadDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
                                  state.EmployeeCount, state.RowChanged);
     });
     if (!listed) {
@@ -250,7 +250,7 @@ bool DayTab::SaveDaySchedule() {
     if (state.DayDate == NoDate)
         return true;
     QString error;
-    if (::SaveDaySchedule(host.Database(), state.EmployeeQuery, state.DayDate, state.DayMap,
+    if (::SaveDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
                           state.RowChanged, &error)) {
         state.WeekReloadPending = true;
         return true;

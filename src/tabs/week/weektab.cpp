@@ -265,7 +265,7 @@ bool WeekTab::SaveWeekSchedule() {
     if (state.WeekDate == NoDate)
         return true;
     QString error;
-    if (::SaveWeekSchedule(host.Database(), state.EmployeeQuery, state.WeekDate, state.WeekTable,
+    if (::SaveWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                            state.RowChanged, &error)) {
         state.DayReloadPending = true;
         return true;
@@ -310,8 +310,8 @@ void WeekTab::EmployeesChanged() {
 
 void WeekTab::loadWeek() {
     const std::optional<int> listed = TryRead([this] {
-        return LoadWeekSchedule(host.Database(), state.EmployeeQuery, state.WeekDate,
-                                state.WeekTable, state.EmployeeCount, state.RowChanged);
+        return LoadWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
+                                state.EmployeeCount, state.RowChanged);
     });
     // Nothing of a week that did not load can be edited; the next entry tries again.
     state.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;

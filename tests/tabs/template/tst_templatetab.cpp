@@ -537,6 +537,14 @@ void TemplateTabTest::deleteReleasesEmployeesOfBothSlots() {
     QSqlQuery weeks("Select count(*) from UserSchedule", f.db);
     QVERIFY(weeks.next());
     QCOMPARE(weeks.value(0).toInt(), 1);
+    // The kept list of employees holds the released slots too.
+    QStringList keptSlots;
+    for (const EmployeeRecord& employee : f.form->state.Employees)
+        keptSlots
+            << QString("%1 %2 %3").arg(employee.userid).arg(employee.week1).arg(employee.week2);
+    QCOMPARE(keptSlots,
+             QStringList({QString("E1 0 0"), QString("E3 %1 0").arg(day), QString("E5 0 0"),
+                          QString("E2 0 %1").arg(day), QString("E4 %1 %1").arg(day)}));
 
     QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
     QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));

@@ -1,0 +1,129 @@
+#include "data/sqlitestatement.h"
+
+#include "data/database.h"
+#include "data/records.h"
+
+#include <QCoreApplication>
+#include <QSqlDriver>
+#include <sqlite3.h>
+
+namespace {
+
+int digit(unsigned char c) {
+    return c >= '0' && c <= '9' ? c - '0' : -1;
+}
+
+// The stored form "HH:MM:SS" read from its bytes; anything else goes the general way.
+std::optional<QTime> quickTime(const unsigned char* text, int bytes) {
+    if (bytes != 8 || text[2] != ':' || text[5] != ':')
+        return std::nullopt;
+    int values[3];
+    for (int part = 0; part < 3; ++part) {
+        const int tens = digit(text[3 * part]);
+        const int ones = digit(text[3 * part + 1]);
+        if (tens < 0 || ones < 0)
+            return std::nullopt;
+        values[part] = tens * 10 + ones;
+    }
+    const QTime time(values[0], values[1]);
+    if (!time.isValid() || values[2] > 59)
+        return std::nullopt;
+    return time;
+}
+
+} // namespace
+
+sqlite3* SqliteHandle(QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw DatabaseError(
+            QCoreApplication::translate("SqliteStatement", "Not an SQLite database"));
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!connection)
+        throw DatabaseError(QCoreApplication::translate("SqliteStatement", "Database not open"));
+    return connection;
+}
+
+SqliteStatement::SqliteStatement(QSqlDatabase& db, const QString& sql)
+    : connection(SqliteHandle(db)) {
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) !=
+        SQLITE_OK)
+        fail(QCoreApplication::translate("QSQLiteResult", "Unable to execute statement"));
+}
+
+SqliteStatement::~SqliteStatement() {
+    sqlite3_finalize(statement);
+}
+
+void SqliteStatement::bind(int parameter, const QString& text) {
+    if (sqlite3_bind_text16(statement, parameter, text.utf16(), int(text.size() * sizeof(QChar)),
+                            SQLITE_TRANSIENT) != SQLITE_OK)
+        fail(QCoreApplication::translate("QSQLiteResult", "Unable to bind parameters"));
+}
+
+void SqliteStatement::bind(int parameter, const std::optional<QTime>& time) {
+    const QVariant stored = TimeToStored(time);
+    if (stored.isNull()) {
+        if (sqlite3_bind_null(statement, parameter) != SQLITE_OK)
+            fail(QCoreApplication::translate("QSQLiteResult", "Unable to bind parameters"));
+        return;
+    }
+    bind(parameter, stored.toString());
+}
+
+bool SqliteStatement::step() {
+    switch (sqlite3_step(statement)) {
+    case SQLITE_ROW:
+        return true;
+    case SQLITE_DONE:
+        return false;
+    default:
+        const QString driverText =
+            QCoreApplication::translate("QSQLiteResult", "Unable to fetch row");
+        const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
+        sqlite3_reset(statement);
+        throw DatabaseError(message.isEmpty() ? driverText : message + u' ' + driverText);
+    }
+}
+
+void SqliteStatement::run() {
+    while (step()) {
+    }
+    reset();
+}
+
+void SqliteStatement::reset() {
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+bool SqliteStatement::isNull(int column) const {
+    return sqlite3_column_type(statement, column) == SQLITE_NULL;
+}
+
+qint64 SqliteStatement::integer(int column) const {
+    return sqlite3_column_int64(statement, column);
+}
+
+QString SqliteStatement::text(int column) const {
+    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement, column));
+    const int bytes = sqlite3_column_bytes16(statement, column);
+    return text ? QString(reinterpret_cast<const QChar*>(text), bytes / 2) : QString();
+}
+
+std::optional<QTime> SqliteStatement::time(int column) const {
+    // NULL reads as no text at all.
+    const unsigned char* text = sqlite3_column_text(statement, column);
+    if (!text)
+        return std::nullopt;
+    const int bytes = sqlite3_column_bytes(statement, column);
+    if (const auto quick = quickTime(text, bytes))
+        return quick;
+    return TimeFromStored(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes));
+}
+
+void SqliteStatement::fail(const QString& driverText) const {
+    const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
+    throw DatabaseError(message.isEmpty() ? driverText : message + u' ' + driverText);
+}
