@@ -194,6 +194,10 @@ void EmployeesTab::templateBox_Click(const TemplateBox& box) {
     const int entry = box.box->currentIndex();
     if (!employee || entry < 0)
         return;
+    if (dayEditsHeld()) {
+        showTemplate(box, employee->*box.field);
+        return;
+    }
     const qint64 templateId =
         entry == NoTemplateEntry ? NoTemplateId : templates.value(entry - 1).id;
     const EmployeeChangeResult result =
@@ -255,7 +259,20 @@ bool EmployeesTab::reportRefusal(const EmployeeChangeResult& result, const QStri
     return true;
 }
 
+// A day locked by a row with too many shifts still holds its unsaved edits, and a change of the
+// staff would load the day again over them: the row is mended or cancelled first.
+bool EmployeesTab::dayEditsHeld() {
+    if (host.State().DayEditState != ShiftLimitError)
+        return false;
+    ShowMessage(tr("The day schedule has a row with more than 2 shifts. Mend it or cancel the "
+                   "day's changes first."),
+                tr("Error"), MessageInfo, host.Window());
+    return true;
+}
+
 void EmployeesTab::cmdEAdd_Click() {
+    if (dayEditsHeld())
+        return;
     QString id, name;
     if (!askEmployee(tr("Add Employee"), EmployeeRecord{}, &id, &name))
         return;
@@ -267,6 +284,8 @@ void EmployeesTab::cmdEAdd_Click() {
 }
 
 void EmployeesTab::cmdEEdit_Click() {
+    if (dayEditsHeld())
+        return;
     const EmployeeRecord* employee = selectedEmployee();
     if (!employee)
         return;
@@ -280,6 +299,8 @@ void EmployeesTab::cmdEEdit_Click() {
 }
 
 void EmployeesTab::cmdEDelete_Click() {
+    if (dayEditsHeld())
+        return;
     const EmployeeRecord* employee = selectedEmployee();
     if (!employee)
         return;

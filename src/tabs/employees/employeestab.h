@@ -88,6 +88,8 @@ private:
     // A template slot was set to none: the kept records follow without reloading the views.
     void templateReleased(const EmployeeRecord& employee);
     void clearList();
+    // True, after saying so, while the Day tab holds edits that a change of the staff would drop.
+    bool dayEditsHeld();
 
     TabHost& host;
     QVector<EmployeeRecord> employees;

@@ -29,6 +29,7 @@ private slots:
     void blankTemplateNameIsNoName();
     void lockedFileDuringScrollKeepsEdits();
     void failedReadKeepsTheDayShown();
+    void lockedDayKeepsItsEditsThroughStaffChanges();
 
 private:
     void showDay(const QDate& date);
@@ -201,6 +202,37 @@ void TestDayEdges::failedReadKeepsTheDayShown() {
     showDay(other);
     QCOMPARE(form->state.DayLoaded, int(LoadedState));
     QCOMPARE(form->dayTab->lblDay->text(), other.toString("dddd"));
+}
+
+// A day locked by a third shift leaves only the Employees tab to go to; a change of the staff
+// there would load the day again over its unsaved edits, so it is refused with a message.
+void TestDayEdges::lockedDayKeepsItsEditsThroughStaffChanges() {
+    ShiftGrid* grid = form->dayTab->grid;
+    PaintCells(grid, 2, 4, 7);
+    PaintCells(grid, 2, 12, 15);
+    {
+        const DialogAnswerer limit({QString()});
+        PaintCells(grid, 2, 20, 23);
+        QTRY_COMPARE(limit.count(), 1);
+        QCOMPARE(limit.at(0).message, QString("There can only be 2 shifts per day"));
+    }
+    QCOMPARE(form->state.DayEditState, int(ShiftLimitError));
+    const QString painted = WorkedRuns(form->state.DayMap, 2);
+    QCOMPARE(painted, QString("01:00-02:00,03:00-04:00,05:00-06:00"));
+
+    ClickTab(form->tabSchedule, EmployeesTabIndex);
+    QCOMPARE(form->tabSchedule->currentIndex(), int(EmployeesTabIndex));
+    {
+        const DialogAnswerer refused({QString()});
+        form->findChild<QPushButton*>("cmdEAdd")->click();
+        QTRY_COMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).title, QString("Error"));
+        QVERIFY2(refused.at(0).message.contains("more than 2 shifts"),
+                 qPrintable(refused.at(0).message));
+    }
+    QCOMPARE(WorkedRuns(form->state.DayMap, 2), painted);
+    QCOMPARE(form->state.Employees.size(), 20);
+    QVERIFY(form->state.RowChanged[2]);
 }
 
 QTEST_MAIN(TestDayEdges)
