@@ -12,8 +12,16 @@ void ReportPreview::paintEvent(QPaintEvent* event) {
     painter.drawImage(event->rect().topLeft(), image, event->rect());
 }
 
+QImage& ReportPreview::Image() {
+    // A hidden picture gets its resize event only when shown, after it has been drawn on.
+    if (image.size() != size()) {
+        image = QImage(size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+    }
+    return image;
+}
+
 void ReportPreview::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    image = QImage(event->size(), QImage::Format_RGB32);
-    image.fill(Qt::white);
+    Image();
 }

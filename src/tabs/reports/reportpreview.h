@@ -10,7 +10,7 @@ public:
     explicit ReportPreview(QWidget* parent = nullptr);
 
     // The image at the picture's size, white after a resize.
-    QImage& Image() { return image; }
+    QImage& Image();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -82,6 +82,7 @@ private slots:
     void zoomSizesPreview();
     void scrollBarsMovePreview();
     void pagesAreClamped();
+    void orientationKeepsPreviewDrawn();
     void reportDateGoesToDayTab();
     void templateReportNeedsChoice();
     void previewFollowsHourFormatAndFilter();
@@ -347,6 +348,24 @@ void TestReportsTab::pagesAreClamped() {
     // A new type starts at the first page again.
     QTest::mouseClick(tab->optType[2], Qt::LeftButton);
     QCOMPARE(form->state.ReportPage, 0);
+}
+
+// The preview is resized while its container is hidden; the drawing must survive the showing.
+void TestReportsTab::orientationKeepsPreviewDrawn() {
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
+    DialogAnswerer answerer;
+    auto form = openForm();
+    ReportsTab* tab = enterReports(*form);
+    chooseDayText(*form);
+    typePrintDate(*form, "05021996");
+    QTRY_COMPARE(form->state.DayDate, Thursday);
+    for (int orientation : {1, 0}) {
+        QTest::mouseClick(tab->optOrientation[orientation], Qt::LeftButton);
+        QCOMPARE(form->state.Landscape, orientation == 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(tab->picPreview->Image().size(), tab->picPreview->size());
+        QVERIFY(!isBlank(tab->picPreview->Image()));
+    }
 }
 
 void TestReportsTab::reportDateGoesToDayTab() {
