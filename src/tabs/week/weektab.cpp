@@ -35,7 +35,8 @@ namespace {
 const QString DateMask = QStringLiteral("##-##-####");
 constexpr int DaysInView = 3;
 constexpr int RowsInView = 8;
-constexpr int LastFirstDay = 4; // hscWeekHours' maximum: Thursday to Saturday in view
+constexpr int LastFirstDay = 4;  // hscWeekHours' maximum: Thursday to Saturday in view
+constexpr int StartFirstDay = 1; // Monday to Wednesday in view at start and after ClearWeek
 constexpr int DayLargeChange = 3;
 constexpr int NamesLargeChange = 5;
 constexpr int RowsPerWheelNotch = 3;
@@ -52,9 +53,6 @@ constexpr int StartUpExtraTwips = 40;
 constexpr int ModalWaitMs = 20;
 constexpr double GridPoints = 8;
 
-const QDate FirstDate(1, 1, 1);
-const QDate LastDate(9999, 12, 31);
-
 QString shortDate(const QDate& date) {
     return QLocale().toString(date, QLocale::ShortFormat);
 }
@@ -67,9 +65,9 @@ QWidget* tabControlOf(QWidget* widget) {
 }
 
 bool isEditKey(const QKeyEvent* key) {
-    // Digits of the main keyboard only: the numeric keypad's are not among them.
-    const bool digit = key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9 &&
-                       !(key->modifiers() & Qt::KeypadModifier);
+    // The numeric keypad's digits type into the cell too, so they mark it changed as well, or
+    // what they typed would not be saved.
+    const bool digit = key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9;
     return digit || key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
 }
 
@@ -90,6 +88,7 @@ QFrame* WeekTab::clippingFrame(QWidget* canvas, const char* name, const QString&
     // The picture is clipped by the frame's inside, so it cannot cover the frame's border.
     auto* inside = new QWidget(frame);
     inside->setObjectName(QStringLiteral("%1Inside").arg(name));
+    inside->setAccessibleName(accessible);
     inside->setAutoFillBackground(true);
     QPalette white = inside->palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -137,7 +136,8 @@ void WeekTab::buildControls(QWidget* canvas) {
     Label6->setObjectName("Label6");
     PlaceTwips(Label6, 75, 1140, 1560, 315);
 
-    picWSContainer = clippingFrame(canvas, "picWSContainer", tr("Names"), 75, 1470, 1560, 2520);
+    picWSContainer =
+        clippingFrame(canvas, "picWSContainer", tr("Employee names frame"), 75, 1470, 1560, 2520);
     picWSNames = new WeekNamesPicture(state.Employees, picWSContainer->findChild<QWidget*>());
     picWSNames->setObjectName("picWSNames");
     picWSNames->setAccessibleName(tr("Employee names"));
@@ -149,7 +149,8 @@ void WeekTab::buildControls(QWidget* canvas) {
     vscWeekNames->setPageStep(NamesLargeChange);
     PlaceTwips(vscWeekNames, 1620, 1500, 255, 2505);
 
-    picWeekUnder = clippingFrame(canvas, "picWeekUnder", tr("Week grid"), 1905, 1470, 6225, 2520);
+    picWeekUnder =
+        clippingFrame(canvas, "picWeekUnder", tr("Week grid frame"), 1905, 1470, 6225, 2520);
     picWeekTable = new WeekGridPicture(state.WeekTable, picWeekUnder->findChild<QWidget*>());
     picWeekTable->setObjectName("picWeekTable");
     picWeekTable->setAccessibleName(tr("Week grid"));
@@ -168,6 +169,8 @@ void WeekTab::buildControls(QWidget* canvas) {
     hscWeekHours->setRange(0, LastFirstDay);
     hscWeekHours->setPageStep(DayLargeChange);
     hscWeekHours->setSingleStep(1);
+    // Monday is the first day in view at start, as the day buttons read.
+    hscWeekHours->setValue(StartFirstDay);
     PlaceTwips(hscWeekHours, 1935, 4050, 6135, 255);
     for (QWidget* control : std::initializer_list<QWidget*>{Label8, cmdPreviousWeek, mebWeekDate,
                                                             cmdNextWeek, Label6, mebPicHour})
@@ -245,9 +248,10 @@ void WeekTab::Arrive() {
     else if (state.DayDate == NoDate && printDate.isValid() &&
              WeekStartDate(printDate) != state.WeekDate)
         CommitDate(reportDate);
-    const bool savedElsewhere =
-        state.TemplateEditState == Saved || state.DayEditState == Saved || state.WeekReloadPending;
-    if (savedElsewhere && state.WeekLoaded == LoadedState)
+    const bool savedElsewhere = (state.TemplateEditState == Saved || state.DayEditState == Saved) &&
+                                state.WeekLoaded == LoadedState;
+    // WeekReloadPending also stands for a week shown that did not load: it is tried again.
+    if (state.WeekDate != NoDate && (savedElsewhere || state.WeekReloadPending))
         ReloadWeek();
 }
 
@@ -308,7 +312,7 @@ void WeekTab::EmployeesChanged() {
 
 // --- Loading and drawing ---
 
-void WeekTab::loadWeek() {
+bool WeekTab::loadWeek() {
     const std::optional<int> listed = TryRead([this] {
         return LoadWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                                 state.EmployeeCount, state.RowChanged);
@@ -316,27 +320,33 @@ void WeekTab::loadWeek() {
     // Nothing of a week that did not load can be edited; the next entry tries again.
     state.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
     state.WeekReloadPending = !listed;
+    return listed.has_value();
 }
 
-void WeekTab::ReloadWeek() {
-    removeEditor();
+bool WeekTab::ReloadWeek() {
     // Without a week there is nothing to load: the view stays empty.
     if (state.WeekDate == NoDate) {
-        state.WeekLoaded = 0;
-        ClearWeekTable(state.WeekTable,
-                       std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
-        clearDayDates();
-        clearWeekGrid();
-        return;
+        showNoWeek();
+        return true;
     }
+    removeEditor();
     vscWeekNames->setValue(0);
     const int firstDay = std::min(WeekdayNumber(state.WeekDate) - 1, LastFirstDay);
     state.WeekDate = WeekStartDate(state.WeekDate);
     hscWeekHours->setValue(firstDay);
     hscWeekHours_Change(firstDay);
-    loadWeek();
+    const bool loaded = loadWeek();
     DrawWeekNames();
     DrawWeekGrid();
+    return loaded;
+}
+
+void WeekTab::showNoWeek() {
+    removeEditor();
+    state.WeekLoaded = 0;
+    ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
+    clearDayDates();
+    clearWeekGrid();
 }
 
 void WeekTab::ClearWeek() {
@@ -346,8 +356,8 @@ void WeekTab::ClearWeek() {
     vscWeekNames->setValue(0);
     placePictureTops(0);
     // Monday to Wednesday in view, as at start.
-    hscWeekHours->setValue(1);
-    hscWeekHours_Change(1);
+    hscWeekHours->setValue(StartFirstDay);
+    hscWeekHours_Change(StartFirstDay);
     clearDayDates();
 }
 
@@ -379,8 +389,11 @@ void WeekTab::clearWeekGrid() {
 
 void WeekTab::showDayDates() {
     const int first = hscWeekHours->value();
-    for (int k = 0; k < DaysInView; ++k)
-        lblDDate[k]->setText(shortDate(AddDays(state.WeekDate, first + k)));
+    for (int k = 0; k < DaysInView; ++k) {
+        // The last week of the calendar ends on a Friday: its Saturday is no date.
+        const QDate date = AddDays(state.WeekDate, first + k);
+        lblDDate[k]->setText(InDateBoxRange(date) ? shortDate(date) : QString());
+    }
 }
 
 void WeekTab::clearDayDates() {
@@ -426,8 +439,7 @@ void WeekTab::StepWeek(int days) {
     if (state.WeekDate == NoDate)
         return;
     // The calendar ends at 01-01-0001 and 12-31-9999: there is no week beyond them.
-    const QDate target = state.WeekDate.addDays(days);
-    if (target < FirstDate || target > LastDate)
+    if (!InDateBoxRange(state.WeekDate.addDays(days)))
         return;
     CommitDate(::DateText(AddDays(state.WeekDate, days)));
 }
@@ -435,7 +447,10 @@ void WeekTab::StepWeek(int days) {
 void WeekTab::cmdDay_Click(int k) {
     if (state.WeekDate == NoDate)
         return;
-    const QString text = ::DateText(AddDays(state.WeekDate, hscWeekHours->value() + k));
+    const QDate date = AddDays(state.WeekDate, hscWeekHours->value() + k);
+    if (!InDateBoxRange(date))
+        return;
+    const QString text = ::DateText(date);
     host.SelectTab(DayTabIndex);
     // A save that failed keeps the week's edits on this tab.
     if (host.CurrentTab() != DayTabIndex)
@@ -525,24 +540,42 @@ void WeekTab::mebWeekDate_LostFocus() {
 void WeekTab::LoadTypedDate() {
     const QDate date = ParseDateText(mebWeekDate->maskedText());
     // 1 January 1900 means no date; a date whose Sunday lies before the calendar has no week.
-    if (!date.isValid() || date == NoDate || !WeekStartDate(date).isValid() ||
-        WeekStartDate(date) < FirstDate) {
-        removeEditor();
-        ClearWeek();
-        clearWeekGrid();
-        state.WeekLoaded = 0;
+    if (!date.isValid() || date == NoDate || !InDateBoxRange(WeekStartDate(date))) {
+        // No week: the box and the view are emptied, the scroll bars stay where they were.
+        state.WeekDate = NoDate;
+        mebWeekDate->clearText();
+        showNoWeek();
         if (host.CurrentTab() == WeekTabIndex)
             host.RefreshCurrentTab();
         return;
     }
+    const QDate shown = state.WeekDate;
+    const int shownFirstDay = hscWeekHours->value();
+    const int shownTopRow = vscWeekNames->value();
     state.WeekDate = date;
     mebWeekDate->setText(::DateText(WeekStartDate(date)));
-    ReloadWeek();
-    // Saved tells the other tabs to reload what this tab wrote, so a new week keeps it.
-    if (state.WeekEditState != Saved)
+    if (ReloadWeek()) {
+        // A save made by the question above still reloads the Day tab: DayReloadPending says so.
         state.WeekEditState = Unchanged;
+    } else {
+        keepShownWeek(shown, shownFirstDay, shownTopRow);
+    }
     if (host.CurrentTab() == WeekTabIndex)
         host.RefreshCurrentTab();
+}
+
+void WeekTab::keepShownWeek(const QDate& shown, int firstDay, int topRow) {
+    state.WeekDate = shown;
+    if (shown == NoDate) {
+        mebWeekDate->clearText();
+        showNoWeek();
+        return;
+    }
+    // The table still holds the week shown, which cannot be edited until it loads.
+    mebWeekDate->setText(::DateText(shown));
+    hscWeekHours->setValue(firstDay);
+    hscWeekHours_Change(firstDay);
+    vscWeekNames->setValue(topRow);
 }
 
 // --- The cell editor ---

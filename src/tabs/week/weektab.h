@@ -40,8 +40,8 @@ public:
     void EnterWeekTab();
     // Writes the changed rows of the week; false after an engine error, which has been shown.
     bool SaveWeekSchedule();
-    // Sets the view to WeekDate's week, loads and draws it.
-    void ReloadWeek();
+    // Sets the view to WeekDate's week, loads and draws it; false when the read failed (shown).
+    bool ReloadWeek();
     // Empties the week view.
     void ClearWeek();
     // Sizes the pictures for the listed employees and draws the names column.
@@ -87,8 +87,12 @@ private:
     void placePictureTops(int value);
     void showDayDates();
     void clearDayDates();
+    // The view without a week: no editor, nothing loaded, no dates, an empty grid.
+    void showNoWeek();
     void clearWeekGrid();
-    void loadWeek();
+    bool loadWeek();
+    // After a week that did not load: the week shown before stays, at its place in view.
+    void keepShownWeek(const QDate& shown, int firstDay, int topRow);
     void cmdPreviousWeek_Click();
     void cmdNextWeek_Click();
     void StepWeek(int days);

@@ -69,6 +69,7 @@ private slots:
 
     void controlsSitAtTheirPlaces_data();
     void controlsSitAtTheirPlaces();
+    void startsWithMondayToWednesday();
     void dataLabelsAreReadByTheirText();
     void firstEntryShowsTheCurrentWeek();
     void typedDateShowsItsWeek();
@@ -76,6 +77,10 @@ private slots:
     void lateDaysShowThursdayToSaturday();
     void nextAndPreviousWeek();
     void weekButtonsStopAtTheCalendarsEnds();
+    void lastSaturdayOfTheCalendarIsNoDay();
+    void invalidDateEmptiesTheViewOnly();
+    void newWeekAfterASaveIsUnchanged();
+    void dayDateCarriedToTheWeek();
     void verticalMaximum_data();
     void verticalMaximum();
     void scrollBarsMoveThePictures();
@@ -94,16 +99,19 @@ private slots:
     void enterMovesAndScrolls();
     void enterAtTheLastCellWraps();
     void digitsEnableSaveEnterAloneDoesNot();
+    void keypadDigitsMarkTheRowChanged();
     void typedCellKeptThroughSave();
     void typedCellKeptThroughClosing();
     void savedWeekIsWhatTheDayTabShows();
     void failingSaveKeepsTheEdits();
+    void failedReadKeepsTheWeekShown();
     void tenThousandEmployeesScrollSmoothly();
 
 private:
     std::unique_ptr<frmSchedule> openForm();
     void enterWeekTab(frmSchedule& form);
     void showWeek(frmSchedule& form, const QDate& date);
+    void typeWeekDate(frmSchedule& form, const QString& digits);
     void pressCell(frmSchedule& form, int column, int row);
     void typeCell(frmSchedule& form, int column, int row, const QString& digits);
     QSqlDatabase fixture();
@@ -147,16 +155,21 @@ void WeekScheduleTest::enterWeekTab(frmSchedule& form) {
     QTRY_COMPARE(form.state.WeekDate, WeekStartDate(QDate::currentDate()));
 }
 
-// Types a date into the week date box as a user does, then leaves it with Tab.
-void WeekScheduleTest::showWeek(frmSchedule& form, const QDate& date) {
+// Types digits into the week date box as a user does, then leaves it with Tab.
+void WeekScheduleTest::typeWeekDate(frmSchedule& form, const QString& digits) {
     MaskedEdit* box = form.weekTab->mebWeekDate;
     box->setFocus(Qt::MouseFocusReason);
     QTRY_VERIFY(box->hasFocus());
     box->selectAll();
     QTest::keyClick(box, Qt::Key_Delete);
     box->setCursorPosition(0);
-    QTest::keyClicks(box, date.toString("MMddyyyy"));
+    QTest::keyClicks(box, digits);
     QTest::keyClick(box, Qt::Key_Tab);
+    QTRY_VERIFY(!box->hasFocus());
+}
+
+void WeekScheduleTest::showWeek(frmSchedule& form, const QDate& date) {
+    typeWeekDate(form, date.toString("MMddyyyy"));
     QTRY_COMPARE(form.state.WeekDate, WeekStartDate(date));
 }
 
@@ -220,6 +233,19 @@ void WeekScheduleTest::controlsSitAtTheirPlaces() {
         QCOMPARE(qobject_cast<QPushButton*>(control)->text(), caption);
 }
 
+// Before its first entry the tab shows Monday to Wednesday, and the day scroll bar says so.
+void WeekScheduleTest::startsWithMondayToWednesday() {
+    auto form = openForm();
+    WeekTab* week = form->weekTab;
+    QCOMPARE(week->hscWeekHours->value(), 1);
+    QCOMPARE(captions(week), QStringList({"Monday", "Tuesday", "Wednesday"}));
+    QCOMPARE(week->picWeekTable->pos(), QPoint(Px(-810), Px(-30)));
+    QCOMPARE(week->picWSNames->pos(), QPoint(Px(-60), Px(-60)));
+    QVERIFY(week->mebPicHour->isHidden());
+    QCOMPARE(week->mebPicHour->size(), QSize(Px(1050), Px(315)));
+    QVERIFY(week->mebPicHour->x() < 0 && week->mebPicHour->y() < 0);
+}
+
 void WeekScheduleTest::dataLabelsAreReadByTheirText() {
     {
         QSqlDatabase db = fixture();
@@ -239,6 +265,16 @@ void WeekScheduleTest::dataLabelsAreReadByTheirText() {
     QCOMPARE(form->weekTab->cmdPreviousWeek->accessibleName(), QString("Previous week"));
     QCOMPARE(form->weekTab->cmdNextWeek->accessibleName(), QString("Next week"));
     QCOMPARE(form->weekTab->cmdDay[0]->accessibleName(), QString("Wednesday"));
+    // Every other control of the tab has a name of its own, none shared with another.
+    QStringList names;
+    for (QWidget* control : form->tabCanvas(WeekTabIndex)->findChildren<QWidget*>()) {
+        if (qobject_cast<QLabel*>(control) && control->accessibleName().isEmpty())
+            continue;
+        QVERIFY2(!control->accessibleName().isEmpty(), qPrintable(control->objectName()));
+        if (!control->objectName().endsWith("Inside"))
+            names << control->accessibleName();
+    }
+    QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
 }
 
 void WeekScheduleTest::firstEntryShowsTheCurrentWeek() {
@@ -340,6 +376,129 @@ void WeekScheduleTest::weekButtonsStopAtTheCalendarsEnds() {
     QTest::mouseClick(form->weekTab->cmdPreviousWeek, Qt::LeftButton);
     QTest::qWait(20);
     QCOMPARE(form->state.WeekDate, first);
+}
+
+// 12-31-9999 is a Friday: the Saturday of the calendar's last week has no date to show or open.
+void WeekScheduleTest::lastSaturdayOfTheCalendarIsNoDay() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, QDate(9999, 12, 31));
+    WeekTab* week = form->weekTab;
+    QCOMPARE(week->hscWeekHours->value(), 4);
+    QCOMPARE(dayDates(week), QStringList({shortDate(QDate(9999, 12, 30)),
+                                          shortDate(QDate(9999, 12, 31)), QString()}));
+    const DialogAnswerer none;
+    QTest::mouseClick(week->cmdDay[2], Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(form->CurrentTab(), int(WeekTabIndex));
+    QCOMPARE(form->dayTab->mebDate->maskedText(), QString("__-__-____"));
+    // The Friday before it is the calendar's last day, and opens.
+    QTest::mouseClick(week->cmdDay[1], Qt::LeftButton);
+    QCOMPARE(form->CurrentTab(), int(DayTabIndex));
+    QTRY_COMPARE(form->state.DayDate, QDate(9999, 12, 31));
+}
+
+// Step 3 of the week date commit: no week, an empty box, no dates and no grid; the scroll bars
+// and the day buttons stay as they were (ClearWeek belongs to Cancel and the first entry).
+void WeekScheduleTest::invalidDateEmptiesTheViewOnly() {
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 20); });
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, Wednesday);
+    WeekTab* week = form->weekTab;
+    week->vscWeekNames->setValue(5);
+    pressCell(*form, 6, 5);
+    const DialogAnswerer none;
+    typeWeekDate(*form, "02301996");
+    QTRY_COMPARE(form->state.WeekDate, NoDate);
+    QCOMPARE(form->state.WeekLoaded, 0);
+    QCOMPARE(week->mebWeekDate->maskedText(), QString("__-__-____"));
+    QCOMPARE(dayDates(week), QStringList({"", "", ""}));
+    QVERIFY(!week->picWeekTable->drawn());
+    QVERIFY(week->mebPicHour->isHidden());
+    QCOMPARE(week->hscWeekHours->value(), 3);
+    QCOMPARE(captions(week), QStringList({"Wednesday", "Thursday", "Friday"}));
+    QCOMPARE(week->vscWeekNames->value(), 5);
+    QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
+    // Nothing of the week can be edited now.
+    WeekGridPicture* grid = week->picWeekTable;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(6, 5));
+    QVERIFY(week->mebPicHour->isHidden());
+}
+
+// Step 7 of the week date commit: a new week is Unchanged, also after Yes saved the last one;
+// the Day tab still shows what that save wrote.
+void WeekScheduleTest::newWeekAfterASaveIsUnchanged() {
+    {
+        QSqlDatabase db = fixture();
+        const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+        AddFixtureEmployee(db, "e1", "Adam", early, early);
+    }
+    auto form = openForm();
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    form->dayTab->CommitDate("06-04-1996");
+    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 4));
+    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("06:00-14:00"));
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, JuneSunday);
+    typeCell(*form, 4, 0, "07001500"); // Tuesday
+
+    DialogAnswerer dialogs({"cmd1"});
+    QTest::mouseClick(form->weekTab->cmdNextWeek, Qt::LeftButton);
+    QTRY_COMPARE(form->state.WeekDate, QDate(1996, 6, 9));
+    QCOMPARE(dialogs.count(), 1);
+    QCOMPARE(dialogs.at(0).message, SaveQuestion);
+    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
+    QSqlDatabase db = fixture();
+    QVERIFY(FindWeekRecord(db, "e1", JuneSunday));
+
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    QCOMPARE(form->state.DayDate, QDate(1996, 6, 4));
+    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("07:00-15:00"));
+    QVERIFY(dialogs.allAnswered());
+}
+
+// Entering the Week tab takes the Day date when its week is not the one shown, with
+// that day first in view; when it is, nothing new is loaded.
+void WeekScheduleTest::dayDateCarriedToTheWeek() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    const DialogAnswerer none;
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    form->dayTab->CommitDate("06-04-1996");
+    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 4));
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    WeekTab* week = form->weekTab;
+    QTRY_COMPARE(form->state.WeekDate, JuneSunday);
+    QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
+    QCOMPARE(week->hscWeekHours->value(), 2);
+    QCOMPARE(captions(week), QStringList({"Tuesday", "Wednesday", "Thursday"}));
+
+    // The same week again: what the table holds stays, and so does the view.
+    week->hscWeekHours->setValue(0);
+    form->state.WeekTable[0][0] = "01:00 - 02:00";
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    QTest::qWait(20);
+    QCOMPARE(form->state.WeekTable[0][0], QString("01:00 - 02:00"));
+    QCOMPARE(week->hscWeekHours->value(), 0);
+
+    // Another week's day: that week, from the day's weekday.
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    form->dayTab->CommitDate("06-13-1996"); // a Thursday
+    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 13));
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, QDate(1996, 6, 9));
+    QCOMPARE(week->hscWeekHours->value(), 4);
+    QCOMPARE(form->state.WeekTable[0][0], QString());
 }
 
 void WeekScheduleTest::verticalMaximum_data() {
@@ -659,14 +818,30 @@ void WeekScheduleTest::digitsEnableSaveEnterAloneDoesNot() {
         QTest::keyClick(week->mebPicHour, Qt::Key_Return);
     QCOMPARE(form->state.WeekEditState, int(Unchanged));
     QVERIFY(!form->cmdSave->isEnabled());
-    // The numeric keypad's digits are not edit keys.
-    QTest::keyClick(week->mebPicHour, Qt::Key_1, Qt::KeypadModifier);
-    QCOMPARE(form->state.WeekEditState, int(Unchanged));
     QTest::keyClick(week->mebPicHour, Qt::Key_0);
     QCOMPARE(form->state.WeekEditState, int(Changed));
     QVERIFY(form->cmdSave->isEnabled() && form->cmdCancel->isEnabled());
     QVERIFY(form->state.RowChanged[1]);
     QVERIFY(!form->state.RowChanged[0]);
+}
+
+// What the numeric keypad types is an edit like any other, so it is saved.
+void WeekScheduleTest::keypadDigitsMarkTheRowChanged() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+        AddFixtureEmployee(db, "e2", "Beth");
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    pressCell(*form, 0, 1);
+    QTest::keyClick(week->mebPicHour, Qt::Key_1, Qt::KeypadModifier);
+    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QVERIFY(form->state.RowChanged[1]);
+    QVERIFY(!form->state.RowChanged[0]);
+    QVERIFY(form->cmdSave->isEnabled());
 }
 
 void WeekScheduleTest::typedCellKeptThroughSave() {
@@ -766,6 +941,47 @@ void WeekScheduleTest::failingSaveKeepsTheEdits() {
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
     QCOMPARE(form->state.WeekEditState, int(Saved));
     QVERIFY(FindWeekRecord(db, "e1", JuneSunday));
+}
+
+// A week that cannot be read while another program holds the file is reported once; the week
+// shown stays, with its date and its days, not editable, and it loads on the next entry.
+void WeekScheduleTest::failedReadKeepsTheWeekShown() {
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, Wednesday);
+    WeekTab* week = form->weekTab;
+    const QStringList shownDates = dayDates(week);
+    {
+        QSqlQuery lock(db);
+        QVERIFY(lock.exec("BEGIN EXCLUSIVE"));
+        const DialogAnswerer error({QString()});
+        typeWeekDate(*form, "06121996");
+        QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 20000);
+        QVERIFY(lock.exec("ROLLBACK"));
+        QCOMPARE(error.at(0).title, QString("Error"));
+    }
+    QCOMPARE(form->state.WeekDate, JuneSunday);
+    QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
+    QCOMPARE(week->hscWeekHours->value(), 3);
+    QCOMPARE(captions(week), QStringList({"Wednesday", "Thursday", "Friday"}));
+    QCOMPARE(dayDates(week), shownDates);
+    QCOMPARE(form->state.WeekTable[0][6], QString("06:00 - 14:00"));
+    QCOMPARE(form->state.WeekLoaded, 0);
+    WeekGridPicture* grid = week->picWeekTable;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(6, 0));
+    QVERIFY(week->mebPicHour->isHidden());
+
+    // Once the file is free, entering the tab again loads the week shown.
+    form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    QCOMPARE(form->state.WeekLoaded, 3);
+    QCOMPARE(form->state.WeekDate, JuneSunday);
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(6, 0));
+    QVERIFY(!week->mebPicHour->isHidden());
+    QCOMPARE(week->EditorColumn(), 6);
 }
 
 void WeekScheduleTest::tenThousandEmployeesScrollSmoothly() {
