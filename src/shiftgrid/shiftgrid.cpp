@@ -7,6 +7,7 @@
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmkmessage.h"
 #include "shiftgrid/gridpicture.h"
+#include "widgets/focusreason.h"
 #include "widgets/listroutines.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -616,10 +617,9 @@ void ShiftGrid::field_KeyPress(int field) {
 }
 
 void ShiftGrid::field_LostFocus(int field) {
-    if (ignoreFocusOut_) {
-        ignoreFocusOut_ = false;
+    // Focus that goes to another window or a popup and comes back does not leave the field.
+    if (fields()[field]->focusLeftForAnotherWindow())
         return;
-    }
     // A tab switch hides the field before it asks to save the tab left, so a typed time is
     // still taken into the map; the switch then refreshes the tabs itself.
     const bool leavingTab = shown_ && !shown_();
@@ -729,17 +729,10 @@ bool ShiftGrid::eventFilter(QObject* watched, QEvent* event) {
     // must no longer be used as a list.
     if (event->type() == QEvent::MouseButtonPress && rowList_ && watched == rowList_->viewport())
         selectionBeforePress_ = SelectedRow(rowList_);
-    const bool focusEvent = event->type() == QEvent::FocusOut || event->type() == QEvent::FocusIn;
-    if (focusEvent && fields().contains(watched)) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        // Focus that goes to another window or a popup and comes back does not leave the field.
-        const bool otherWindow =
-            reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (event->type() == QEvent::FocusOut)
-            ignoreFocusOut_ = otherWindow;
-        else if (!otherWindow)
-            syncStoredTimes();
-    }
+    // Focus that comes back from another window or a popup does not enter the field anew.
+    if (event->type() == QEvent::FocusIn && fields().contains(watched) &&
+        !FocusGoesToAnotherWindow(static_cast<QFocusEvent*>(event)->reason()))
+        syncStoredTimes();
     return QObject::eventFilter(watched, event);
 }
 

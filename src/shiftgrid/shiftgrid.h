@@ -160,8 +160,6 @@ private:
     int rows_ = 0;
     // A press made while the row was locked keeps the invalid row red until its release.
     bool lockedPress_ = false;
-    // A focus change to another window or a popup does not leave a field.
-    bool ignoreFocusOut_ = false;
     QPointer<QListWidget> rowList_;
     QPointer<QScrollBar> namesScroll_;
     int selectionBeforePress_ = -1;

@@ -1,5 +1,7 @@
 #include "widgets/maskededit.h"
 
+#include "widgets/focusreason.h"
+
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QTimer>
@@ -70,6 +72,7 @@ void MaskedEdit::focusInEvent(QFocusEvent* event) {
 
 void MaskedEdit::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
+    focusLeftForAnotherWindow_ = FocusGoesToAnotherWindow(event->reason());
     emit lostFocus();
 }
 

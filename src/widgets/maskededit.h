@@ -19,6 +19,9 @@ public:
     // A box whose text is typed anew as a whole (a date): Tab into it selects the text, and so
     // does a click into it when it is full, so that what is typed next replaces it.
     void setSelectOnEntry(bool select) { selectOnEntry_ = select; }
+    // Whether the last loss of the focus went to another window or a popup, which gives it
+    // back: a receiver of lostFocus that waits for the box really being left ignores those.
+    bool focusLeftForAnotherWindow() const { return focusLeftForAnotherWindow_; }
 
 signals:
     // Enter or Tab pressed; the receiver decides where the focus goes. Without a receiver the
@@ -39,4 +42,5 @@ private:
     bool isFull() const;
     QString mask_;
     bool selectOnEntry_ = false;
+    bool focusLeftForAnotherWindow_ = false;
 };

@@ -15,7 +15,6 @@
 #include "widgets/wheelscroll.h"
 
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -102,7 +101,6 @@ void DayTab::buildControls(QWidget* canvas) {
     grid->SetShownTest([this] { return this->host.CurrentTab() == DayTabIndex; });
     grid->ConnectRowList(lstNames, vscNames);
 
-    mebDate->installEventFilter(this);
     connect(mebDate, &MaskedEdit::enterOrTabPressed, this, &DayTab::mebDate_KeyPress);
     connect(mebDate, &MaskedEdit::lostFocus, this, &DayTab::mebDate_FocusOut);
     connect(cmdPreviousDay, &QPushButton::clicked, this, &DayTab::cmdPreviousDay_Click);
@@ -367,11 +365,6 @@ bool DayTab::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier &&
         lstNames_KeyPress(static_cast<QKeyEvent*>(event)->key()))
         return true;
-    // Another window taking the focus (a question, a popup) does not leave the box.
-    if (watched == mebDate && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        ignoreFocusOut = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -381,10 +374,9 @@ void DayTab::mebDate_KeyPress(int) {
 }
 
 void DayTab::mebDate_FocusOut() {
-    if (ignoreFocusOut) {
-        ignoreFocusOut = false;
+    // Another window taking the focus (a question, a popup) does not leave the box.
+    if (mebDate->focusLeftForAnotherWindow())
         return;
-    }
     // The box loses the focus when its page is hidden by a tab switch, which settles the
     // edits itself; the typed date is loaded only when no question is due.
     if (host.CurrentTab() != DayTabIndex) {

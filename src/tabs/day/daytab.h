@@ -81,5 +81,4 @@ private:
     TabHost& host;
     ScheduleState& state;
     bool commitPending = false;
-    bool ignoreFocusOut = false;
 };

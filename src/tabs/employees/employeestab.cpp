@@ -5,6 +5,7 @@
 #include "dialogs/frmkmessage.h"
 #include "dialogs/frmnewemp.h"
 #include "widgets/borderedlabel.h"
+#include "widgets/focusreason.h"
 #include "widgets/listroutines.h"
 #include "widgets/twips.h"
 
@@ -25,8 +26,7 @@ constexpr qint64 NoTemplateId = 0;
 
 // Focus that a popup or another window takes leaves the box focused within the window.
 bool LeavesControl(const QEvent* event) {
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason;
+    return !FocusGoesToAnotherWindow(static_cast<const QFocusEvent*>(event)->reason());
 }
 
 } // namespace

@@ -16,7 +16,6 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -255,12 +254,10 @@ void ReportsTab::connectControls() {
             cboPrev_Click();
     });
     connect(lstTemps, &QListWidget::itemSelectionChanged, this, [this] { DrawReport(); });
-    mebPrintDate->installEventFilter(this);
     connect(mebPrintDate, &MaskedEdit::enterOrTabPressed, this, &ReportsTab::mebPrintDate_KeyPress);
     connect(mebPrintDate, &MaskedEdit::lostFocus, this, [this] {
-        if (ignoreFocusOut)
-            ignoreFocusOut = false;
-        else
+        // Another window taking the focus (a question, a popup) does not leave the box.
+        if (!mebPrintDate->focusLeftForAnotherWindow())
             mebPrintDate_LostFocus();
     });
     connect(cmdPageUp, &QPushButton::clicked, this, &ReportsTab::cmdPageUp_Click);
@@ -271,16 +268,9 @@ void ReportsTab::connectControls() {
 }
 
 bool ReportsTab::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut) {
-        if (watched == mebPrintDate) {
-            // Another window taking the focus (a question, a popup) does not leave the box.
-            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-            ignoreFocusOut =
-                reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        } else if (auto* button = qobject_cast<QRadioButton*>(watched)) {
+    if (event->type() == QEvent::FocusOut)
+        if (auto* button = qobject_cast<QRadioButton*>(watched))
             takeOutOfTabOrder(button);
-        }
-    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -87,5 +87,4 @@ private:
     // The container's size in twips, as the orientation sets it.
     int containerWidth = 0;
     int containerHeight = 0;
-    bool ignoreFocusOut = false;
 };

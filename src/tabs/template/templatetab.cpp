@@ -9,6 +9,7 @@
 #include "shiftgrid/shiftgrid.h"
 #include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
+#include "widgets/focusreason.h"
 #include "widgets/listroutines.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -20,8 +21,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <initializer_list>
@@ -480,11 +481,9 @@ bool TemplateTab::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     // A window losing activation (a dialog opening) or a popup does not take the focus away.
-    if (watched == txtTempName && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
-            txtTempName_LostFocus();
-    }
+    if (watched == txtTempName && event->type() == QEvent::FocusOut &&
+        !FocusGoesToAnotherWindow(static_cast<QFocusEvent*>(event)->reason()))
+        txtTempName_LostFocus();
     return QObject::eventFilter(watched, event);
 }
 

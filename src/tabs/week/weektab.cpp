@@ -15,7 +15,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -177,7 +176,6 @@ void WeekTab::buildControls(QWidget* canvas) {
         control->setFont(font);
     mebPicHour->setFont(SansFont(GridPoints));
 
-    mebWeekDate->installEventFilter(this);
     mebPicHour->installEventFilter(this);
     connect(mebWeekDate, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebWeekDate_KeyPress);
     connect(mebWeekDate, &MaskedEdit::lostFocus, this, &WeekTab::mebWeekDate_FocusOut);
@@ -490,11 +488,6 @@ void WeekTab::runPendingCommit() {
 }
 
 bool WeekTab::eventFilter(QObject* watched, QEvent* event) {
-    // Another window taking the focus (a question, a popup) does not leave the box.
-    if (watched == mebWeekDate && event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        ignoreFocusOut = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-    }
     if (watched == mebPicHour && event->type() == QEvent::KeyPress &&
         isEditKey(static_cast<QKeyEvent*>(event)))
         mebPicHour_KeyDown(static_cast<QKeyEvent*>(event)->key());
@@ -507,10 +500,9 @@ void WeekTab::mebWeekDate_KeyPress(int) {
 }
 
 void WeekTab::mebWeekDate_FocusOut() {
-    if (ignoreFocusOut) {
-        ignoreFocusOut = false;
+    // Another window taking the focus (a question, a popup) does not leave the box.
+    if (mebWeekDate->focusLeftForAnotherWindow())
         return;
-    }
     // The box loses the focus when its page is hidden by a tab switch, which settles the
     // edits itself; the typed date is loaded only when no question is due.
     if (host.CurrentTab() != WeekTabIndex) {

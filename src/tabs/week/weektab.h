@@ -121,5 +121,4 @@ private:
     // typing is committed: a commit of its own result could change it again (09:00 - 09:00).
     bool editorTyped = false;
     bool commitPending = false;
-    bool ignoreFocusOut = false;
 };
