@@ -2,7 +2,6 @@
 
 #include "core/calendar.h"
 #include "core/datetext.h"
-#include "core/weektable.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -22,8 +21,10 @@ struct Span {
     int end = 0; // start when the slot holds no shift
 };
 
+constexpr int MsecsPerMinute = 60 * 1000;
+
 int minuteOfDay(const QTime& time) {
-    return time.hour() * MinutesPerHour + time.minute();
+    return time.msecsSinceStartOfDay() / MsecsPerMinute;
 }
 
 Span spanOf(const QTime& in, const QTime& out) {
@@ -52,12 +53,38 @@ Span recordSpan(const ShiftRecord& record, int day, int shift) {
     return spanOf(*in, *out);
 }
 
+int digit(QChar c) {
+    return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1;
+}
+
+// Minutes of the day of "HH:MM" at a position, the reading of WeekCellTimes done in place (a
+// tooltip sums thousands of cells): -1 when it is no time, 24:00 only as an end.
+int cellMinute(QStringView text, qsizetype at, bool isEnd) {
+    const int h1 = digit(text[at]), h2 = digit(text[at + 1]);
+    const int m1 = digit(text[at + 3]), m2 = digit(text[at + 4]);
+    if (h1 < 0 || h2 < 0 || m1 < 0 || m2 < 0 || text[at + 2] != u':')
+        return -1;
+    const int hour = h1 * 10 + h2;
+    const int minute = m1 * 10 + m2;
+    if (isEnd && hour == HoursPerDay && minute == 0)
+        return 0; // midnight, read as an end of 00:00
+    return hour < HoursPerDay && minute < MinutesPerHour ? hour * MinutesPerHour + minute : -1;
+}
+
 Span cellSpan(const QStringList& weekRow, int day, int shift) {
+    constexpr int TimeLength = 5; // "HH:MM"
     const int column = 2 * day + shift - 1;
     if (column >= weekRow.size())
         return {};
-    const auto times = WeekCellTimes(weekRow[column]);
-    return times ? spanOf(times->in, times->out) : Span{};
+    const QStringView cell(weekRow[column]);
+    if (cell.size() < 2 * TimeLength)
+        return {};
+    const int start = cellMinute(cell, 0, false);
+    const int end = cellMinute(cell, cell.size() - TimeLength, true);
+    if (start < 0 || end < 0)
+        return {};
+    const int dayEnd = end == 0 ? MinutesPerDay : end;
+    return dayEnd > start ? Span{start, dayEnd} : Span{start, start};
 }
 
 QString translated(const char* text) {

@@ -12,6 +12,8 @@ private slots:
     void shiftMinutes();
     void dayMinutesAgreeInEveryForm_data();
     void dayMinutesAgreeInEveryForm();
+    void weekCellReadsAsTheWeekTable_data();
+    void weekCellReadsAsTheWeekTable();
     void weekSumsItsDays();
     void weekRowFollowsTypedCells_data();
     void weekRowFollowsTypedCells();
@@ -122,6 +124,38 @@ void PlannedHoursTest::dayMinutesAgreeInEveryForm() {
     QCOMPARE(PlannedDayMinutes(row, Wednesday - 1), 0);
     QCOMPARE(PlannedWeekMinutes(record), minutes);
     QCOMPARE(PlannedWeekMinutes(row), minutes);
+}
+
+void PlannedHoursTest::weekCellReadsAsTheWeekTable_data() {
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<int>("minutes");
+    QTest::newRow("shift") << "08:00 - 16:30" << 510;
+    QTest::newRow("end 24:00") << "22:00 - 24:00" << 120;
+    QTest::newRow("end 00:00") << "22:00 - 00:00" << 120;
+    QTest::newRow("whole day") << "00:00 - 00:00" << 1440;
+    QTest::newRow("whole day, 24:00") << "00:00 - 24:00" << 1440;
+    QTest::newRow("no separator") << "08:00-16:30" << 510;
+    QTest::newRow("start 24:00") << "24:00 - 24:00" << 0;
+    QTest::newRow("end 24:15") << "09:00 - 24:15" << 0;
+    QTest::newRow("end hour 25") << "09:00 - 25:00" << 0;
+    QTest::newRow("minute 60") << "09:60 - 17:00" << 0;
+    QTest::newRow("one-digit hour") << "9:00 - 17:00" << 0;
+    QTest::newRow("no colon") << "09.00 - 17.00" << 0;
+    QTest::newRow("editor mask") << "__:__ - __:__" << 0;
+    QTest::newRow("partly typed") << "09:00 - 1_:__" << 0;
+    QTest::newRow("too short") << "09:00 - 1" << 0;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("end before start") << "17:00 - 09:00" << 0;
+}
+
+// The week row is read in place, not through WeekCellTimes: both readings must agree.
+void PlannedHoursTest::weekCellReadsAsTheWeekTable() {
+    QFETCH(QString, cell);
+    QFETCH(int, minutes);
+    const auto times = WeekCellTimes(cell);
+    QCOMPARE(times ? ShiftMinutes(times->in, times->out) : 0, minutes);
+    QCOMPARE(PlannedDayMinutes(dayRow(Wednesday, cell, QString()), Wednesday), minutes);
+    QCOMPARE(PlannedDayMinutes(dayRow(Wednesday, QString(), cell), Wednesday), minutes);
 }
 
 void PlannedHoursTest::weekSumsItsDays() {
