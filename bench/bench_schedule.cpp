@@ -1,5 +1,6 @@
 #include "app/frmschedule.h"
 #include "core/calendar.h"
+#include "core/plannedhours.h"
 #include "core/weektable.h"
 #include "data/database.h"
 #include "data/records.h"
@@ -250,6 +251,37 @@ void BM_SaveWeek1(benchmark::State& state) {
     }
 }
 
+// The week's planned hours of every listed employee from the week table rows the Week tab
+// holds, loaded once.
+void BM_WeekHours(benchmark::State& state) {
+    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    const int size = bench.employees.size();
+    QVector<QStringList> weekTable;
+    QVector<bool> rowChanged(size + 1);
+    LoadWeekSchedule(bench.db, bench.employees, WeekStartDate(benchDay()), weekTable, size,
+                     rowChanged);
+    for (auto _ : state) {
+        qint64 minutes = 0;
+        for (int row = 0; row < size; ++row)
+            minutes += PlannedWeekMinutes(weekTable[row]);
+        benchmark::DoNotOptimize(minutes);
+    }
+}
+
+// The same from the records that govern the week, the week's sources read once: each employee
+// resolved to its override row or template, then counted.
+void BM_WeekHoursOfRecords(benchmark::State& state) {
+    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    const WeekSources sources = LoadWeekSources(bench.db, WeekStartDate(benchDay()));
+    for (auto _ : state) {
+        qint64 minutes = 0;
+        for (const EmployeeRecord& employee : bench.employees)
+            if (const ShiftRecord* record = GoverningRecord(sources, employee))
+                minutes += PlannedWeekMinutes(*record);
+        benchmark::DoNotOptimize(minutes);
+    }
+}
+
 // The main window on a bench database, shown offscreen, its start-up done.
 std::unique_ptr<frmSchedule> openWindow(const BenchDatabase& bench) {
     auto window = std::make_unique<frmSchedule>(bench.path);
@@ -311,6 +343,8 @@ BENCHMARK(BM_LoadDay)->Apply(sizes);
 BENCHMARK(BM_LoadWeek)->Apply(sizes);
 BENCHMARK(BM_SaveDay100)->Apply(sizes);
 BENCHMARK(BM_SaveWeek1)->Apply(sizes);
+BENCHMARK(BM_WeekHours)->Apply(sizes);
+BENCHMARK(BM_WeekHoursOfRecords)->Apply(sizes);
 BENCHMARK(BM_ScrollNames)->Apply(sizes);
 BENCHMARK(BM_EnterDayTab)->Apply(sizes);
 
