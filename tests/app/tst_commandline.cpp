@@ -19,10 +19,10 @@ struct ProgramResult {
 };
 
 // Runs the built program on answers it gives before any window opens.
-ProgramResult RunProgram(const QStringList& arguments,
-                         const QProcessEnvironment& environment =
-                             QProcessEnvironment::systemEnvironment(),
-                         const QString& program = ProgramPath) {
+ProgramResult
+RunProgram(const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+           const QString& program = ProgramPath) {
     QProcess process;
     process.setProcessEnvironment(environment);
     process.start(program, arguments);
@@ -125,11 +125,16 @@ void CommandLineTest::argumentsAreRead() {
 void CommandLineTest::scaleFactorIsChecked_data() {
     QTest::addColumn<QString>("factor");
     QTest::addColumn<QString>("handedOn");
-    QTest::newRow("whole") << "2" << "2";
-    QTest::newRow("fraction") << "1.5" << "1.5";
-    QTest::newRow("lowest") << "1" << "1";
-    QTest::newRow("highest") << "4" << "4";
-    QTest::newRow("blanks and zeros") << " 1.250" << "1.25";
+    QTest::newRow("whole") << "2"
+                           << "2";
+    QTest::newRow("fraction") << "1.5"
+                              << "1.5";
+    QTest::newRow("lowest") << "1"
+                            << "1";
+    QTest::newRow("highest") << "4"
+                             << "4";
+    QTest::newRow("blanks and zeros") << " 1.250"
+                                      << "1.25";
 }
 
 void CommandLineTest::scaleFactorIsChecked() {
@@ -246,9 +251,9 @@ void CommandLineTest::answersNeedNoDisplay_data() {
                             << "";
     QTest::newRow("-h") << QStringList{"-h"} << 0 << "--scale <FACTOR>"
                         << "";
-    QTest::newRow("--help after --scale") << QStringList{"--scale", "2", "--help"} << 0
-                                          << "--database <PATH>"
-                                          << "";
+    QTest::newRow("--help after --scale")
+        << QStringList{"--scale", "2", "--help"} << 0 << "--database <PATH>"
+        << "";
     QTest::newRow("bad --scale") << QStringList{"--scale", "huge"} << int(ExitUsageError) << ""
                                  << "The scale factor must be a number from 1 to 4, not 'huge'.";
 }
@@ -292,8 +297,7 @@ void CommandLineTest::scaleFactorReachesTheWindowSystem() {
     QVERIFY(process.waitForStarted(60000));
     QByteArray err;
     const QByteArray expected = "QT_SCALE_FACTOR " + factor.toLatin1() + "\n";
-    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("kestrane: "),
-                             20000);
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("kestrane: "), 20000);
     QVERIFY2(err.contains(expected), err.constData());
     process.kill();
     QVERIFY(process.waitForFinished(60000));
@@ -317,8 +321,9 @@ void CommandLineTest::installedProgramNamesItsDefaultDatabase() {
     QCOMPARE(result.exitCode, 0);
     const QString expected = QDir(home.path()).filePath("Kestrane/kestrane.mdb");
     QString flat = result.out.simplified();
-    QVERIFY2(flat.contains("instead of " + expected + ", which the program offers to create "
-                                                      "when it does not exist."),
+    QVERIFY2(flat.contains("instead of " + expected +
+                           ", which the program offers to create "
+                           "when it does not exist."),
              qPrintable(result.out));
     QVERIFY(!QFileInfo::exists(expected));
 }
