@@ -3,15 +3,29 @@
 #include "dialogs/dialogsupport.h"
 #include "widgets/twips.h"
 
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 
 namespace {
 
 constexpr int DialogWidth = 4965;
 constexpr int DialogHeight = 2085;
+constexpr QRect MessageTwips(90, 135, 4785, 1275);
+constexpr QRect PromptTwips(855, 1620, 3345, 285);
+constexpr int ButtonTop = 1575;
+constexpr int ButtonWidth = 1455;
+constexpr int ButtonHeight = 375;
+constexpr int YesLeft = 765;
+constexpr int NoLeft = 2745;
+// A message that does not fit widens the dialog up to twice its width before it grows taller.
+constexpr int MaximumWidening = 2;
+// The widths tried when a message must widen; about a word's width apart.
+constexpr int WideningStep = 8;
 constexpr double MessagePoints = 13.5;
 constexpr double PromptPoints = 12;
 constexpr double ButtonPoints = 12;
@@ -25,7 +39,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     button->setObjectName(name);
     button->setAccessibleName(caption);
     button->setFont(SerifFont(ButtonPoints, true, true));
-    PlaceTwips(button, left, 1575, 1455, 375);
+    PlaceTwips(button, left, ButtonTop, ButtonWidth, ButtonHeight);
     button->hide();
     return button;
 }
@@ -50,22 +64,54 @@ void SetLabelText(QLabel* label, const QString& text) {
     label->setAccessibleName(text);
 }
 
+QRect Pixels(const QRect& twips) {
+    return TwipsRect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
+// The widest a message may make the dialog: MaximumWidening times its own width, and never
+// wider than the screen it opens on.
+int MaximumMessageWidth(const QWidget* owner) {
+    const int widest = MaximumWidening * Px(MessageTwips.width());
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return widest;
+    const int margins = Px(DialogWidth - MessageTwips.width()) + 2 * Px(MessageTwips.left());
+    return qMax(Px(MessageTwips.width()),
+                qMin(widest, screen->availableGeometry().width() - margins));
+}
+
 } // namespace
+
+QSize MessageLabelSize(const QSize& given, int maxWidth,
+                       const std::function<QSize(int width)>& textSize) {
+    const auto fits = [&](int width, int height) {
+        const QSize needed = textSize(width);
+        return needed.width() <= width && needed.height() <= height;
+    };
+    if (fits(given.width(), given.height()))
+        return given;
+    for (int width = given.width() + WideningStep; width < maxWidth; width += WideningStep) {
+        if (fits(width, given.height()))
+            return {width, given.height()};
+    }
+    const int width = qMax(given.width(), maxWidth);
+    return {width, qMax(given.height(), textSize(width).height())};
+}
 
 frmKMessage::frmKMessage(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       lblMessage(MakeLabel(this, "lblMessage", MessagePoints)),
       lblPrompt(MakeLabel(this, "lblPrompt", PromptPoints)),
-      cmd1(MakeButton(this, "cmd1", QStringLiteral("Command1"), 765)),
-      cmd2(MakeButton(this, "cmd2", QStringLiteral("Command2"), 2745)),
+      cmd1(MakeButton(this, "cmd1", QStringLiteral("Command1"), YesLeft)),
+      cmd2(MakeButton(this, "cmd2", QStringLiteral("Command2"), NoLeft)),
       tmrTimeOut(new QTimer(this)) {
     setObjectName("frmKMessage");
     setWindowTitle(QStringLiteral(" "));
     setFixedSize(Px(DialogWidth), Px(DialogHeight));
 
-    PlaceTwips(lblMessage, 90, 135, 4785, 1275);
+    lblMessage->setGeometry(Pixels(MessageTwips));
     SetLabelText(lblMessage, QStringLiteral(" "));
-    PlaceTwips(lblPrompt, 855, 1620, 3345, 285);
+    lblPrompt->setGeometry(Pixels(PromptTwips));
     SetLabelText(lblPrompt, QString());
     tmrTimeOut->setObjectName("tmrTimeOut");
 
@@ -78,6 +124,28 @@ frmKMessage::frmKMessage(QWidget* owner)
 
 void frmKMessage::setMessage(const QString& message) {
     SetLabelText(lblMessage, message);
+    fitMessage(message);
+}
+
+// A message that does not fit grows the dialog; the bottom strip moves down with the message's
+// foot and stays centred under it.
+void frmKMessage::fitMessage(const QString& message) {
+    const QRect given = Pixels(MessageTwips);
+    const QFontMetrics metrics(lblMessage->font());
+    const QSize size =
+        MessageLabelSize(given.size(), MaximumMessageWidth(parentWidget()), [&](int width) {
+            return metrics
+                .boundingRect(QRect(0, 0, width, 1 << 20), Qt::AlignHCenter | Qt::TextWordWrap,
+                              message)
+                .size();
+        });
+    const QSize grown = size - given.size();
+    setFixedSize(QSize(Px(DialogWidth), Px(DialogHeight)) + grown);
+    lblMessage->setGeometry(QRect(given.topLeft(), size));
+    const QPoint shift(grown.width() / 2, grown.height());
+    lblPrompt->setGeometry(Pixels(PromptTwips).translated(shift));
+    cmd1->setGeometry(TwipsRect(YesLeft, ButtonTop, ButtonWidth, ButtonHeight).translated(shift));
+    cmd2->setGeometry(TwipsRect(NoLeft, ButtonTop, ButtonWidth, ButtonHeight).translated(shift));
 }
 
 void frmKMessage::startTimeOut(int milliseconds) {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QSize>
 #include <QString>
+#include <functional>
 
 // Results of ShowMessage and its types.
 enum MessageType { MessageInfo = 0, MessageYesNo = 4 };
@@ -16,6 +18,12 @@ class QTimer;
 // timeoutMs 0 means no time-out.
 int ShowMessage(const QString& message, const QString& title, int type, QWidget* owner,
                 int timeoutMs = 0);
+
+// The message label's size that shows a text whole. textSize gives the size the wrapped text
+// takes at a width. The given size is kept when the text fits it; else the label widens, up to
+// maxWidth, until the given height holds the text, and then grows as tall as the text needs.
+QSize MessageLabelSize(const QSize& given, int maxWidth,
+                       const std::function<QSize(int width)>& textSize);
 
 // The message dialog. An informational message closes on any key or click; a question only by
 // its Yes or No button or the time-out. The button result and the timed-out flag are kept for
@@ -42,6 +50,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void fitMessage(const QString& message);
     void closeIfInformational();
     void pressButton(int result);
     void timeOut();

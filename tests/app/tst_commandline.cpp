@@ -19,13 +19,25 @@ struct ProgramResult {
 };
 
 // Runs the built program on answers it gives before any window opens.
-ProgramResult RunProgram(const QStringList& arguments) {
+ProgramResult
+RunProgram(const QStringList& arguments,
+           const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+           const QString& program = ProgramPath) {
     QProcess process;
-    process.start(ProgramPath, arguments);
+    process.setProcessEnvironment(environment);
+    process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardOutput()),
             QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+// The environment of a machine without any display.
+QProcessEnvironment NoDisplay() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    return environment;
 }
 
 } // namespace
@@ -36,12 +48,19 @@ class CommandLineTest : public QObject {
 private slots:
     void argumentsAreRead_data();
     void argumentsAreRead();
+    void scaleFactorIsChecked_data();
+    void scaleFactorIsChecked();
     void databaseOptionOpensThatFile_data();
     void databaseOptionOpensThatFile();
     void unusableDatabaseIsRefused();
     void programAnswersBeforeAnyWindow_data();
     void programAnswersBeforeAnyWindow();
     void programPrintsTheRefusal();
+    void answersNeedNoDisplay_data();
+    void answersNeedNoDisplay();
+    void scaleFactorReachesTheWindowSystem_data();
+    void scaleFactorReachesTheWindowSystem();
+    void installedProgramNamesItsDefaultDatabase();
 };
 
 void CommandLineTest::argumentsAreRead_data() {
@@ -50,7 +69,7 @@ void CommandLineTest::argumentsAreRead_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output");    // contained in standard output
     QTest::addColumn<QString>("errorText"); // contained in standard error
-    const QString def = DefaultDatabasePath();
+    const QString def = DefaultDatabasePlace().path;
     QTest::newRow("nothing") << QStringList{} << def << 0 << ""
                              << "";
     QTest::newRow("--database") << QStringList{"--database", "/data/plan.mdb"} << "/data/plan.mdb"
@@ -72,6 +91,14 @@ void CommandLineTest::argumentsAreRead_data() {
                              << "Missing value after '--database'";
     QTest::newRow("stray argument") << QStringList{"plan.mdb"} << "" << int(ExitUsageError) << ""
                                     << "Unexpected argument 'plan.mdb'";
+    QTest::newRow("--help names --scale") << QStringList{"--help"} << "" << 0 << "--scale <FACTOR>"
+                                          << "";
+    QTest::newRow("--scale") << QStringList{"--scale", "2"} << def << 0 << ""
+                             << "";
+    for (const char* bad : {"x", "0", "0.5", "4.5", "-2", "2,5", ""})
+        QTest::addRow("--scale '%s'", bad)
+            << QStringList{"--scale", bad} << "" << int(ExitUsageError) << ""
+            << QString("The scale factor must be a number from 1 to 4, not '%1'.").arg(bad);
 }
 
 void CommandLineTest::argumentsAreRead() {
@@ -90,6 +117,38 @@ void CommandLineTest::argumentsAreRead() {
     QCOMPARE(command.errorText.isEmpty(), errorText.isEmpty());
     if (!errorText.isEmpty())
         QVERIFY2(command.errorText.contains("--database"), qPrintable(command.errorText));
+    // The test program's folder can be written to: its database is beside it, never created.
+    QVERIFY(!command.offerToCreate);
+}
+
+// The factor is handed to the window system as a number it reads; the layout is left alone.
+void CommandLineTest::scaleFactorIsChecked_data() {
+    QTest::addColumn<QString>("factor");
+    QTest::addColumn<QString>("handedOn");
+    QTest::newRow("whole") << "2"
+                           << "2";
+    QTest::newRow("fraction") << "1.5"
+                              << "1.5";
+    QTest::newRow("lowest") << "1"
+                            << "1";
+    QTest::newRow("highest") << "4"
+                             << "4";
+    QTest::newRow("blanks and zeros") << " 1.250"
+                                      << "1.25";
+}
+
+void CommandLineTest::scaleFactorIsChecked() {
+    QFETCH(QString, factor);
+    QFETCH(QString, handedOn);
+    const CommandLine command = ParseCommandLine({"kestrane", "--scale", factor});
+    QVERIFY2(!command.exitAtOnce, qPrintable(command.errorText));
+    QCOMPARE(command.scaleFactor, handedOn);
+    const QByteArray before = qgetenv("QT_SCALE_FACTOR");
+    ApplyScaleFactor(command);
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR"), handedOn.toLatin1());
+    qputenv("QT_SCALE_FACTOR", before);
+    if (before.isEmpty())
+        qunsetenv("QT_SCALE_FACTOR");
 }
 
 void CommandLineTest::databaseOptionOpensThatFile_data() {
@@ -179,6 +238,94 @@ void CommandLineTest::programPrintsTheRefusal() {
     process.kill();
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+void CommandLineTest::answersNeedNoDisplay_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errorText");
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << Version << "";
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << Version << "";
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "--database <PATH>"
+                            << "";
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << "--scale <FACTOR>"
+                        << "";
+    QTest::newRow("--help after --scale")
+        << QStringList{"--scale", "2", "--help"} << 0 << "--database <PATH>"
+        << "";
+    QTest::newRow("bad --scale") << QStringList{"--scale", "huge"} << int(ExitUsageError) << ""
+                                 << "The scale factor must be a number from 1 to 4, not 'huge'.";
+}
+
+// Without any display the window system cannot start: these answers come before it does.
+void CommandLineTest::answersNeedNoDisplay() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errorText);
+    const ProgramResult result = RunProgram(arguments, NoDisplay());
+    QCOMPARE(result.exitCode, exitCode);
+    QVERIFY2(result.out.contains(output), qPrintable(result.out));
+    QVERIFY(output != Version || result.out == Version);
+    QCOMPARE(result.out.isEmpty(), output.isEmpty());
+    QVERIFY2(result.err.contains(errorText), qPrintable(result.err));
+    if (errorText.isEmpty())
+        QVERIFY2(!result.err.contains("platform plugin"), qPrintable(result.err));
+}
+
+void CommandLineTest::scaleFactorReachesTheWindowSystem_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("--scale 2") << QStringList{"--scale", "2"};
+    QTest::newRow("--scale=1.5 after a window system option")
+        << QStringList{"-platform", "offscreen", "--scale=1.5"};
+}
+
+// The built program sets the factor before its window system starts, which then reports the
+// factor it read. The program waits on its refusal of the missing file, and the test ends it.
+void CommandLineTest::scaleFactorReachesTheWindowSystem() {
+    QFETCH(QStringList, arguments);
+    const QString factor = arguments.last().section('=', -1);
+    QTemporaryDir dir;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("QT_SCALE_FACTOR");
+    environment.insert("QT_LOGGING_RULES", "qt.highdpi.debug=true");
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(ProgramPath,
+                  arguments + QStringList{"--database", QDir(dir.path()).filePath("missing.mdb")});
+    QVERIFY(process.waitForStarted(60000));
+    QByteArray err;
+    const QByteArray expected = "QT_SCALE_FACTOR " + factor.toLatin1() + "\n";
+    QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains("kestrane: "), 20000);
+    QVERIFY2(err.contains(expected), err.constData());
+    process.kill();
+    QVERIFY(process.waitForFinished(60000));
+}
+
+// A program in a folder nobody may write to, as an installed one is, keeps its database in the
+// user's data folder and says so.
+void CommandLineTest::installedProgramNamesItsDefaultDatabase() {
+    QTemporaryDir installed;
+    QTemporaryDir home;
+    const QString bin = QDir(installed.path()).filePath("bin");
+    QVERIFY(QDir().mkpath(bin));
+    const QString program = QDir(bin).filePath("kestrane");
+    QVERIFY(QFile::copy(ProgramPath, program));
+    QVERIFY(QFile::setPermissions(bin, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QProcessEnvironment environment = NoDisplay();
+    environment.insert("XDG_DATA_HOME", home.path());
+    const ProgramResult result = RunProgram({"--help"}, environment, program);
+    QFile::setPermissions(bin, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(result.exitCode, 0);
+    const QString expected = QDir(home.path()).filePath("Kestrane/kestrane.mdb");
+    QString flat = result.out.simplified();
+    QVERIFY2(flat.contains("instead of " + expected +
+                           ", which the program offers to create "
+                           "when it does not exist."),
+             qPrintable(result.out));
+    QVERIFY(!QFileInfo::exists(expected));
 }
 
 QTEST_MAIN(CommandLineTest)

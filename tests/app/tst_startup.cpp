@@ -25,6 +25,11 @@ private slots:
     void unusableFileIsReportedAndLeftAlone_data();
     void unusableFileIsReportedAndLeftAlone();
     void lockedFileIsReported();
+    void defaultDatabasePlace_data();
+    void defaultDatabasePlace();
+    void installedProgramOffersToCreateItsDatabase_data();
+    void installedProgramOffersToCreateItsDatabase();
+    void installedProgramOpensItsDatabaseWithoutAsking();
     void frameIsCentredOnResize();
     void closingOnEmployeesOrReportsAsksNothing_data();
     void closingOnEmployeesOrReportsAsksNothing();
@@ -239,6 +244,125 @@ void StartupTest::lockedFileIsReported() {
     QVERIFY2(seen->message.contains("locked"), qPrintable(seen->message));
     QVERIFY(seen->message.contains("kestrane.mdb"));
     lock.exec("ROLLBACK");
+}
+
+namespace {
+
+// A program folder nobody may write to, as an installed program's is; it has no write bits, so
+// even root, who may write into any folder, leaves it alone.
+QString ReadOnlyFolder(const QTemporaryDir& dir) {
+    const QString folder = QDir(dir.path()).filePath("bin");
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+        return {};
+    return folder;
+}
+
+// The tables, columns and indexes of a database file, as the engine declares them.
+QStringList SchemaOf(const QString& path) {
+    QStringList schema;
+    {
+        QSqlDatabase db = FixtureConnection(path, "schema");
+        QSqlQuery query(db);
+        query.exec("Select type, name, sql From sqlite_master Order by name");
+        while (query.next())
+            schema << query.value(0).toString() + " " + query.value(1).toString() + " " +
+                          query.value(2).toString();
+    }
+    QSqlDatabase::removeDatabase("schema");
+    return schema;
+}
+
+} // namespace
+
+void StartupTest::defaultDatabasePlace_data() {
+    QTest::addColumn<bool>("programFolderWritable");
+    QTest::newRow("program folder can be written to") << true;
+    QTest::newRow("program folder is read-only") << false;
+}
+
+// Beside the program while its folder can be written to; else in the data folder, offered to be
+// created there.
+void StartupTest::defaultDatabasePlace() {
+    QFETCH(bool, programFolderWritable);
+    QTemporaryDir dir;
+    const QString program =
+        programFolderWritable ? QDir(dir.path()).filePath("bin") : ReadOnlyFolder(dir);
+    QVERIFY(QDir().mkpath(program));
+    const QString data = QDir(dir.path()).filePath("data/Kestrane");
+    const DatabasePlace place = DefaultDatabasePlace(program, data);
+    QCOMPARE(place.path, QDir(programFolderWritable ? program : data).filePath("kestrane.mdb"));
+    QCOMPARE(place.offerToCreate, !programFolderWritable);
+    QVERIFY(!QFileInfo::exists(data));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void StartupTest::installedProgramOffersToCreateItsDatabase_data() {
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Yes creates and opens it") << true;
+    QTest::newRow("No ends as for a missing file") << false;
+}
+
+void StartupTest::installedProgramOffersToCreateItsDatabase() {
+    QFETCH(bool, yes);
+    QTemporaryDir dir;
+    const QString program = ReadOnlyFolder(dir);
+    QVERIFY(!program.isEmpty());
+    const QString data = QDir(dir.path()).filePath("data/Kestrane");
+    const DatabasePlace place = DefaultDatabasePlace(program, data);
+    QVERIFY(place.offerToCreate);
+
+    DialogAnswerer answers({yes ? "cmd1" : "cmd2"});
+    if (!yes)
+        answers.then(""); // the refusal of the missing file
+    int exitCode = -1;
+    auto window = OpenMainWindow(place.path, &exitCode, place.offerToCreate);
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(answers.at(0).title, QString("Warning"));
+    QCOMPARE(answers.at(0).message,
+             QString("There is no database file %1 yet. Do you want to create an empty database "
+                     "there?")
+                 .arg(place.path));
+    QCOMPARE(answers.at(0).visibleButtons, QStringList({"cmd1", "cmd2"}));
+    if (yes) {
+        QVERIFY(window);
+        QCOMPARE(exitCode, 0);
+        QVERIFY2(window->ok(), qPrintable(window->error()));
+        QCOMPARE(window->state.EmployeeCount, 10);
+        window.reset();
+        QTemporaryDir other;
+        QCOMPARE(SchemaOf(place.path), SchemaOf(CreateFixtureDatabase(other)));
+    } else {
+        QVERIFY(!window);
+        QCOMPARE(exitCode, int(ExitRefused));
+        QCOMPARE(answers.count(), 2);
+        QCOMPARE(answers.at(1).title, QString("Error"));
+        QVERIFY2(answers.at(1).message.contains(place.path + " does not exist"),
+                 qPrintable(answers.at(1).message));
+        QVERIFY(!QFileInfo::exists(QDir(dir.path()).filePath("data")));
+    }
+    QCOMPARE(QDir(program).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void StartupTest::installedProgramOpensItsDatabaseWithoutAsking() {
+    QTemporaryDir dir;
+    const QString program = ReadOnlyFolder(dir);
+    QVERIFY(!program.isEmpty());
+    QTemporaryDir data;
+    const QString path = CreateFixtureDatabase(data);
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 2); });
+    const DatabasePlace place = DefaultDatabasePlace(program, data.path());
+    QCOMPARE(place.path, path);
+
+    const DialogAnswerer none;
+    int exitCode = -1;
+    auto window = OpenMainWindow(place.path, &exitCode, place.offerToCreate);
+    QVERIFY(window);
+    QCOMPARE(window->state.EmployeeCount, 2);
+    QVERIFY(none.seen().isEmpty());
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 void StartupTest::frameIsCentredOnResize() {

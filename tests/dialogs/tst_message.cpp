@@ -56,6 +56,10 @@ private slots:
     void timedOutFlagClearedEachCall();
     void freshDialogEachCall();
     void unknownTypeShowsNothing();
+    void messageLabelSize_data();
+    void messageLabelSize();
+    void longMessageIsShownWhole_data();
+    void longMessageIsShownWhole();
 
 private:
     std::unique_ptr<QWidget> owner;
@@ -342,6 +346,92 @@ void TestMessage::unknownTypeShowsNothing() {
     const DialogAnswerer none;
     QCOMPARE(ShowMessage("Odd", "Warning", 1, owner.get()), int(ResultOk));
     QVERIFY(none.seen().isEmpty());
+}
+
+void TestMessage::messageLabelSize_data() {
+    QTest::addColumn<int>("textWidth"); // of the text on one line
+    QTest::addColumn<int>("wordWidth"); // of its widest word
+    QTest::addColumn<QSize>("expected");
+    // A text of 20-pixel lines that wraps anywhere between words; the label is 100 by 60 and
+    // may widen to 200.
+    QTest::newRow("fits") << 300 << 10 << QSize(100, 60);
+    QTest::newRow("fits on one line") << 80 << 10 << QSize(100, 60);
+    QTest::newRow("widens until three lines hold it") << 330 << 10 << QSize(116, 60);
+    QTest::newRow("widest, then taller") << 900 << 10 << QSize(200, 100);
+    QTest::newRow("a long word widens it") << 120 << 110 << QSize(116, 60);
+}
+
+void TestMessage::messageLabelSize() {
+    QFETCH(int, textWidth);
+    QFETCH(int, wordWidth);
+    QFETCH(QSize, expected);
+    const auto textSize = [&](int width) {
+        const int lines = (textWidth + width - 1) / width;
+        return QSize(qMax(qMin(width, textWidth), wordWidth), 20 * lines);
+    };
+    QCOMPARE(MessageLabelSize(QSize(100, 60), 200, textSize), expected);
+}
+
+void TestMessage::longMessageIsShownWhole_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("taller");
+    const QString missing =
+        "The database file /usr/bin/kestrane.mdb does not exist. Make one with kestrane-db "
+        "create /usr/bin/kestrane.mdb (empty) or kestrane-db demo /usr/bin/kestrane.mdb (with "
+        "demo data).";
+    QTest::newRow("a path in a question")
+        << int(MessageYesNo)
+        << "There is no database file /home/margaret.hollingsworth/.local/share/Kestrane/"
+           "kestrane.mdb yet. Do "
+           "you want to create an empty database there?"
+        << false;
+    QTest::newRow("paths in an error") << int(MessageInfo) << missing << false;
+    QTest::newRow("taller than wide")
+        << int(MessageInfo) << missing + " " + missing + " " + missing << true;
+}
+
+// The dialog grows until the wrapped text fits its label, then keeps its strip of prompt or
+// buttons under the text, centred, and stays centred over its owner.
+void TestMessage::longMessageIsShownWhole() {
+    QFETCH(int, type);
+    QFETCH(QString, message);
+    QFETCH(bool, taller);
+    const QSize given(Px(4965), Px(2085));
+    const DialogAnswerer answers({[&](QDialog* dialog) {
+        MessageControls c(dialog);
+        QVERIFY(c.complete());
+        QLabel* label = c.lblMessage;
+        QCOMPARE(label->text(), message);
+        QVERIFY2(dialog->width() > given.width(), "wider");
+        QVERIFY(dialog->width() <= given.width() + Px(4785));
+        QCOMPARE(dialog->height() > given.height(), taller);
+        QCOMPARE(label->pos(), TwipsRect(90, 135, 0, 0).topLeft());
+        QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                 qPrintable(QString("%1 > %2")
+                                .arg(label->heightForWidth(label->width()))
+                                .arg(label->height())));
+        QCOMPARE(dialog->width() - label->geometry().right() - 1, label->x());
+        const int grownBy = dialog->height() - given.height();
+        const int grownAcross = dialog->width() - given.width();
+        const QPoint shift(grownAcross / 2, grownBy);
+        QCOMPARE(c.lblPrompt->geometry(), TwipsRect(855, 1620, 3345, 285).translated(shift));
+        QCOMPARE(c.cmd1->geometry(), TwipsRect(765, 1575, 1455, 375).translated(shift));
+        QCOMPARE(c.cmd2->geometry(), TwipsRect(2745, 1575, 1455, 375).translated(shift));
+        QVERIFY(c.cmd1->geometry().top() > label->geometry().bottom() ||
+                c.lblPrompt->geometry().top() > label->geometry().bottom());
+        const QRect outer = dialog->frameGeometry();
+        const QRect ownerFrame = dialog->parentWidget()->frameGeometry();
+        QVERIFY(qAbs(outer.center().x() - ownerFrame.center().x()) <= 1);
+        QVERIFY(qAbs(outer.center().y() - ownerFrame.center().y()) <= 1);
+        if (c.cmd1->isVisible())
+            c.cmd1->click();
+        else
+            QTest::keyClick(KeyTarget(dialog), Qt::Key_Space);
+    }});
+    const int expected = type == MessageYesNo ? int(ResultYes) : int(ResultOk);
+    QCOMPARE(ShowMessage(message, "Warning", type, owner.get()), expected);
+    QVERIFY(answers.allAnswered());
 }
 
 QTEST_MAIN(TestMessage)
