@@ -47,7 +47,10 @@ PdfOutcome PrintPdfFile(const QString& path, const QPageLayout& layout, int reso
     if (document.isEmpty())
         return PdfOutcome::NoPage;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !WriteWhole(file, document) || !file.commit())
+    // Unbuffered, so that a write the disk takes only in part is seen: buffered, the short write
+    // of the final flush goes unnoticed and commit() keeps a truncated file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteWhole(file, document) ||
+        !file.commit())
         return PdfOutcome::Failed;
     return PdfOutcome::Written;
 }
