@@ -54,8 +54,8 @@ void PaintTarget::DrawText(QPointF at, const QString& text, std::optional<double
     const QFontMetricsF metrics(Font(), &device);
     const QPointF start = ToDevice(at);
     if (clipRight)
-        p->setClipRect(QRectF(QPointF(0, 0), QPointF(ToDevice({*clipRight, 0}).x(),
-                                                     device.height())));
+        p->setClipRect(
+            QRectF(QPointF(0, 0), QPointF(ToDevice({*clipRight, 0}).x(), device.height())));
     p->drawText(QPointF(start.x(), start.y() + metrics.ascent()), text);
     if (clipRight)
         p->setClipping(false);

@@ -124,8 +124,9 @@ struct Fixture {
         EmployeeReportInput in;
         in.date = date;
         in.employees = &employees;
-        in.loadSources = [this](const QDate& parityDate,
-                                const QVector<EmployeeRecord>& drawn) -> std::optional<WeekSources> {
+        in.loadSources =
+            [this](const QDate& parityDate,
+                   const QVector<EmployeeRecord>& drawn) -> std::optional<WeekSources> {
             ++loads;
             asked = drawn.size();
             if (unreadable)
@@ -797,9 +798,9 @@ void TestReportDrawing::clippedNameLeavesNoInkPastTheRule() {
                     return true;
         return false;
     };
-    QVERIFY(inked(90, 300));    // the name up to its rule at x = 31
+    QVERIFY(inked(90, 300)); // the name up to its rule at x = 31
     // Nothing of it after the rule, up to the heading "Shift 1" that reaches into the row here.
-    QVERIFY(!inked(312, 398));  // nothing of it after the rule, up to the next rule at 57
+    QVERIFY(!inked(312, 398));
 }
 
 void TestReportDrawing::weekDatesEndInsideTheirColumns_data() {
@@ -855,8 +856,8 @@ void TestReportDrawing::pdfIsWrittenWholeOrReportedFailed() {
     QVERIFY(document.startsWith("%PDF"));
     QVERIFY(document.size() > 1000);
     // A report that draws nothing makes no document.
-    QVERIFY(DrawPdf(layout, 300, [](ReportTarget& t) { DrawTemplateText(t, 12, nullptr, 24); },
-                    &failed)
+    QVERIFY(DrawPdf(
+                layout, 300, [](ReportTarget& t) { DrawTemplateText(t, 12, nullptr, 24); }, &failed)
                 .isEmpty());
     QVERIFY(!failed);
 

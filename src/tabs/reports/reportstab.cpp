@@ -138,10 +138,6 @@ QString DefaultPdfPath() {
     return QDir(folder).filePath(QStringLiteral("kestrane-report.pdf"));
 }
 
-namespace {
-
-} // namespace
-
 ReportsTab::ReportsTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
     buildOptions(canvas);
     buildPreview(canvas);
@@ -347,8 +343,7 @@ ReportChoice ReportsTab::Choice() const {
         if (name.isEmpty())
             return std::nullopt;
         // A template that cannot be read (reported) is drawn as none.
-        return ReadForDrawing([&] { return FindTemplateByName(db, name); })
-            .value_or(std::nullopt);
+        return ReadForDrawing([&] { return FindTemplateByName(db, name); }).value_or(std::nullopt);
     };
     EmployeeReportInput& input = choice.employees;
     input.date = ParseDateText(mebPrintDate->maskedText());
@@ -362,8 +357,8 @@ ReportChoice ReportsTab::Choice() const {
     return choice;
 }
 
-template <class Work> auto ReportsTab::ReadForDrawing(Work work) const
-    -> std::optional<decltype(work())> {
+template <class Work>
+auto ReportsTab::ReadForDrawing(Work work) const -> std::optional<decltype(work())> {
     if (readFailed)
         return std::nullopt;
     auto result = TryRead(work);

@@ -22,9 +22,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QSqlQuery>
 #include <QTest>
 #include <csignal>
 #include <memory>
