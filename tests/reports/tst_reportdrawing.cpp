@@ -93,7 +93,7 @@ QVector<EmployeeRecord> numberedEmployees(int count, qint64 week1 = 0, qint64 we
 }
 
 // A name as long as the name columns allow and more (the table takes 50 characters).
-const QString LongName = "Bartholomew Alexander Fitzgerald-Montgomery X";
+const QString LongName = "Bartholomew Alexander Fitzgerald-Montgomerys";
 
 // A device that takes the first bytes and refuses the rest, as a full disk does.
 class FailDevice : public QBuffer {
@@ -764,7 +764,7 @@ void TestReportDrawing::longNamesAreClippedAtTheirRule() {
     int page = 0;
     const RecordingTarget t = drawn(reports[report], f.input(), page, true);
     const DrawnItem name = textItem(t, LongName);
-    QCOMPARE(LongName.size(), 45);
+    QCOMPARE(LongName.size(), 44);
     QVERIFY(name.clipRight.has_value());
     QCOMPARE(*name.clipRight, rule);
     // Unclipped, the name would run far over the rule.

@@ -748,7 +748,7 @@ void TestReportsTab::printedWeekFitsItsColumns() {
             shifts.out(day, 1) = QTime(16, 0);
         }
         const qint64 early = InsertTemplate(db, "Early", shifts);
-        AddFixtureEmployee(db, "a", "Bartholomew Alexander Fitzgerald-Montgomery", early, early);
+        AddFixtureEmployee(db, "a", "Bartholomew Alexander Fitzgerald-Montgomerys", early, early);
     });
     const QString pdf = dir->filePath("week.pdf");
     DialogAnswerer answerer{printToFile(pdf)};
