@@ -63,13 +63,16 @@ void DrawEmployeePages(ReportTarget& t, double base, const EmployeeReportInput& 
     reportPage = std::max(0, std::min(reportPage, last));
     if (!t.IsPrinter()) {
         const QVector<EmployeeRecord> shown = input.employees->mid(reportPage * rows, rows);
-        DrawPage(t, base, input, input.loadSources(input.date, shown), form, reportPage, rows);
+        if (const auto sources = input.loadSources(input.date, shown))
+            DrawPage(t, base, input, *sources, form, reportPage, rows);
         return;
     }
     reportPage = 0;
-    const WeekSources sources = input.loadSources(input.date, *input.employees);
+    const auto sources = input.loadSources(input.date, *input.employees);
+    if (!sources)
+        return;
     for (int page = 0; page <= last; ++page) {
-        DrawPage(t, base, input, sources, form, page, rows);
+        DrawPage(t, base, input, *sources, form, page, rows);
         if (page != last)
             t.NewPage();
     }
@@ -100,7 +103,7 @@ public:
 
     void Row(ReportTarget& t, double, int row, const EmployeeRecord& employee,
              const ShiftRecord* shifts, const QDate& date) const override {
-        t.PrintAt(Left, row + 6, employee.name);
+        t.PrintClipped(Left, row + 6, employee.name, NameRule);
         t.SetFontName(CourierFace);
         const double offset = hourFormat == Hours12 ? 0 : 4;
         const int day = WeekdayNumber(date) - 1;
@@ -121,9 +124,10 @@ public:
 
 private:
     static constexpr double Left = 8;
+    static constexpr double NameRule = 31;
     static constexpr double Right = 83;
     static void ColumnRules(ReportTarget& t, double top, double bottom) {
-        for (double x : {31.0, 57.0, Right})
+        for (double x : {NameRule, 57.0, Right})
             t.Line({x, top}, {x, bottom});
     }
 };
@@ -148,7 +152,8 @@ public:
 
     void Row(ReportTarget& t, double, int row, const EmployeeRecord& employee,
              const ShiftRecord* shifts, const QDate& date) const override {
-        t.PrintAt(Left, row + 7, employee.name);
+        // The names end where the axis begins.
+        t.PrintClipped(Left, row + 7, employee.name, Origin);
         const double top = row + 6.8;
         const double bottom = row + 7.8;
         const int day = WeekdayNumber(date) - 1;
@@ -203,8 +208,7 @@ public:
         t.PrintAt(Left, 5, ReportCaption(QT_TRANSLATE_NOOP("Reports", "Name")));
         for (const DayHeading& heading : DayHeadings)
             t.PrintAt(heading.x, 4, ReportCaption(heading.name));
-        for (int day = 0; day < DaysInWeek; ++day)
-            t.PrintAt(30 + 14 * day, 5, ReportDateText(AddDays(start, day)));
+        PrintDates(t, base, start);
         t.SetBold(false);
         t.Line({Left, 5.9}, {Right, 5.9});
         ColumnRules(t, 5, 7);
@@ -213,7 +217,7 @@ public:
     void Row(ReportTarget& t, double base, int row, const EmployeeRecord& employee,
              const ShiftRecord* shifts, const QDate&) const override {
         t.SetFontSize(base);
-        t.PrintAt(Left, 2 * row + 6.5, employee.name);
+        t.PrintClipped(Left, 2 * row + 6.5, employee.name, FirstRule);
         t.SetFontName(CourierFace);
         t.SetFontSize(WeekTimeFontSize(base, hourFormat));
         const double offset = hourFormat == Hours12 ? 0 : 1;
@@ -252,10 +256,43 @@ private:
         {100, QT_TRANSLATE_NOOP("Reports", "Friday")},
         {113, QT_TRANSLATE_NOOP("Reports", "Saturday")}};
     static constexpr double Left = 5;
+    static constexpr double FirstRule = 26;
+    static constexpr double ColumnWidth = 14;
+    static constexpr double DateIndent = 4;
+    // A date ends this far before its column's rule.
+    static constexpr double DateGap = 0.3;
     static constexpr double Right = 124;
     static void ColumnRules(ReportTarget& t, double top, double bottom) {
         for (int column = 0; column <= DaysInWeek; ++column)
-            t.Line({26.0 + 14 * column, top}, {26.0 + 14 * column, bottom});
+            t.Line({FirstRule + ColumnWidth * column, top},
+                   {FirstRule + ColumnWidth * column, bottom});
+    }
+    // A short date form wider than its column (the C locale's "31 May 2026") is printed
+    // smaller, one size for the seven, so that each ends before its rule.
+    static void PrintDates(ReportTarget& t, double base, const QDate& start) {
+        QStringList texts;
+        double widest = 0;
+        for (int day = 0; day < DaysInWeek; ++day) {
+            texts << ReportDateText(AddDays(start, day));
+            widest = std::max(widest, t.TextWidth(texts.back()));
+        }
+        const double room = ColumnWidth - DateIndent - DateGap;
+        double size = widest > room ? base * room / widest : base;
+        t.SetFontSize(size);
+        // Hinting does not scale quite linearly; a few small steps make up for it.
+        const auto tooWide = [&] {
+            for (const QString& text : texts)
+                if (t.TextWidth(text) > room)
+                    return true;
+            return false;
+        };
+        for (int step = 0; step < 10 && tooWide(); ++step) {
+            size *= 0.97;
+            t.SetFontSize(size);
+        }
+        for (int day = 0; day < DaysInWeek; ++day)
+            t.PrintAt(FirstRule + ColumnWidth * day + DateIndent, 5, texts[day]);
+        t.SetFontSize(base);
     }
 };
 

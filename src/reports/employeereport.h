@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class ReportTarget;
 
@@ -16,15 +17,17 @@ struct EmployeeReportInput {
     // The listed employees, in list order.
     const QVector<EmployeeRecord>* employees = nullptr;
     // Reads the templates and the override rows of the date's week for the employees drawn,
-    // once per drawing.
-    std::function<WeekSources(const QDate&, const QVector<EmployeeRecord>&)> loadSources;
+    // once per drawing; nullopt when they could not be read, which abandons the drawing.
+    std::function<std::optional<WeekSources>(const QDate&, const QVector<EmployeeRecord>&)>
+        loadSources;
     int hourFormat = 24;
     bool landscape = true;
 };
 
 // The day report of the date, as a table of shift times or as a chart. The preview gets page
 // reportPage, clamped into the report's pages and kept; the printer every page, with
-// reportPage set to 0.
+// reportPage set to 0. When the shifts cannot be read nothing at all is drawn: no page of names
+// without their shifts.
 void DrawDayText(ReportTarget& target, double base, const EmployeeReportInput& input,
                  int& reportPage);
 void DrawDayChart(ReportTarget& target, double base, const EmployeeReportInput& input,

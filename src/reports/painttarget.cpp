@@ -25,6 +25,7 @@ QPainter* PaintTarget::Painter() {
         failed = true;
         return nullptr;
     }
+    painted = true;
     return &painter;
 }
 
@@ -44,7 +45,7 @@ QPen PaintTarget::PenOf(const QColor& colour) const {
     return pen;
 }
 
-void PaintTarget::DrawText(QPointF at, const QString& text) {
+void PaintTarget::DrawText(QPointF at, const QString& text, std::optional<double> clipRight) {
     QPainter* p = Painter();
     if (!p)
         return;
@@ -52,7 +53,17 @@ void PaintTarget::DrawText(QPointF at, const QString& text) {
     p->setPen(Qt::black);
     const QFontMetricsF metrics(Font(), &device);
     const QPointF start = ToDevice(at);
+    if (clipRight)
+        p->setClipRect(
+            QRectF(QPointF(0, 0), QPointF(ToDevice({*clipRight, 0}).x(), device.height())));
     p->drawText(QPointF(start.x(), start.y() + metrics.ascent()), text);
+    if (clipRight)
+        p->setClipping(false);
+}
+
+double PaintTarget::TextWidth(const QString& text) const {
+    const QFontMetricsF metrics(Font(), &device);
+    return metrics.horizontalAdvance(text) * ScaleWidth() / device.width();
 }
 
 double PaintTarget::LineHeight() const {

@@ -18,9 +18,13 @@ public:
     void FilledBox(QPointF corner, QPointF opposite, const QColor& colour) override;
     // True when the device could not be painted on or not be finished.
     bool Failed() const { return failed; }
+    // True once anything was painted on the device.
+    bool Painted() const { return painted; }
+
+    double TextWidth(const QString& text) const override;
 
 protected:
-    void DrawText(QPointF at, const QString& text) override;
+    void DrawText(QPointF at, const QString& text, std::optional<double> clipRight) override;
     double LineHeight() const override;
     // The painter, begun on the device at first use; nullptr when the device refused it.
     QPainter* Painter();
@@ -31,6 +35,7 @@ protected:
     QPaintDevice& device;
     QPainter painter;
     bool failed = false;
+    bool painted = false;
 };
 
 // The preview picture: an image at the screen's 96 dots per inch.

@@ -23,17 +23,23 @@ void RecordingTarget::Clear() {
     ++clears;
 }
 
-void RecordingTarget::DrawText(QPointF at, const QString& text) {
+void RecordingTarget::DrawText(QPointF at, const QString& text, std::optional<double> clipRight) {
     DrawnItem item;
     item.kind = DrawnItem::Text;
     item.text = text;
     item.from = at;
+    item.clipRight = clipRight;
     add(std::move(item));
 }
 
 double RecordingTarget::LineHeight() const {
     const double pixels = ScaleWidth() > ScaleHeight() ? PreviewShortSide : PreviewLongSide;
     return QFontMetricsF(Font()).height() * ScaleHeight() / pixels;
+}
+
+double RecordingTarget::TextWidth(const QString& text) const {
+    const double pixels = ScaleWidth() > ScaleHeight() ? PreviewLongSide : PreviewShortSide;
+    return QFontMetricsF(Font()).horizontalAdvance(text) * ScaleWidth() / pixels;
 }
 
 void RecordingTarget::Line(QPointF from, QPointF to, const QColor& colour) {

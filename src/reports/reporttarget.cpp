@@ -6,7 +6,11 @@ void ReportTarget::SetScale(double width, double height) {
 }
 
 void ReportTarget::PrintLine(const QString& text) {
-    DrawText(QPointF(CurrentX, CurrentY), text);
+    PrintLine(text, std::nullopt);
+}
+
+void ReportTarget::PrintLine(const QString& text, std::optional<double> clipRight) {
+    DrawText(QPointF(CurrentX, CurrentY), text, clipRight);
     CurrentX = 0;
     CurrentY += LineHeight();
 }
@@ -15,4 +19,10 @@ void ReportTarget::PrintAt(double x, double y, const QString& text) {
     CurrentX = x;
     CurrentY = y;
     PrintLine(text);
+}
+
+void ReportTarget::PrintClipped(double x, double y, const QString& text, double right) {
+    CurrentX = x;
+    CurrentY = y;
+    PrintLine(text, right);
 }

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPointF>
 #include <QString>
+#include <optional>
 
 // Report faces; fontconfig draws them with their metric twins from the Liberation fonts.
 inline const QString TimesFace = QStringLiteral("Times New Roman");
@@ -39,6 +40,11 @@ public:
     void PrintLine(const QString& text);
     // Moves to (x, y) and prints the text there.
     void PrintAt(double x, double y, const QString& text);
+    // As PrintAt, with whatever of the text reaches past x = right cut off there: a column's
+    // text that would run over its rule.
+    void PrintClipped(double x, double y, const QString& text, double right);
+    // How wide the text is in the current font, in report units.
+    virtual double TextWidth(const QString& text) const = 0;
 
     virtual void Line(QPointF from, QPointF to, const QColor& colour = Qt::black) = 0;
     // A rectangle filled and outlined in the colour, whatever the order of the corners.
@@ -56,11 +62,14 @@ public:
     double CurrentY = 0;
 
 protected:
-    virtual void DrawText(QPointF at, const QString& text) = 0;
+    // Draws the text at the position; with a clip, nothing of it right of that x shows.
+    virtual void DrawText(QPointF at, const QString& text, std::optional<double> clipRight) = 0;
     // The height of a text line of the current font, in report units.
     virtual double LineHeight() const = 0;
 
 private:
+    void PrintLine(const QString& text, std::optional<double> clipRight);
+
     QFont font{TimesFace};
     double scaleWidth = 1;
     double scaleHeight = 1;

@@ -4,9 +4,11 @@
 #include "reports/employeereport.h"
 #include "reports/painttarget.h"
 #include "reports/recordingtarget.h"
+#include "reports/reportpdf.h"
 #include "reports/reporttext.h"
 #include "reports/templatereport.h"
 
+#include <QBuffer>
 #include <QTest>
 #include <cmath>
 
@@ -90,9 +92,30 @@ QVector<EmployeeRecord> numberedEmployees(int count, qint64 week1 = 0, qint64 we
     return employees;
 }
 
+// A name as long as the name columns allow and more (the table takes 50 characters).
+const QString LongName = "Bartholomew Alexander Fitzgerald-Montgomerys";
+
+// A device that takes the first bytes and refuses the rest, as a full disk does.
+class FailDevice : public QBuffer {
+public:
+    explicit FailDevice(qint64 room) : room(room) { open(QIODevice::WriteOnly); }
+
+protected:
+    qint64 writeData(const char* data, qint64 length) override {
+        if (pos() >= room)
+            return -1;
+        // A device may take part of a write; the writer must come back for the rest.
+        return QBuffer::writeData(data, std::min<qint64>({length, room - pos(), 100}));
+    }
+
+private:
+    qint64 room;
+};
+
 struct Fixture {
     QVector<EmployeeRecord> employees;
     WeekSources sources;
+    bool unreadable = false; // the sources cannot be read, as under another program's lock
     int loads = 0;
     qsizetype asked = 0; // employees whose rows the last load was asked for
 
@@ -101,9 +124,13 @@ struct Fixture {
         EmployeeReportInput in;
         in.date = date;
         in.employees = &employees;
-        in.loadSources = [this](const QDate& parityDate, const QVector<EmployeeRecord>& drawn) {
+        in.loadSources =
+            [this](const QDate& parityDate,
+                   const QVector<EmployeeRecord>& drawn) -> std::optional<WeekSources> {
             ++loads;
             asked = drawn.size();
+            if (unreadable)
+                return std::nullopt;
             WeekSources copy = sources;
             copy.weekStart = WeekStartDate(parityDate);
             copy.evenWeek = IsEvenWeek(parityDate);
@@ -157,6 +184,14 @@ private slots:
     void drawReportDrawsNothing_data();
     void drawReportDrawsNothing();
     void imageTargetPaintsInReportUnits();
+    void unreadableShiftsDrawNothing_data();
+    void unreadableShiftsDrawNothing();
+    void longNamesAreClippedAtTheirRule_data();
+    void longNamesAreClippedAtTheirRule();
+    void clippedNameLeavesNoInkPastTheRule();
+    void weekDatesEndInsideTheirColumns_data();
+    void weekDatesEndInsideTheirColumns();
+    void pdfIsWrittenWholeOrReportedFailed();
 };
 
 void TestReportDrawing::weekdayNames() {
@@ -670,6 +705,167 @@ void TestReportDrawing::imageTargetPaintsInReportUnits() {
             inked = image.pixelColor(x, y) != QColor(Qt::white);
     QVERIFY(inked);
     QVERIFY(!t.Failed());
+}
+
+void TestReportDrawing::unreadableShiftsDrawNothing_data() {
+    QTest::addColumn<int>("form");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("printer");
+    for (bool printer : {false, true}) {
+        const char* target = printer ? "printer" : "preview";
+        QTest::addRow("day text, %s", target) << 1 << 1 << printer;
+        QTest::addRow("day chart, %s", target) << 0 << 1 << printer;
+        QTest::addRow("week text, %s", target) << 1 << 2 << printer;
+    }
+}
+
+// A page of names without their shifts would pass for a plan with nobody at work.
+void TestReportDrawing::unreadableShiftsDrawNothing() {
+    QFETCH(int, form);
+    QFETCH(int, type);
+    QFETCH(bool, printer);
+    Fixture f;
+    f.employees = numberedEmployees(40, 1, 1);
+    f.sources.templates.insert(1, templateWith(ThursdayIndex, QTime(9, 0), QTime(17, 0)));
+    f.unreadable = true;
+    ReportChoice choice;
+    choice.type = ReportType(type);
+    choice.form = ReportForm(form);
+    choice.employees = f.input();
+    RecordingTarget t(printer);
+    int page = 1;
+    DrawReport(t, Printer, choice, page);
+    QCOMPARE(f.loads, 1);
+    if (printer) {
+        QCOMPARE(t.items.size(), 1);
+        QCOMPARE(t.items[0].kind, DrawnItem::EndDocument);
+    } else {
+        QVERIFY(t.items.isEmpty());
+        QCOMPARE(t.clears, 1);
+    }
+}
+
+void TestReportDrawing::longNamesAreClippedAtTheirRule_data() {
+    QTest::addColumn<int>("report");
+    QTest::addColumn<double>("rule");
+    QTest::newRow("day text") << 0 << 31.0;
+    QTest::newRow("day chart") << 1 << 28.0;
+    QTest::newRow("week text") << 2 << 26.0;
+}
+
+void TestReportDrawing::longNamesAreClippedAtTheirRule() {
+    QFETCH(int, report);
+    QFETCH(double, rule);
+    using Report = void (*)(ReportTarget&, double, const EmployeeReportInput&, int&);
+    const Report reports[] = {DrawDayText, DrawDayChart, DrawWeekText};
+    Fixture f;
+    f.employees = numberedEmployees(2);
+    f.employees[1].name = LongName;
+    int page = 0;
+    const RecordingTarget t = drawn(reports[report], f.input(), page, true);
+    const DrawnItem name = textItem(t, LongName);
+    QCOMPARE(LongName.size(), 44);
+    QVERIFY(name.clipRight.has_value());
+    QCOMPARE(*name.clipRight, rule);
+    // Unclipped, the name would run far over the rule.
+    RecordingTarget measure;
+    measure.SetScale(130, 42);
+    measure.SetFontName(name.face);
+    measure.SetFontSize(name.size);
+    QVERIFY(name.from.x() + measure.TextWidth(LongName) > rule + 5);
+    // The short names are clipped at the same rule, and the shift texts not at all.
+    QCOMPARE(textItem(t, "Employee 00").clipRight, std::optional<double>(rule));
+    QVERIFY(!textItem(t, "Page 1").clipRight);
+}
+
+void TestReportDrawing::clippedNameLeavesNoInkPastTheRule() {
+    Fixture f;
+    f.employees = numberedEmployees(1);
+    f.employees[0].name = LongName;
+    QImage image(1300, 420, QImage::Format_RGB32);
+    ImageTarget t(image);
+    t.Clear();
+    t.SetScale(130, 42);
+    t.SetFontName(TimesFace);
+    t.SetFontSize(Printer);
+    int page = 0;
+    DrawDayText(t, Printer, f.input(), page);
+    QVERIFY(!t.Failed());
+    const auto inked = [&](int fromX, int toX) {
+        for (int x = fromX; x < toX; ++x)
+            for (int y = 60; y < 67; ++y) // inside row 0, between its rules at 5.8 and 6.8
+                if (image.pixelColor(x, y) != QColor(Qt::white))
+                    return true;
+        return false;
+    };
+    QVERIFY(inked(90, 300)); // the name up to its rule at x = 31
+    // Nothing of it after the rule, up to the heading "Shift 1" that reaches into the row here.
+    QVERIFY(!inked(312, 398));
+}
+
+void TestReportDrawing::weekDatesEndInsideTheirColumns_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("shrunk");
+    // The C locale writes "31 May 2026", wider than the ten units before the rule.
+    QTest::newRow("C") << QLocale::c() << true;
+    QTest::newRow("en_US") << QLocale(QLocale::English, QLocale::UnitedStates) << false;
+}
+
+void TestReportDrawing::weekDatesEndInsideTheirColumns() {
+    QFETCH(QLocale, locale);
+    QFETCH(bool, shrunk);
+    const QLocale before;
+    QLocale::setDefault(locale);
+    const QDate sunday(2026, 5, 31);
+    Fixture f;
+    f.employees = numberedEmployees(1);
+    int page = 0;
+    for (bool printer : {false, true}) {
+        const RecordingTarget t = drawn(DrawWeekText, f.input(sunday), page, printer);
+        for (int k = 0; k < 7; ++k) {
+            const QString text = locale.toString(sunday.addDays(k), QLocale::ShortFormat);
+            const DrawnItem date = textItem(t, text);
+            QVERIFY(at(date, 30 + 14 * k, 5));
+            QVERIFY(date.bold);
+            RecordingTarget measure;
+            measure.SetScale(130, 42);
+            measure.SetFontName(date.face);
+            measure.SetFontSize(date.size);
+            measure.SetBold(true);
+            const double end = date.from.x() + measure.TextWidth(text);
+            QVERIFY2(end < 40 + 14 * k, qPrintable(QString("%1 ends at %2").arg(text).arg(end)));
+            // One size for the seven dates.
+            QCOMPARE(date.size, textItem(t, locale.toString(sunday, QLocale::ShortFormat)).size);
+            QCOMPARE(date.size < Printer, shrunk);
+            QVERIFY(date.size > Printer * 0.75);
+        }
+        QCOMPARE(textItem(t, "Sunday").size, Printer);
+        QCOMPARE(textItem(t, "Employee 00").size, Printer);
+    }
+    QLocale::setDefault(before);
+}
+
+void TestReportDrawing::pdfIsWrittenWholeOrReportedFailed() {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    const TemplateRecord record = templateWith(MondayIndex, QTime(8, 0), QTime(16, 0));
+    bool failed = true;
+    const QByteArray document = DrawPdf(
+        layout, 300, [&](ReportTarget& t) { DrawTemplateText(t, Printer, &record, Hours24); },
+        &failed);
+    QVERIFY(!failed);
+    QVERIFY(document.startsWith("%PDF"));
+    QVERIFY(document.size() > 1000);
+    // A report that draws nothing makes no document.
+    QVERIFY(DrawPdf(
+                layout, 300, [](ReportTarget& t) { DrawTemplateText(t, 12, nullptr, 24); }, &failed)
+                .isEmpty());
+    QVERIFY(!failed);
+
+    FailDevice full(document.size() / 2);
+    QVERIFY(!WriteWhole(full, document));
+    FailDevice roomy(document.size());
+    QVERIFY(WriteWhole(roomy, document));
+    QCOMPARE(roomy.data(), document);
 }
 
 QTEST_MAIN(TestReportDrawing)

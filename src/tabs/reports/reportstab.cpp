@@ -8,6 +8,7 @@
 #include "dialogs/frmkmessage.h"
 #include "reports/painttarget.h"
 #include "reports/reportgeometry.h"
+#include "reports/reportpdf.h"
 #include "tabs/reports/reportpreview.h"
 #include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
@@ -16,6 +17,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -125,14 +127,16 @@ QTabWidget* tabControlOf(QWidget* widget) {
     return nullptr;
 }
 
-QString defaultPdfPath() {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
-    return folder + QStringLiteral("/kestrane-report.pdf");
-}
-
 } // namespace
+
+// The print dialog refuses a file in a folder that does not exist, and many homes have no
+// Documents folder.
+QString DefaultPdfPath() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return QDir(folder).filePath(QStringLiteral("kestrane-report.pdf"));
+}
 
 ReportsTab::ReportsTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
     buildOptions(canvas);
@@ -335,22 +339,36 @@ ReportChoice ReportsTab::Choice() const {
     const QListWidgetItem* item = lstTemps->currentItem();
     const QString name = item && item->isSelected() ? item->text() : QString();
     QSqlDatabase& db = host.Database();
-    choice.chosenTemplate = [&db, name]() -> std::optional<TemplateRecord> {
+    choice.chosenTemplate = [this, &db, name]() -> std::optional<TemplateRecord> {
         if (name.isEmpty())
             return std::nullopt;
         // A template that cannot be read (reported) is drawn as none.
-        return TryRead([&] { return FindTemplateByName(db, name); }).value_or(std::nullopt);
+        return ReadForDrawing([&] { return FindTemplateByName(db, name); }).value_or(std::nullopt);
     };
     EmployeeReportInput& input = choice.employees;
     input.date = ParseDateText(mebPrintDate->maskedText());
     input.employees = &state.Employees;
-    input.loadSources = [&db](const QDate& date, const QVector<EmployeeRecord>& drawn) {
-        // Sources that cannot be read (reported) draw the employees without shifts.
-        return TryRead([&] { return LoadWeekSources(db, date, drawn); }).value_or(WeekSources{});
+    input.loadSources = [this, &db](const QDate& date, const QVector<EmployeeRecord>& drawn) {
+        // Sources that cannot be read (reported) abandon the drawing.
+        return ReadForDrawing([&] { return LoadWeekSources(db, date, drawn); });
     };
     input.hourFormat = state.HourFormat;
     input.landscape = state.Landscape;
     return choice;
+}
+
+template <class Work>
+auto ReportsTab::ReadForDrawing(Work work) const -> std::optional<decltype(work())> {
+    if (readFailed)
+        return std::nullopt;
+    auto result = TryRead(work);
+    if (!result) {
+        // One click may redraw several times (a type button sets the form and orientation);
+        // the locked file is waited for and reported once, the redraws stay blank.
+        readFailed = true;
+        QTimer::singleShot(0, this, [this] { readFailed = false; });
+    }
+    return result;
 }
 
 void ReportsTab::DrawReport(ReportTarget& target, double base) {
@@ -465,7 +483,7 @@ void ReportsTab::cmdPrint_Click() {
     printer.setPageOrientation(state.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // Without a printer the dialog offers a PDF file only, and needs its name beforehand.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
-        printer.setOutputFileName(defaultPdfPath());
+        printer.setOutputFileName(DefaultPdfPath());
     QPrintDialog dialog(&printer, host.Window());
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -473,12 +491,21 @@ void ReportsTab::cmdPrint_Click() {
 }
 
 void ReportsTab::PrintTo(QPrinter& printer) {
-    PageTarget target(printer);
-    DrawReport(target, PrinterBaseSize);
-    if (!target.Failed())
+    const QString file = printer.outputFileName();
+    bool printed = true;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+        printed = PrintPdfFile(file, printer.pageLayout(), printer.resolution(),
+                               [this](ReportTarget& target) {
+                                   DrawReport(target, PrinterBaseSize);
+                               }) != PdfOutcome::Failed;
+    } else {
+        PageTarget target(printer);
+        DrawReport(target, PrinterBaseSize);
+        printed = !target.Failed();
+    }
+    if (printed)
         return;
-    const QString where =
-        printer.outputFileName().isEmpty() ? printer.printerName() : printer.outputFileName();
+    const QString where = file.isEmpty() ? printer.printerName() : file;
     ShowMessage(tr("The report could not be printed on %1.").arg(where), tr("Error"), MessageInfo,
                 host.Window());
 }

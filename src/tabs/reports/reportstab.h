@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <array>
+#include <optional>
 
 class MaskedEdit;
 class QComboBox;
@@ -70,6 +71,8 @@ private:
     void buildPreview(QWidget* canvas);
     void connectControls();
     ReportChoice Choice() const;
+    // A read of the drawing; after a failed one the redraws of the same handler read nothing.
+    template <class Work> auto ReadForDrawing(Work work) const -> std::optional<decltype(work())>;
     ReportType SelectedType() const;
     void optType_Click();
     void optFormat_Click();
@@ -87,4 +90,9 @@ private:
     // The container's size in twips, as the orientation sets it.
     int containerWidth = 0;
     int containerHeight = 0;
+    mutable bool readFailed = false;
 };
+
+// Where the print dialog proposes the PDF file when there is no printer: the Documents folder,
+// or the home folder when there is no Documents folder.
+QString DefaultPdfPath();

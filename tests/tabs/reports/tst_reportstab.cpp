@@ -20,11 +20,15 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
+#include <QSqlQuery>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -58,6 +62,77 @@ DialogAnswer printToFile(const QString& path) {
     };
 }
 
+// Another program holding the file: no one else may read or write it until it lets go.
+class FileLock {
+public:
+    explicit FileLock(const QString& path)
+        : db(FixtureConnection(path, "locker " + path)), query(db) {
+        locked = query.exec("BEGIN EXCLUSIVE");
+    }
+    ~FileLock() { release(); }
+    void release() {
+        if (locked)
+            query.exec("ROLLBACK");
+        locked = false;
+    }
+    bool locked = false;
+
+private:
+    QSqlDatabase db;
+    QSqlQuery query;
+};
+
+// The disk takes no file beyond a few bytes while it lives, as a full one does: writes past the
+// limit fail (EFBIG) instead of stopping the program.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before);
+        previous = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = before;
+        limit.rlim_cur = bytes;
+        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, previous);
+    }
+    bool ok = false;
+
+private:
+    rlimit before{};
+    void (*previous)(int) = nullptr;
+};
+
+QByteArray contentsOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// A word's box on a PDF page, in points from the top left.
+struct WordBox {
+    double left, top, right;
+};
+
+// The word boxes pdftotext finds on the first page, by text, in page order.
+QMultiMap<QString, WordBox> pdfWords(const QString& path) {
+    QMultiMap<QString, WordBox> words;
+    const QString html = runTool("pdftotext", {"-bbox", "-f", "1", "-l", "1", path, "-"});
+    static const QRegularExpression word(
+        R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="[\d.]+">([^<]*)</word>)re");
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto match = it.next();
+        words.insert(match.captured(4), {match.captured(1).toDouble(), match.captured(2).toDouble(),
+                                         match.captured(3).toDouble()});
+    }
+    return words;
+}
+
 bool isBlank(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -89,6 +164,14 @@ private slots:
     void printsEveryPageToPdf();
     void cancelledPrintPrintsNothing();
     void failingPrinterShowsError();
+    void unreadableReportStaysBlank();
+    void unreadableReportPrintsNoPage_data();
+    void unreadableReportPrintsNoPage();
+    void fullDiskKeepsNoHalfWrittenPdf_data();
+    void fullDiskKeepsNoHalfWrittenPdf();
+    void defaultPdfFolderExists_data();
+    void defaultPdfFolderExists();
+    void printedWeekFitsItsColumns();
 
 private:
     std::unique_ptr<frmSchedule> openForm();
@@ -504,6 +587,200 @@ void TestReportsTab::failingPrinterShowsError() {
     good.setOutputFileName(dir->filePath("week.pdf"));
     tab->PrintTo(good);
     QCOMPARE(pdfPages(dir->filePath("week.pdf")), 1);
+}
+
+// While another program holds the file, a redraw shows the engine's message once, however many
+// times one click redraws, and leaves the preview blank rather than names without shifts.
+void TestReportsTab::unreadableReportStaysBlank() {
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
+    DialogAnswerer answerer;
+    auto form = openForm();
+    ReportsTab* tab = enterReports(*form);
+    chooseDayText(*form);
+    typePrintDate(*form, "05021996");
+    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTest::mouseClick(tab->optOrientation[1], Qt::LeftButton);
+    QVERIFY(!form->state.Landscape);
+    QVERIFY(!isBlank(tab->picPreview->Image()));
+    {
+        FileLock lock(path);
+        QVERIFY(lock.locked);
+        const DialogAnswerer error({QString()});
+        // The week type also turns the page to landscape, which redraws before the type does.
+        QTest::mouseClick(tab->optType[2], Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 20000);
+        QCoreApplication::processEvents();
+        QCOMPARE(error.count(), 1);
+        QCOMPARE(error.at(0).title, QString("Error"));
+        QVERIFY2(error.at(0).message.contains("locked"), qPrintable(error.at(0).message));
+        QVERIFY(isBlank(tab->picPreview->Image()));
+        QVERIFY(error.allAnswered());
+    }
+    QTest::mouseClick(tab->cmdPageUp, Qt::LeftButton);
+    QVERIFY(!isBlank(tab->picPreview->Image()));
+    QVERIFY(answerer.allAnswered());
+}
+
+void TestReportsTab::unreadableReportPrintsNoPage_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file there") << true;
+}
+
+// A print job that cannot read the shifts writes no page: no file, or the old one as it was.
+void TestReportsTab::unreadableReportPrintsNoPage() {
+    QFETCH(bool, fileThere);
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 40); });
+    const QString pdf = dir->filePath("day.pdf");
+    const QByteArray old = "an earlier report";
+    if (fileThere)
+        QVERIFY(writeFile(pdf, old));
+    DialogAnswerer answerer;
+    auto form = openForm();
+    enterReports(*form);
+    chooseDayText(*form);
+    typePrintDate(*form, "05021996");
+    QTRY_COMPARE(form->state.DayDate, Thursday);
+    const QStringList files = QDir(dir->path()).entryList(QDir::Files);
+    FileLock lock(path);
+    QVERIFY(lock.locked);
+    const DialogAnswerer dialogs({printToFile(pdf), QString()});
+    QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(dialogs.count(), 2, 20000);
+    QVERIFY(dialogs.allAnswered());
+    QVERIFY2(dialogs.at(1).message.contains("locked"), qPrintable(dialogs.at(1).message));
+    QCOMPARE(QFile::exists(pdf), fileThere);
+    if (fileThere)
+        QCOMPARE(contentsOf(pdf), old);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), files);
+}
+
+void TestReportsTab::fullDiskKeepsNoHalfWrittenPdf_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file there") << true;
+}
+
+void TestReportsTab::fullDiskKeepsNoHalfWrittenPdf() {
+    QFETCH(bool, fileThere);
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 40); });
+    const QString pdf = dir->filePath("day.pdf");
+    const QByteArray old = "an earlier report";
+    if (fileThere)
+        QVERIFY(writeFile(pdf, old));
+    DialogAnswerer answerer{""};
+    auto form = openForm();
+    ReportsTab* tab = enterReports(*form);
+    chooseDayText(*form);
+    typePrintDate(*form, "05021996");
+    QTRY_COMPARE(form->state.DayDate, Thursday);
+    const QStringList files = QDir(dir->path()).entryList(QDir::Files);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(pdf);
+    {
+        const FullDisk full(1024);
+        QVERIFY(full.ok);
+        tab->PrintTo(printer);
+    }
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.at(0).title, QString("Error"));
+    QCOMPARE(answerer.at(0).message, "The report could not be printed on " + pdf + ".");
+    QCOMPARE(QFile::exists(pdf), fileThere);
+    if (fileThere)
+        QCOMPARE(contentsOf(pdf), old);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), files);
+    // With room on the disk again the same print writes the whole report.
+    tab->PrintTo(printer);
+    QCOMPARE(pdfPages(pdf), 2);
+}
+
+void TestReportsTab::defaultPdfFolderExists_data() {
+    QTest::addColumn<bool>("documents");
+    QTest::newRow("Documents") << true;
+    QTest::newRow("no Documents") << false;
+}
+
+void TestReportsTab::defaultPdfFolderExists() {
+    QFETCH(bool, documents);
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
+    const QString home = dir->filePath("home");
+    QVERIFY(QDir().mkpath(home));
+    if (documents)
+        QVERIFY(QDir(home).mkdir("Documents"));
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_CONFIG_HOME", QDir(home).filePath(".config").toUtf8());
+    const QString expected =
+        QDir(documents ? QDir(home).filePath("Documents") : home).filePath("kestrane-report.pdf");
+    QString proposed;
+    {
+        DialogAnswerer answerer{[&proposed](QDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>("filename");
+            QVERIFY(name);
+            proposed = name->text();
+            dialog->accept();
+        }};
+        auto form = openForm();
+        enterReports(*form);
+        chooseDayText(*form);
+        QCOMPARE(DefaultPdfPath(), expected);
+        QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
+        QVERIFY(answerer.allAnswered());
+    }
+    qputenv("HOME", oldHome);
+    if (oldConfig.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    QCOMPARE(proposed, expected);
+    QCOMPARE(pdfPages(expected), 1);
+}
+
+// On paper, in the C locale, the week's dates end inside their columns.
+void TestReportsTab::printedWeekFitsItsColumns() {
+    const QLocale before;
+    QLocale::setDefault(QLocale::c());
+    ArrangeFixture(path, [](QSqlDatabase& db) {
+        ShiftRecord shifts;
+        for (int day = 0; day < 7; ++day) {
+            shifts.in(day, 1) = QTime(8, 0);
+            shifts.out(day, 1) = QTime(16, 0);
+        }
+        const qint64 early = InsertTemplate(db, "Early", shifts);
+        AddFixtureEmployee(db, "a", "Bartholomew Alexander Fitzgerald-Montgomerys", early, early);
+    });
+    const QString pdf = dir->filePath("week.pdf");
+    DialogAnswerer answerer{printToFile(pdf)};
+    auto form = openForm();
+    ReportsTab* tab = enterReports(*form);
+    QTest::mouseClick(tab->optType[2], Qt::LeftButton);
+    typePrintDate(*form, "05312026");
+    QTRY_COMPARE(form->state.DayDate, QDate(2026, 5, 31));
+    QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
+    QLocale::setDefault(before);
+    QVERIFY(answerer.allAnswered());
+    const auto words = pdfWords(pdf);
+    // Report units to PDF points, from the day names at x = 30 (Sunday) and x = 113 (Saturday).
+    QVERIFY(words.contains("Sunday") && words.contains("Saturday"));
+    const WordBox sunday = words.value("Sunday");
+    const double scale = (words.value("Saturday").left - sunday.left) / 83;
+    const auto pointsAt = [&](double x) { return sunday.left + (x - 30) * scale; };
+    // The dates' line lies under the day names; pdftotext gives each word of a date its own box,
+    // and the year ends it.
+    QList<WordBox> years;
+    for (const WordBox& box : words.values("2026"))
+        if (box.top > sunday.top)
+            years.prepend(box);
+    QCOMPARE(years.size(), 7);
+    for (int k = 0; k < 7; ++k) {
+        QVERIFY(years[k].left > pointsAt(30 + 14 * k));
+        QVERIFY2(years[k].right < pointsAt(40 + 14 * k),
+                 qPrintable(QString("day %1 ends at %2, its rule stands at %3")
+                                .arg(k)
+                                .arg(years[k].right)
+                                .arg(pointsAt(40 + 14 * k))));
+    }
 }
 
 QTEST_MAIN(TestReportsTab)
