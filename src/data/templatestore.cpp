@@ -38,9 +38,9 @@ TemplateChangeResult StoreTemplateShifts(QSqlDatabase& db, const QString& name,
     return runChange(db, [&] {
         std::optional<TemplateRecord> record = FindTemplateByName(db, name);
         if (!record)
-            throw DatabaseError(QCoreApplication::translate(
-                                    "TemplateStore", "The template %1 no longer exists.")
-                                    .arg(name));
+            throw DatabaseError(
+                QCoreApplication::translate("TemplateStore", "The template %1 no longer exists.")
+                    .arg(name));
         write(record->shifts);
         UpdateTemplateShifts(db, record->id, record->shifts);
         return TemplateChange::Stored;

@@ -123,18 +123,24 @@ private slots:
         QTest::addColumn<QString>("newName");
         QTest::addColumn<TemplateChange>("outcome");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("free name") << "Night" << "Late" << TemplateChange::Stored
-                                   << QStringList{"Day", "Late"};
+        QTest::newRow("free name")
+            << "Night"
+            << "Late" << TemplateChange::Stored << QStringList{"Day", "Late"};
         QTest::newRow("old name in other case")
-            << "night" << "Late" << TemplateChange::Stored << QStringList{"Day", "Late"};
-        QTest::newRow("taken name") << "Night" << "Day" << TemplateChange::NameTaken
-                                    << QStringList{"Day", "Night"};
-        QTest::newRow("taken in other case") << "Night" << "DAY" << TemplateChange::NameTaken
-                                             << QStringList{"Day", "Night"};
-        QTest::newRow("own name in other case") << "Night" << "NIGHT" << TemplateChange::NameTaken
-                                                << QStringList{"Day", "Night"};
-        QTest::newRow("template gone") << "Evening" << "Late" << TemplateChange::Missing
-                                       << QStringList{"Day", "Night"};
+            << "night"
+            << "Late" << TemplateChange::Stored << QStringList{"Day", "Late"};
+        QTest::newRow("taken name")
+            << "Night"
+            << "Day" << TemplateChange::NameTaken << QStringList{"Day", "Night"};
+        QTest::newRow("taken in other case")
+            << "Night"
+            << "DAY" << TemplateChange::NameTaken << QStringList{"Day", "Night"};
+        QTest::newRow("own name in other case")
+            << "Night"
+            << "NIGHT" << TemplateChange::NameTaken << QStringList{"Day", "Night"};
+        QTest::newRow("template gone")
+            << "Evening"
+            << "Late" << TemplateChange::Missing << QStringList{"Day", "Night"};
     }
     void rename() {
         QFETCH(QString, oldName);
@@ -170,11 +176,14 @@ private slots:
     void refusedChangeWritesNothing_data() {
         QTest::addColumn<QString>("trigger");
         QTest::addColumn<QString>("change");
-        QTest::newRow("add") << "before insert on ScheduleTemplate" << "add";
-        QTest::newRow("store") << "before update on ScheduleTemplate" << "store";
-        QTest::newRow("rename") << "before update on ScheduleTemplate" << "rename";
-        QTest::newRow("delete after the employees")
-            << "before delete on ScheduleTemplate" << "delete";
+        QTest::newRow("add") << "before insert on ScheduleTemplate"
+                             << "add";
+        QTest::newRow("store") << "before update on ScheduleTemplate"
+                               << "store";
+        QTest::newRow("rename") << "before update on ScheduleTemplate"
+                                << "rename";
+        QTest::newRow("delete after the employees") << "before delete on ScheduleTemplate"
+                                                    << "delete";
     }
     void refusedChangeWritesNothing() {
         QFETCH(QString, trigger);
