@@ -218,15 +218,14 @@ bool CheckDatabaseFile(QSqlDatabase& db, QString* error) {
         if (reported)
             return true;
         // A file the user has not been told about is not written to unasked.
-        *error = QObject::tr("The database file %1 was moved or deleted. The file now there is "
-                             "opened: save again to write to it.")
+        *error = QObject::tr("The database file %1 was moved or deleted. Save again to use "
+                             "the new file.")
                      .arg(file);
         return false;
     }
     db.driver()->setProperty(MoveReportedProperty, true);
-    *error = QObject::tr("The database file %1 was moved or deleted. The edits are kept: put "
-                         "the file back, then save again.")
-                 .arg(file);
+    *error =
+        QObject::tr("The database file %1 was moved or deleted. Put it back to save.").arg(file);
     return false;
 }
 

@@ -113,7 +113,7 @@ private slots:
             QCOMPARE(seen.size(), 1);
             QCOMPARE(seen[0].title, QString("Error"));
             QVERIFY2(seen[0].message.startsWith(movedText()), qPrintable(seen[0].message));
-            QVERIFY(seen[0].message.contains("put the file back"));
+            QVERIFY(seen[0].message.contains("Put it back to save."));
             expectEditsKept();
         }
 
@@ -142,7 +142,7 @@ private slots:
         const QList<SeenDialog> seen = save(1);
         QCOMPARE(seen.size(), 1);
         QVERIFY2(seen[0].message.startsWith(movedText()), qPrintable(seen[0].message));
-        QVERIFY(seen[0].message.contains("The file now there is opened"));
+        QVERIFY(seen[0].message.contains("Save again to use the new file."));
         expectEditsKept();
         QVERIFY(!storedWeek(window->path));
 

@@ -68,11 +68,11 @@ class TestDatabaseFile : public QObject {
     }
     void expectGone(const QString& error) {
         QVERIFY2(error.startsWith(movedText()), qPrintable(error));
-        QVERIFY2(error.contains("put the file back"), qPrintable(error));
+        QVERIFY2(error.contains("Put it back to save."), qPrintable(error));
     }
     void expectOpenedAnew(const QString& error) {
         QVERIFY2(error.startsWith(movedText()), qPrintable(error));
-        QVERIFY2(error.contains("The file now there is opened"), qPrintable(error));
+        QVERIFY2(error.contains("Save again to use the new file."), qPrintable(error));
     }
     // A second database beside the first, holding only the employee id.
     QString otherDatabase(const QString& id) {
