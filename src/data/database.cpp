@@ -74,6 +74,7 @@ const char* const FilePathProperty = "kestraneFilePath";
 const char* const FileIdentityProperty = "kestraneFileIdentity";
 // Set once the user has been told that the file was moved, until a file is open again.
 const char* const MoveReportedProperty = "kestraneFileMoveReported";
+const char* const ReopeningsProperty = "kestraneFileReopenings";
 
 QString fileIdentity(const QByteArray& path) {
     struct stat info {};
@@ -201,6 +202,8 @@ bool reopenOnPath(QSqlDatabase& db) {
     QSqlDatabase::database(probe, false).close();
     QSqlDatabase::removeDatabase(probe);
     db.close();
+    const int reopenings = DatabaseFileReopenings(db) + 1;
+    db.driver()->setProperty(ReopeningsProperty, reopenings);
     if (!db.open() || !RegisterNameCollation(db))
         return false;
     rememberFile(db);
@@ -208,6 +211,10 @@ bool reopenOnPath(QSqlDatabase& db) {
 }
 
 } // namespace
+
+int DatabaseFileReopenings(const QSqlDatabase& db) {
+    return db.driver() ? db.driver()->property(ReopeningsProperty).toInt() : 0;
+}
 
 bool CheckDatabaseFile(QSqlDatabase& db, QString* error) {
     if (!fileMoved(db))

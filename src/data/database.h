@@ -45,6 +45,9 @@ QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& 
 // been told of the move, else after this one report, so that nothing is written to a file
 // the user has not been told of. Connections opened otherwise are not checked.
 bool CheckDatabaseFile(QSqlDatabase& db, QString* error);
+// How often CheckDatabaseFile opened the connection on another file: what was read before
+// from the connection may not be in the file now open.
+int DatabaseFileReopenings(const QSqlDatabase& db);
 // As CheckDatabaseFile; throws DatabaseError with the message instead.
 void ThrowIfDatabaseFileMoved(QSqlDatabase& db);
 

@@ -1,6 +1,7 @@
 #include "app/frmschedule.h"
 #include "core/calendar.h"
 #include "data/records.h"
+#include "data/schema.h"
 #include "shiftgrid/shiftgrid.h"
 #include "tabs/template/templatetab.h"
 #include "tabs/week/weekpictures.h"
@@ -23,8 +24,7 @@ const QDate JuneSunday(1996, 6, 2);
 const QString SaveQuestion = QStringLiteral("Do you want to save the current schedules?");
 
 bool moveOver(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) ==
-           0;
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // The week row of e1 for the week of 2 June 1996 in the file at path.
@@ -55,8 +55,7 @@ class DatabaseFileWindowTest : public QObject {
 
     // Employee e1 on the Week tab, the week of 2 June 1996 shown, its Tuesday typed.
     void editAWeek() {
-        window = OpenWindowFixture(
-            [](QSqlDatabase& db) { AddFixtureEmployee(db, "e1", "Adam"); });
+        window = OpenWindowFixture([](QSqlDatabase& db) { AddFixtureEmployee(db, "e1", "Adam"); });
         QVERIFY(window);
         form = window->form.get();
         aside = QDir(window->dir.path()).filePath("aside.mdb");
@@ -181,6 +180,47 @@ private slots:
         }
         QVERIFY(!form->isVisible());
         QVERIFY(storedWeek(window->path));
+    }
+
+    // The Employees tab changes employees by their row in the file: once another database is
+    // opened, it lists the employees of that one, so a Delete removes whom it names, not the
+    // employee who has that row in the new file.
+    void employeesListedAgainFromTheNewFile() {
+        window = OpenWindowFixture([](QSqlDatabase& db) { AddFixtureEmployee(db, "e1", "Adam"); });
+        QVERIFY(window);
+        form = window->form.get();
+        auto* names = form->findChild<QListWidget*>("lstENames");
+        QCOMPARE(form->CurrentTab(), int(EmployeesTabIndex));
+        QCOMPARE(ItemTexts(names), QStringList{"Adam"});
+        const QString other = CreateFixtureDatabase(window->dir, "other.mdb");
+        ArrangeFixture(other, [](QSqlDatabase& db) {
+            AddFixtureEmployee(db, "z9", "Zoe"); // the row Adam has in the first file
+            AddFixtureEmployee(db, "e1", "Adam");
+        });
+        QVERIFY(moveOver(other, window->path));
+
+        // Choosing Adam reads his templates, and that read finds the other file.
+        {
+            const DialogAnswerer dialogs({QString()});
+            names->setCurrentRow(0);
+            QCOMPARE(dialogs.count(), 1);
+            QVERIFY2(dialogs.at(0).message.startsWith(movedText()),
+                     qPrintable(dialogs.at(0).message));
+        }
+        QTRY_COMPARE(ItemTexts(names), (QStringList{"Adam", "Zoe"}));
+
+        names->setCurrentRow(0);
+        {
+            const DialogAnswerer dialogs({"cmd1"});
+            form->findChild<QPushButton*>("cmdEDelete")->click();
+            QCOMPARE(dialogs.count(), 1);
+            QCOMPARE(dialogs.at(0).message, QString("Are you sure you want to delete Adam?"));
+        }
+        QCOMPARE(ItemTexts(names), QStringList{"Zoe"});
+        ArrangeFixture(window->path, [](QSqlDatabase& db) {
+            QCOMPARE(QueryEmployees(db, AllEmployeesQuery).size(), 1);
+            QCOMPARE(QueryEmployees(db, AllEmployeesQuery).first().userid, QString("z9"));
+        });
     }
 
     // The Template tab keeps its edits the same way.

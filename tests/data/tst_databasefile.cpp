@@ -112,6 +112,7 @@ private slots:
         QVERIFY(QFile::rename(aside, path));
         QCOMPARE(addEmployee(db, "C3"), QString());
         QCOMPARE(storedIds(path), (QStringList{"A1", "B2", "C3"}));
+        QCOMPARE(DatabaseFileReopenings(db), 0);
     }
 
     // Writes and reads are refused with the same message while the file is gone; the copy
@@ -136,7 +137,9 @@ private slots:
         const QString other = otherDatabase("Z9");
         QVERIFY(QFile::rename(path, aside));
         QVERIFY(QFile::rename(other, path));
+        QCOMPARE(DatabaseFileReopenings(db), 0);
         expectOpenedAnew(addEmployee(db, "B2"));
+        QCOMPARE(DatabaseFileReopenings(db), 1);
         QCOMPARE(storedIds(path), QStringList{"Z9"});
         QCOMPARE(employeeIds(db), QStringList{"Z9"});
         QCOMPARE(addEmployee(db, "B2"), QString());
