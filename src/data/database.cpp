@@ -181,9 +181,12 @@ bool fileMoved(QSqlDatabase& db) {
            fileIdentity(path.toByteArray()) != db.driver()->property(FileIdentityProperty);
 }
 
-// Nothing runs on the connection: no statement is prepared and no transaction is open, so it
-// can be closed and opened again without cutting a read short.
+// Nothing runs on the connection: no statement is prepared and no transaction is open (or it
+// is closed, after an opening that failed), so it can be opened again without cutting a read
+// short.
 bool connectionIdle(QSqlDatabase& db) {
+    if (!db.isOpen())
+        return true;
     try {
         sqlite3* handle = SqliteHandle(db);
         return sqlite3_next_stmt(handle, nullptr) == nullptr && sqlite3_get_autocommit(handle);
