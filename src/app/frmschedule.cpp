@@ -28,6 +28,7 @@
 #include <QSvgRenderer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 namespace {
 
@@ -211,8 +212,10 @@ void frmSchedule::startUp(const QString& dbPath) {
     // cannot be read now is refused like one that cannot be opened.
     SetReadErrorHandler([this](const QString& text) { openError = text; });
     const bool read = AllocateEmployeeArrays() && ListEmployees(state.EmployeeQuery);
-    SetReadErrorHandler(
-        [this](const QString& text) { ShowMessage(text, tr("Error"), MessageInfo, this); });
+    SetReadErrorHandler([this](const QString& text) {
+        ShowMessage(text, tr("Error"), MessageInfo, this);
+        noticeReopenedFile();
+    });
     if (!read)
         return;
     for (Tab* tab : tabs)
@@ -241,6 +244,7 @@ int frmSchedule::CurrentTab() const {
 }
 
 void frmSchedule::RefreshCurrentTab() {
+    noticeReopenedFile();
     const int current = CurrentTab();
     if (current >= 0 && current < TabCount)
         tabs[current]->Enter();
@@ -263,6 +267,31 @@ bool frmSchedule::AskYesNo(const QString& message) {
 
 void frmSchedule::ShowSaveError(const QString& engineText) {
     ShowMessage(engineText, tr("Error"), MessageInfo, this);
+    noticeReopenedFile();
+}
+
+// The handler that noticed still works on what it read: the lists are read again after it.
+void frmSchedule::noticeReopenedFile() {
+    if (DatabaseFileReopenings(ScheduleDb) != seenReopenings)
+        QTimer::singleShot(0, this, &frmSchedule::followReopenedFile);
+}
+
+// Unsaved edits stay with the rows they were made on, and are saved by the employees' ids;
+// with none, the views and the employee list come from the file now open. The Employees tab
+// holds no unsaved edits, and its changes go by row id, so it always reads the file again.
+void frmSchedule::followReopenedFile() {
+    const int reopenings = DatabaseFileReopenings(ScheduleDb);
+    if (reopenings == seenReopenings)
+        return;
+    seenReopenings = reopenings;
+    const auto held = [](int editState) {
+        return editState == Changed || editState == ShiftLimitError;
+    };
+    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
+        tabs[EmployeesTabIndex]->EmployeesChanged();
+    else
+        EmployeesChanged();
+    RefreshCurrentTab();
 }
 
 void frmSchedule::LockOtherTabs(int owner, bool locked) {

@@ -106,6 +106,9 @@ private:
     void cmdSave_Click();
     void cmdCancel_Click();
     void cmdAbout_Click();
+    // After the database file was opened anew, what shows no unsaved edits reads it again.
+    void noticeReopenedFile();
+    void followReopenedFile();
 
     QString openError;
     std::array<Tab*, TabCount> tabs{};
@@ -116,4 +119,5 @@ private:
     QVector<TabCanvas*> canvases;
     bool switchingTabs = false;
     bool outerSizeSet = false;
+    int seenReopenings = 0;
 };

@@ -2,12 +2,16 @@
 
 #include "data/collation.h"
 #include "data/schema.h"
+#include "data/sqlitestatement.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <cstdio>
+#include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +68,29 @@ QString openAndCheck(const QFileInfo& info, const QString& file, const QString& 
     return {};
 }
 
+// The file a connection opened is known by its device and inode: a file moved over the path,
+// or one put back from a copy, has another inode even under the same name.
+const char* const FilePathProperty = "kestraneFilePath";
+const char* const FileIdentityProperty = "kestraneFileIdentity";
+// Set once the user has been told that the file was moved, until a file is open again.
+const char* const MoveReportedProperty = "kestraneFileMoveReported";
+const char* const ReopeningsProperty = "kestraneFileReopenings";
+
+QString fileIdentity(const QByteArray& path) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return {};
+    return QString::number(qulonglong(info.st_dev)) + ':' +
+           QString::number(qulonglong(info.st_ino));
+}
+
+void rememberFile(QSqlDatabase& db) {
+    const QByteArray path = QFile::encodeName(db.databaseName());
+    db.driver()->setProperty(FilePathProperty, path);
+    db.driver()->setProperty(FileIdentityProperty, fileIdentity(path));
+    db.driver()->setProperty(MoveReportedProperty, false);
+}
+
 } // namespace
 
 bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
@@ -89,8 +116,11 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
                      .arg(QDir::toNativeSeparators(folder), info.fileName());
     else
         *error = openAndCheck(info, file, connectionName);
-    if (error->isEmpty())
+    if (error->isEmpty()) {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        rememberFile(db);
         return true;
+    }
     if (QSqlDatabase::contains(connectionName)) {
         QSqlDatabase::database(connectionName, false).close();
         QSqlDatabase::removeDatabase(connectionName);
@@ -131,6 +161,7 @@ void ExecOrThrow(QSqlQuery& query) {
 }
 
 QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    ThrowIfDatabaseFileMoved(db);
     QSqlQuery query(db);
     // Results are read once from first to last; the driver then keeps no copy of the rows.
     query.setForwardOnly(true);
@@ -142,7 +173,93 @@ QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& 
     return query;
 }
 
+namespace {
+
+bool fileMoved(QSqlDatabase& db) {
+    const QVariant path = db.driver()->property(FilePathProperty);
+    return path.isValid() &&
+           fileIdentity(path.toByteArray()) != db.driver()->property(FileIdentityProperty);
+}
+
+// Nothing runs on the connection: no statement is prepared and no transaction is open (or it
+// is closed, after an opening that failed), so it can be opened again without cutting a read
+// short.
+bool connectionIdle(QSqlDatabase& db) {
+    if (!db.isOpen())
+        return true;
+    try {
+        sqlite3* handle = SqliteHandle(db);
+        return sqlite3_next_stmt(handle, nullptr) == nullptr && sqlite3_get_autocommit(handle);
+    } catch (const DatabaseError&) {
+        return false;
+    }
+}
+
+// Opens the connection on the file now at its path, when that file passes the checks of
+// start-up; the connection stays on the file it has otherwise.
+bool reopenOnPath(QSqlDatabase& db) {
+    const QString probe = db.connectionName() + "-reopen";
+    QString refused;
+    if (!OpenScheduleDb(db.databaseName(), &refused, probe))
+        return false;
+    QSqlDatabase::database(probe, false).close();
+    QSqlDatabase::removeDatabase(probe);
+    db.close();
+    const int reopenings = DatabaseFileReopenings(db) + 1;
+    db.driver()->setProperty(ReopeningsProperty, reopenings);
+    if (!db.open() || !RegisterNameCollation(db))
+        return false;
+    rememberFile(db);
+    return true;
+}
+
+} // namespace
+
+int DatabaseFileReopenings(const QSqlDatabase& db) {
+    return db.driver() ? db.driver()->property(ReopeningsProperty).toInt() : 0;
+}
+
+bool CheckDatabaseFile(QSqlDatabase& db, QString* error) {
+    if (!fileMoved(db))
+        return true;
+    const bool reported = db.driver()->property(MoveReportedProperty).toBool();
+    const QString file = QDir::toNativeSeparators(db.databaseName());
+    if (connectionIdle(db) && reopenOnPath(db)) {
+        if (reported)
+            return true;
+        // A file the user has not been told about is not written to unasked.
+        *error = QObject::tr("The database file %1 was moved or deleted. Save again to use "
+                             "the new file.")
+                     .arg(file);
+        return false;
+    }
+    db.driver()->setProperty(MoveReportedProperty, true);
+    *error =
+        QObject::tr("The database file %1 was moved or deleted. Put it back to save.").arg(file);
+    return false;
+}
+
+void ThrowIfDatabaseFileMoved(QSqlDatabase& db) {
+    QString error;
+    if (!CheckDatabaseFile(db, &error))
+        throw DatabaseError(error);
+}
+
+namespace {
+
+// A file moved while the save ran makes the engine refuse the write as read-only
+// (SQLITE_READONLY_DBMOVED); the user is told what happened instead.
+void reportMoveDuringWrite(QSqlDatabase& db, QString* error) {
+    QString moved;
+    if (fileMoved(db) && !CheckDatabaseFile(db, &moved))
+        *error = moved;
+}
+
+} // namespace
+
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
+    if (!CheckDatabaseFile(db, error))
+        return false;
     if (!db.transaction()) {
         *error = db.lastError().text();
         return false;
@@ -152,6 +269,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     } catch (const DatabaseError& e) {
         *error = e.text();
         db.rollback();
+        reportMoveDuringWrite(db, error);
         return false;
     } catch (...) {
         // Any other fault is the caller's to handle, but the file must not stay locked.
@@ -161,6 +279,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     if (!db.commit()) {
         *error = db.lastError().text();
         db.rollback();
+        reportMoveDuringWrite(db, error);
         return false;
     }
     return true;

@@ -34,12 +34,26 @@ private:
 
 // Runs a prepared query; throws DatabaseError with the engine's text when it fails.
 void ExecOrThrow(QSqlQuery& query);
-// Prepares and runs a statement; throws DatabaseError when either fails.
+// Prepares and runs a statement; throws DatabaseError when either fails or the file moved.
 QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
-// Runs work inside one transaction: all of it is committed, or it is rolled back and the
-// engine's message is returned in error. Any other exception leaving work is rethrown after
-// the rollback, so no transaction is ever left open.
+// The file a connection of OpenScheduleDb opened may be moved, deleted or replaced while the
+// program runs; the engine would then go on reading the old file and refuse every write.
+// Gives true while the file at the path is the one open. Otherwise error says that the file
+// was moved or deleted and where it was, and a file now at the path that passes the checks of
+// start-up is opened, once nothing runs on the connection: at once when the user has already
+// been told of the move, else after this one report, so that nothing is written to a file
+// the user has not been told of. Connections opened otherwise are not checked.
+bool CheckDatabaseFile(QSqlDatabase& db, QString* error);
+// How often CheckDatabaseFile opened the connection on another file: what was read before
+// from the connection may not be in the file now open.
+int DatabaseFileReopenings(const QSqlDatabase& db);
+// As CheckDatabaseFile; throws DatabaseError with the message instead.
+void ThrowIfDatabaseFileMoved(QSqlDatabase& db);
+
+// Runs work inside one transaction, after CheckDatabaseFile: all of it is committed, or it is
+// rolled back and the engine's message is returned in error. Any other exception leaving work is
+// rethrown after the rollback, so no transaction is ever left open.
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
 // A read that fails during work is reported and the operation that needed it abandoned: the

@@ -45,7 +45,7 @@ sqlite3* SqliteHandle(QSqlDatabase& db) {
 }
 
 SqliteStatement::SqliteStatement(QSqlDatabase& db, const QString& sql)
-    : connection(SqliteHandle(db)) {
+    : connection((ThrowIfDatabaseFileMoved(db), SqliteHandle(db))) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) !=
         SQLITE_OK)

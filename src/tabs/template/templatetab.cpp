@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
+#include "data/templatestore.h"
 #include "dialogs/frmkmessage.h"
 #include "dialogs/frmschedname.h"
 #include "shiftgrid/shiftgrid.h"
@@ -233,27 +234,11 @@ bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
         for (int row = 0; row < rows; ++row)
             WriteShiftFields(map, shifts, row, row, hours);
     };
-    QString error;
-    const bool stored = RunInTransaction(
-        host.Database(),
-        [&] {
-            if (creating) {
-                ShiftRecord shifts;
-                writeRows(shifts);
-                InsertTemplate(host.Database(), state.NewTemplateName, shifts);
-                return;
-            }
-            std::optional<TemplateRecord> record =
-                FindTemplateByName(host.Database(), state.CurrentTemplateName);
-            if (!record)
-                throw DatabaseError(
-                    tr("The template %1 no longer exists.").arg(state.CurrentTemplateName));
-            writeRows(record->shifts);
-            UpdateTemplateShifts(host.Database(), record->id, record->shifts);
-        },
-        &error);
-    if (!stored) {
-        host.ShowSaveError(error);
+    const TemplateChangeResult result =
+        creating ? AddTemplate(host.Database(), state.NewTemplateName, writeRows)
+                 : StoreTemplateShifts(host.Database(), state.CurrentTemplateName, writeRows);
+    if (result.outcome != TemplateChange::Stored) {
+        host.ShowSaveError(result.error);
         return false;
     }
     state.DayReloadPending = state.WeekReloadPending = true;
@@ -396,7 +381,7 @@ bool TemplateTab::askNewTemplateName() {
 }
 
 std::optional<bool> TemplateTab::templateExists(const QString& name) {
-    return TryRead([&] { return FindTemplateByName(host.Database(), name).has_value(); });
+    return TryRead([&] { return TemplateNameTaken(host.Database(), name); });
 }
 
 void TemplateTab::txtTempName_LostFocus() {
@@ -414,40 +399,21 @@ void TemplateTab::txtTempName_LostFocus() {
 // Gives true when the open template now has the name; a name that any template has, in any
 // letter case, is refused.
 bool TemplateTab::renameOpenTemplate(const QString& name) {
-    bool renamed = false;
-    QString error;
-    const bool done = RunInTransaction(
-        host.Database(),
-        [&] {
-            if (FindTemplateByName(host.Database(), name))
-                return;
-            const std::optional<TemplateRecord> current =
-                FindTemplateByName(host.Database(), state.CurrentTemplateName);
-            if (!current)
-                return;
-            RenameTemplate(host.Database(), current->id, name);
-            renamed = true;
-        },
-        &error);
-    if (!done)
-        host.ShowSaveError(error);
-    return done && renamed;
+    const TemplateChangeResult result =
+        RenameTemplateNamed(host.Database(), state.CurrentTemplateName, name);
+    if (result.outcome == TemplateChange::Failed)
+        host.ShowSaveError(result.error);
+    return result.outcome == TemplateChange::Stored;
 }
 
 void TemplateTab::cmdDelete_Click() {
     const QString name = state.CurrentTemplateName;
     if (!host.AskYesNo(tr("Are you sure you want to delete the %1 template?").arg(name)))
         return;
-    QString error;
-    const bool deleted = RunInTransaction(
-        host.Database(),
-        [&] {
-            if (const auto record = FindTemplateByName(host.Database(), name))
-                DeleteTemplateReleasingEmployees(host.Database(), record->id);
-        },
-        &error);
-    if (!deleted) {
-        host.ShowSaveError(error);
+    // A template already gone is no failure: the tab is emptied all the same.
+    const TemplateChangeResult result = DeleteTemplateNamed(host.Database(), name);
+    if (result.outcome == TemplateChange::Failed) {
+        host.ShowSaveError(result.error);
         return;
     }
     ResetTemplateGrid();
