@@ -38,9 +38,15 @@ protected:
 
 private:
     void moveToFirstBlank();
+    // Where the cursor goes, or what is selected, when the box gets the focus.
+    void placeOnEntry(Qt::FocusReason reason);
     bool keysHandledElsewhere() const;
     bool isFull() const;
     QString mask_;
     bool selectOnEntry_ = false;
     bool focusLeftForAnotherWindow_ = false;
+    // The focus came by a click whose press the box has not had yet.
+    bool clickGaveFocus_ = false;
+    // A key reached the box since it got the focus.
+    bool typedSinceEntry_ = false;
 };

@@ -783,6 +783,7 @@ void TestShiftGrid::fieldEnteredFullTakesTyping_data() {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("field"); // 0..3 = From 1 .. To 2
     QTest::addColumn<bool>("byTab");
+    QTest::addColumn<bool>("atOnce"); // typed before the window has run anything queued
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("runs");
     const QStringList names{"From 1", "To 1", "From 2", "To 2"};
@@ -792,17 +793,21 @@ void TestShiftGrid::fieldEnteredFullTakesTyping_data() {
     for (int kind : {int(ShiftGrid::Template), int(ShiftGrid::Day)})
         for (int field = 0; field < 4; ++field)
             for (bool byTab : {true, false})
-                QTest::addRow("%s %s %s", kind == ShiftGrid::Template ? "Template" : "Day",
-                              qPrintable(names[field]), byTab ? "by Tab" : "clicked")
-                    << kind << field << byTab << typed[field] << runs[field];
+                for (bool atOnce : {false, true})
+                    QTest::addRow("%s %s %s%s", kind == ShiftGrid::Template ? "Template" : "Day",
+                                  qPrintable(names[field]), byTab ? "by Tab" : "clicked",
+                                  atOnce ? ", typed at once" : "")
+                        << kind << field << byTab << atOnce << typed[field] << runs[field];
 }
 
 // A field full of a shown time, entered by Tab or by a click, takes what is typed in place
-// of that time: the digits replace it rather than falling past its end.
+// of that time: the digits replace it rather than falling past its end, also when they come
+// before the window has run what the entry queued.
 void TestShiftGrid::fieldEnteredFullTakesTyping() {
     QFETCH(int, kind);
     QFETCH(int, field);
     QFETCH(bool, byTab);
+    QFETCH(bool, atOnce);
     QFETCH(QString, typed);
     QFETCH(QString, runs);
     auto window = OpenWindowWithEmployees(3);
@@ -829,10 +834,14 @@ void TestShiftGrid::fieldEnteredFullTakesTyping() {
         QTRY_VERIFY(fields[field - 1]->hasFocus());
         QTest::keyClick(fields[field - 1], Qt::Key_Tab);
     } else {
-        QTest::mouseClick(box, Qt::LeftButton, {}, box->rect().center());
+        // Into the shown time, not past its end.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 6, box->height() / 2));
     }
-    QTRY_VERIFY(box->hasFocus());
-    QTRY_COMPARE(box->selectedText(), box->displayText());
+    if (!atOnce) {
+        QTRY_VERIFY(box->hasFocus());
+        QTRY_COMPARE(box->selectedText(), box->displayText());
+    }
+    QVERIFY(box->hasFocus());
     QTest::keyClicks(box, QString(typed).remove(':'));
     QCOMPARE(box->maskedText(), typed);
     QTest::keyClick(box, Qt::Key_Tab);
