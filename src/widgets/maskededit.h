@@ -16,8 +16,8 @@ public:
     QString maskedText() const;
     // Removes the mask, empties the text and restores the mask, as the masked box's own reset.
     void clearText();
-    // A box whose text is typed anew as a whole (a date, a time): Tab into it selects the text, and so
-    // does a click into it when it is full, so that what is typed next replaces it.
+    // A box whose text is typed anew as a whole (a date, a time): Tab into it selects the text, and
+    // so does a click into it when it is full, so that what is typed next replaces it.
     void setSelectOnEntry(bool select) { selectOnEntry_ = select; }
     // Whether the last loss of the focus went to another window or a popup, which gives it
     // back: a receiver of lostFocus that waits for the box really being left ignores those.

@@ -78,7 +78,8 @@ void MaskedEditTest::fullBoxEnteredIsTypedAnew() {
         QTest::keyClick(w.before, Qt::Key_Tab);
     } else {
         // Into the middle of the text, where the line edit puts its cursor.
-        QTest::mouseClick(w.box, Qt::LeftButton, {}, QPoint(w.box->width() / 8, w.box->height() / 2));
+        QTest::mouseClick(w.box, Qt::LeftButton, {},
+                          QPoint(w.box->width() / 8, w.box->height() / 2));
     }
     QVERIFY(w.box->hasFocus());
     if (atOnce) {

@@ -632,8 +632,9 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
     QCOMPARE(box->currentText(), QString(evenBox ? "Late" : "Early"));
     fixture.choose(box, Qt::Key_Home);
     QCOMPARE(box->currentIndex(), 0);
-    QCOMPARE(fixture.employeeRows(),
-             QStringList{QString("AB1:Ann:%1:%2").arg(evenBox ? early : 0).arg(evenBox ? 0 : late)});
+    const QString stored =
+        QString("AB1:Ann:%1:%2").arg(evenBox ? early : 0).arg(evenBox ? 0 : late);
+    QCOMPARE(fixture.employeeRows(), QStringList{stored});
     QCOMPARE(evenBox ? state.Employees.first().week2 : state.Employees.first().week1, qint64(0));
     QVERIFY(fullHours(state.DayMap, 0).isEmpty());
     for (int column = 0; column < 14; ++column)

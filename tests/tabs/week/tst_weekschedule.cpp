@@ -913,7 +913,7 @@ void WeekScheduleTest::keysThatChangeTheCellMarkTheRow() {
 }
 
 void WeekScheduleTest::filledCellReachedByKeyTakesTyping_data() {
-    QTest::addColumn<int>("key"); // 0: the filled cell is pressed
+    QTest::addColumn<int>("key");     // 0: the filled cell is pressed
     QTest::addColumn<bool>("atOnce"); // typed before the window has run anything queued
     QTest::newRow("Enter") << int(Qt::Key_Return) << false;
     QTest::newRow("Tab") << int(Qt::Key_Tab) << false;
