@@ -92,10 +92,11 @@ QByteArray CalendarShell() {
 QString ShiftUid(const QString& userid, const QDate& date, int shift) {
     // The id compares ignoring ASCII case, as the Userid column does; any character may be in
     // it, so it is percent-encoded. The date and number at the end keep the parts apart.
-    return QStringLiteral("kestrane-%1-%2-%3@kestrane")
-        .arg(QString::fromLatin1(QUrl::toPercentEncoding(UseridKey(userid))),
-             date.toString(QStringLiteral("yyyyMMdd")))
-        .arg(shift);
+    // Joined, not filled in with arg(): a "%1" in an encoded id would be filled in again.
+    return QStringLiteral("kestrane-") +
+           QString::fromLatin1(QUrl::toPercentEncoding(UseridKey(userid))) + '-' +
+           date.toString(QStringLiteral("yyyyMMdd")) + '-' + QString::number(shift) +
+           QStringLiteral("@kestrane");
 }
 
 QString ShiftSummary(const QString& name, int shift) {

@@ -8,6 +8,7 @@
 #include "dialogs/frmkmessage.h"
 #include "reports/painttarget.h"
 #include "reports/reportgeometry.h"
+#include "tabs/reports/exportmenu.h"
 #include "tabs/reports/reportpreview.h"
 #include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
@@ -138,6 +139,9 @@ ReportsTab::ReportsTab(TabHost& host, QWidget* canvas) : host(host), state(host.
     buildOptions(canvas);
     buildPreview(canvas);
     connectControls();
+    new ExportMenu(
+        host, picPreview, canvas, [this] { return ParseDateText(mebPrintDate->maskedText()); },
+        this);
 }
 
 void ReportsTab::buildOptions(QWidget* canvas) {
