@@ -34,9 +34,10 @@ QString Translated(const char* text) {
     return QCoreApplication::translate("ExportMenu", text);
 }
 
+// The documents folder, or the home folder where there is none.
 QString ExportFolder() {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 } // namespace
@@ -64,11 +65,11 @@ void ExportMenu::showMenu(const QPoint& at) {
 
 QString ExportMenu::askFileName(ExportFormat format, const QDate& date) const {
     const FormatTexts texts = TextsOf(format);
-    const QString suggested = QDir(ExportFolder()).filePath(
-        QStringLiteral("kestrane-week-%1.%2")
-            .arg(WeekStartDate(date).toString(Qt::ISODate), ExportSuffix(format)));
+    const QString suggested = QStringLiteral("kestrane-week-%1.%2")
+                                  .arg(WeekStartDate(date).toString(Qt::ISODate),
+                                       ExportSuffix(format));
     // Qt's own dialog looks the same everywhere and can be driven by the tests.
-    QFileDialog dialog(host.Window(), Translated(texts.caption), suggested,
+    QFileDialog dialog(host.Window(), Translated(texts.caption), ExportFolder(),
                        Translated(texts.filter));
     dialog.setObjectName("dlgExport");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
