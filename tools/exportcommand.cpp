@@ -27,7 +27,9 @@ constexpr char ExportUsage[] =
     "employee and week) or as iCalendar (one event per shift). --employee, which may be given\n"
     "more than once, keeps to those employees. --per-employee writes one file per employee\n"
     "into DIR instead of OUTPUT. An existing output file is replaced, and only once the new one\n"
-    "is complete.\n";
+    "is complete.\n"
+    "Exit status: 0 written; 1 the database, an employee or the output could not be used;\n"
+    "2 the options are wrong (a date that is no date, a range that holds no day).\n";
 
 int Report(const QString& message, int status) {
     std::fprintf(stderr, "kestrane-db export: %s\n", qPrintable(message));
