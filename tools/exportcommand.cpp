@@ -76,7 +76,8 @@ std::optional<ExportOptions> ParseOptions(QCommandLineParser& parser, const QStr
         }
     const std::optional<ExportFormat> format = ExportFormatNamed(parser.value("format"));
     if (!format) {
-        *error = QStringLiteral("--format must be csv or ics, not \"%1\"").arg(parser.value("format"));
+        *error =
+            QStringLiteral("--format must be csv or ics, not \"%1\"").arg(parser.value("format"));
         return std::nullopt;
     }
     options.format = *format;
@@ -96,8 +97,9 @@ std::optional<ExportOptions> ParseOptions(QCommandLineParser& parser, const QStr
     const QStringList files = parser.positionalArguments();
     const int wanted = options.folder.isEmpty() ? 2 : 1;
     if (files.size() != wanted || files.contains(QString())) {
-        *error = options.folder.isEmpty() ? QStringLiteral("give DATABASE and OUTPUT")
-                                          : QStringLiteral("with --per-employee give DATABASE only");
+        *error = options.folder.isEmpty()
+                     ? QStringLiteral("give DATABASE and OUTPUT")
+                     : QStringLiteral("with --per-employee give DATABASE only");
         return std::nullopt;
     }
     options.database = files[0];

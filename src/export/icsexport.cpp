@@ -7,9 +7,9 @@
 #include <QThread>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentMap>
-#include <libical/ical.h>
 #include <algorithm>
 #include <cstdio>
+#include <libical/ical.h>
 #include <memory>
 
 namespace {
@@ -17,10 +17,6 @@ namespace {
 // libical builds and writes a few hundred thousand events a second; a year of a large staff
 // is written in slices on all cores, each slice its own events, joined in order.
 constexpr qsizetype EventsPerSlice = 20000;
-
-template <class... F> struct Overloaded : F... {
-    using F::operator()...;
-};
 
 struct FreeComponent {
     void operator()(icalcomponent* component) const { icalcomponent_free(component); }
@@ -124,8 +120,7 @@ QByteArray CalendarShell() {
     const Component calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(
-        calendar.get(),
-        icalproperty_new_prodid("-//Kestrane//Kestrane " KESTRANE_VERSION "//EN"));
+        calendar.get(), icalproperty_new_prodid("-//Kestrane//Kestrane " KESTRANE_VERSION "//EN"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_calscale("GREGORIAN"));
     return TakeText(icalcomponent_as_ical_string_r(calendar.get()));
 }
@@ -144,10 +139,12 @@ QString ShiftSummary(const QString& name, int shift) {
 ResolvedPlan EmployeePlan(const ResolvedPlan& plan, int employee) {
     ResolvedPlan one{{plan.employees[employee]}, plan.from, plan.to, {}};
     // The shifts are in employee order.
-    const auto [first, last] =
-        std::equal_range(plan.shifts.begin(), plan.shifts.end(), employee,
-                         Overloaded{[](const ResolvedShift& s, int e) { return s.employee < e; },
-                                    [](int e, const ResolvedShift& s) { return e < s.employee; }});
+    const auto first =
+        std::lower_bound(plan.shifts.begin(), plan.shifts.end(), employee,
+                         [](const ResolvedShift& shift, int e) { return shift.employee < e; });
+    const auto last =
+        std::upper_bound(first, plan.shifts.end(), employee,
+                         [](int e, const ResolvedShift& shift) { return e < shift.employee; });
     for (auto it = first; it != last; ++it) {
         one.shifts << *it;
         one.shifts.back().employee = 0;
@@ -160,11 +157,10 @@ QByteArray IcsText(const ResolvedPlan& plan, const QDateTime& stamp) {
     QVector<qsizetype> slices;
     for (qsizetype first = 0; first < plan.shifts.size(); first += EventsPerSlice)
         slices << first;
-    const QList<QByteArray> events =
-        QtConcurrent::blockingMapped(slices, [&](qsizetype first) {
-            const qsizetype count = std::min(EventsPerSlice, plan.shifts.size() - first);
-            return EventsText(plan, first, count, stampTime);
-        });
+    const QList<QByteArray> events = QtConcurrent::blockingMapped(slices, [&](qsizetype first) {
+        const qsizetype count = std::min(EventsPerSlice, plan.shifts.size() - first);
+        return EventsText(plan, first, count, stampTime);
+    });
     // The events go inside the calendar, before its closing line.
     const QByteArray shell = CalendarShell();
     const qsizetype closing = shell.lastIndexOf("END:VCALENDAR");

@@ -11,7 +11,8 @@
 // calendar shows it at 09:00 in its own zone), an end at midnight as 00:00 of the next day,
 // SUMMARY "Name — Shift n", a DTSTAMP of the export and ShiftUid as UID, so that importing a
 // new export of the same days replaces the entries instead of adding them again.
-QByteArray IcsText(const ResolvedPlan& plan, const QDateTime& stamp = QDateTime::currentDateTimeUtc());
+QByteArray IcsText(const ResolvedPlan& plan,
+                   const QDateTime& stamp = QDateTime::currentDateTimeUtc());
 
 // The same for every employee and date and shift number, whatever else changes.
 QString ShiftUid(const QString& userid, const QDate& date, int shift);

@@ -79,16 +79,15 @@ QVector<ParsedEvent> ParseEvents(const QByteArray& text) {
     QVector<ParsedEvent> events;
     if (!calendar || icalcomponent_isa(calendar.get()) != ICAL_VCALENDAR_COMPONENT)
         return events;
-    for (icalcomponent* event = icalcomponent_get_first_component(calendar.get(),
-                                                                   ICAL_VEVENT_COMPONENT);
+    for (icalcomponent* event =
+             icalcomponent_get_first_component(calendar.get(), ICAL_VEVENT_COMPONENT);
          event; event = icalcomponent_get_next_component(calendar.get(), ICAL_VEVENT_COMPONENT)) {
         const icaltimetype start = icalcomponent_get_dtstart(event);
         const icaltimetype end = icalcomponent_get_dtend(event);
-        events.push_back({QString::fromUtf8(icalcomponent_get_uid(event)),
-                          QString::fromUtf8(icalcomponent_get_summary(event)), FromIcal(start),
-                          FromIcal(end),
-                          !icaltime_is_utc(start) && !start.zone && !end.zone &&
-                              !icaltime_is_utc(end)});
+        events.push_back(
+            {QString::fromUtf8(icalcomponent_get_uid(event)),
+             QString::fromUtf8(icalcomponent_get_summary(event)), FromIcal(start), FromIcal(end),
+             !icaltime_is_utc(start) && !start.zone && !end.zone && !icaltime_is_utc(end)});
     }
     return events;
 }
@@ -192,8 +191,8 @@ void TestExport::csvFieldQuoting_data() {
     QTest::newRow("quote") << "Ann \"Bee\"" << QByteArray("\"Ann \"\"Bee\"\"\"");
     QTest::newRow("line feed") << "Ann\nBerg" << QByteArray("\"Ann\nBerg\"");
     QTest::newRow("carriage return") << "Ann\rBerg" << QByteArray("\"Ann\rBerg\"");
-    QTest::newRow("right to left") << QString::fromUtf8("דנה לוי")
-                                   << QString::fromUtf8("דנה לוי").toUtf8();
+    QTest::newRow("right to left")
+        << QString::fromUtf8("דנה לוי") << QString::fromUtf8("דנה לוי").toUtf8();
     QTest::newRow("empty") << "" << QByteArray();
 }
 
@@ -232,8 +231,8 @@ void TestExport::reportWeekTakesTheReportDatesParity() {
 }
 
 void TestExport::chooseEmployeesByIdIgnoringCase() {
-    const QVector<EmployeeRecord> all{{1, "ann", "Ann", 0, 0}, {2, "B1", "Bob", 0, 0},
-                                      {3, "c", "Cy", 0, 0}};
+    const QVector<EmployeeRecord> all{
+        {1, "ann", "Ann", 0, 0}, {2, "B1", "Bob", 0, 0}, {3, "c", "Cy", 0, 0}};
     QStringList unknown;
     const QVector<EmployeeRecord> chosen = ChooseEmployees(all, {"c", "b1", "nobody"}, &unknown);
     QCOMPARE(chosen.size(), 2);

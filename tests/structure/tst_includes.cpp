@@ -7,8 +7,8 @@
 namespace {
 
 // The folders under src/, lowest first: a file includes its own folder and those before it.
-const QStringList Levels = {"core",    "data",    "export", "reports", "widgets",
-                            "dialogs", "shiftgrid", "tabs",  "app"};
+const QStringList Levels = {"core",    "data",      "export", "reports", "widgets",
+                            "dialogs", "shiftgrid", "tabs",   "app"};
 
 // A file's place under src/: its level and, for a file in a tab's folder, that folder.
 struct Place {

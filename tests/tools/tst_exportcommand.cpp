@@ -112,8 +112,9 @@ void TestExportCommand::writesOneFilePerEmployee() {
     const ToolResult result = RunTool({"export", "--format", "csv", "--from", "05-05-1996", "--to",
                                        "05-11-1996", "--per-employee", folder, database});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
-    QCOMPARE(FileContents(QDir(folder).filePath("cy.csv")),
-             QByteArray("Userid,Name,Date,Start,End,Hours\r\ncy,Cy Dahl,1996-05-05,Total,,0.00\r\n"));
+    QCOMPARE(
+        FileContents(QDir(folder).filePath("cy.csv")),
+        QByteArray("Userid,Name,Date,Start,End,Hours\r\ncy,Cy Dahl,1996-05-05,Total,,0.00\r\n"));
     QVERIFY(FileContents(QDir(folder).filePath("ann.csv")).contains("1996-05-06,09:00,17:00"));
 }
 
@@ -124,21 +125,21 @@ void TestExportCommand::faultsLeaveNoFile_data() {
     QTest::addColumn<QString>("message");
     const QStringList range{"--from", "05-05-1996", "--to", "05-11-1996"};
     const QStringList csv = QStringList{"--format", "csv"} + range;
-    QTest::newRow("bad from date") << QStringList{"--format", "csv", "--from", "13-45-1996",
-                                                  "--to", "05-11-1996"}
-                                   << "" << 2 << "--from \"13-45-1996\" is not a date";
-    QTest::newRow("bad to date") << QStringList{"--format", "csv", "--from", "05-05-1996", "--to",
-                                                "5/11/1996"}
+    QTest::newRow("bad from date")
+        << QStringList{"--format", "csv", "--from", "13-45-1996", "--to", "05-11-1996"} << "" << 2
+        << "--from \"13-45-1996\" is not a date";
+    QTest::newRow("bad to date") << QStringList{"--format",   "csv",  "--from",
+                                                "05-05-1996", "--to", "5/11/1996"}
                                  << "" << 2 << "--to \"5/11/1996\" is not a date";
-    QTest::newRow("empty range") << QStringList{"--format", "csv", "--from", "05-11-1996", "--to",
-                                                "05-05-1996"}
+    QTest::newRow("empty range") << QStringList{"--format",   "csv",  "--from",
+                                                "05-11-1996", "--to", "05-05-1996"}
                                  << "" << 2 << "holds no day";
-    QTest::newRow("unknown format") << QStringList{"--format", "xls"} + range << "" << 2
-                                    << "--format must be csv or ics";
+    QTest::newRow("unknown format")
+        << QStringList{"--format", "xls"} + range << "" << 2 << "--format must be csv or ics";
     QTest::newRow("no format") << range << "" << 2 << "--format is missing";
     QTest::newRow("unknown option") << csv + QStringList{"--colour"} << "" << 2 << "colour";
-    QTest::newRow("unknown employee") << csv + QStringList{"--employee", "zed"} << "" << 1
-                                      << "no employee has the id zed";
+    QTest::newRow("unknown employee")
+        << csv + QStringList{"--employee", "zed"} << "" << 1 << "no employee has the id zed";
     QTest::newRow("unwritable output") << csv << "missing/plan.csv" << 1 << "could not be written";
     QTest::newRow("output is a folder") << csv << "out" << 1 << "could not be written";
     QTest::newRow("missing database") << csv << "!nodb" << 1 << "nodb.mdb";

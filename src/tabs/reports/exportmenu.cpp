@@ -65,9 +65,9 @@ void ExportMenu::showMenu(const QPoint& at) {
 
 QString ExportMenu::askFileName(ExportFormat format, const QDate& date) const {
     const FormatTexts texts = TextsOf(format);
-    const QString suggested = QStringLiteral("kestrane-week-%1.%2")
-                                  .arg(WeekStartDate(date).toString(Qt::ISODate),
-                                       ExportSuffix(format));
+    const QString suggested =
+        QStringLiteral("kestrane-week-%1.%2")
+            .arg(WeekStartDate(date).toString(Qt::ISODate), ExportSuffix(format));
     // Qt's own dialog looks the same everywhere and can be driven by the tests.
     QFileDialog dialog(host.Window(), Translated(texts.caption), ExportFolder(),
                        Translated(texts.filter));
@@ -102,6 +102,6 @@ void ExportMenu::ExportWeek(ExportFormat format) {
         return;
     QString error;
     if (!WriteExportFile(path, ExportText(*plan, format), &error))
-        ShowMessage(tr("The week could not be exported. %1.").arg(error), tr("Error"),
-                    MessageInfo, window);
+        ShowMessage(tr("The week could not be exported. %1.").arg(error), tr("Error"), MessageInfo,
+                    window);
 }

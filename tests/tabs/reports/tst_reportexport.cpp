@@ -101,6 +101,7 @@ private slots:
     void ctrlEExportsCsvOnTheReportsTabOnly();
     void unwritableFileShowsError();
     void cancelledDialogWritesNothing();
+    void noReportDateAsksForOne();
 
 private:
     void enterReportsOn(const QString& date);
@@ -212,6 +213,19 @@ void TestReportExport::cancelledDialogWritesNothing() {
     rightClickPreview(QString::fromUtf8("Export the week as CSV…"));
     QVERIFY(answerer.allAnswered());
     QCOMPARE(QDir(fixture->dir.path()).entryList({"*.csv"}, QDir::Files), QStringList());
+}
+
+void TestReportExport::noReportDateAsksForOne() {
+    enterReportsOn("05-02-1996");
+    MaskedEdit* box = form->reportsTab->mebPrintDate;
+    box->setFocus(Qt::MouseFocusReason);
+    box->setText("");
+    // No file dialog: the message comes first.
+    DialogAnswerer answerer{""};
+    QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.at(0).title, QString("Error"));
+    QCOMPARE(answerer.at(0).message, QString("Enter the report date of the week to export."));
 }
 
 QTEST_MAIN(TestReportExport)
