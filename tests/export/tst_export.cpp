@@ -117,6 +117,7 @@ private slots:
     void icsEventsReadBackWithLibical();
     void icsUidsStayOnReexport();
     void icsEscapesNames();
+    void icsOfManySlicesKeepsEveryEventInOrder();
     void employeePlanKeepsOneEmployee();
     void savedFileReplacesOnlyWhenComplete();
     void employeeFilesOnePerEmployee();
@@ -301,6 +302,30 @@ void TestExport::icsEscapesNames() {
     QCOMPARE(events[0].uid, QString("kestrane-x%2F1-19960101-1@kestrane"));
     for (const QByteArray& line : text.split('\n'))
         QVERIFY2(line.size() <= 76, line.constData()); // 75 octets and the CR
+}
+
+void TestExport::icsOfManySlicesKeepsEveryEventInOrder() {
+    // Enough shifts to be written in several slices at once.
+    ResolvedPlan plan;
+    plan.from = QDate(1996, 1, 1);
+    plan.to = QDate(1996, 12, 31);
+    for (int e = 0; e < 120; ++e) {
+        plan.employees.push_back({e + 1, QString("E%1").arg(e), QString("Name %1").arg(e), 0, 0});
+        for (QDate date = plan.from; date <= plan.to; date = date.addDays(1)) {
+            plan.shifts.push_back({e, date, 1, QTime(8, 0), QTime(12, 0)});
+            plan.shifts.push_back({e, date, 2, QTime(13, 0), QTime(0, 0)});
+        }
+    }
+    QVERIFY(plan.shifts.size() > 80000);
+    const QVector<ParsedEvent> events = ParseEvents(IcsText(plan));
+    QCOMPARE(events.size(), plan.shifts.size());
+    for (qsizetype i = 0; i < events.size(); i += 997) {
+        const ResolvedShift& shift = plan.shifts[i];
+        QCOMPARE(events[i].uid,
+                 ShiftUid(plan.employees[shift.employee].userid, shift.date, shift.shift));
+        QCOMPARE(events[i].summary, ShiftSummary(plan.employees[shift.employee].name, shift.shift));
+    }
+    QCOMPARE(Uids(events).size(), events.size());
 }
 
 void TestExport::employeePlanKeepsOneEmployee() {
