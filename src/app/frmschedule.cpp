@@ -308,6 +308,14 @@ bool frmSchedule::TabsLockedBy(int owner) const {
 }
 
 bool frmSchedule::ListEmployees(const QString& employeeQuery) {
+    if (employeeQuery == AllEmployeesQuery) {
+        if (!keptEmployees.IsCurrent(ScheduleDb) &&
+            !TryRead([&] { return (keptEmployees.Read(ScheduleDb), true); }))
+            return false;
+        state.EmployeeQuery = employeeQuery;
+        state.Employees = keptEmployees.Records();
+        return true;
+    }
     std::optional<QVector<EmployeeRecord>> employees =
         TryRead([&] { return QueryEmployees(ScheduleDb, employeeQuery); });
     if (!employees)
@@ -318,10 +326,47 @@ bool frmSchedule::ListEmployees(const QString& employeeQuery) {
 }
 
 bool frmSchedule::EmployeesChanged() {
-    if (!ListEmployees(state.EmployeeQuery))
+    if (!TryRead([&] { return (keptEmployees.Read(ScheduleDb), true); }) ||
+        !ListEmployees(state.EmployeeQuery))
         return false;
     for (Tab* tab : tabs)
         tab->EmployeesChanged();
+    return true;
+}
+
+EmployeeMove frmSchedule::EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) {
+    // Someone else wrote to the file meanwhile: only a read knows the list now.
+    if (!wasCurrent) {
+        EmployeesChanged();
+        return {};
+    }
+    EmployeeRecord known; // a new employee has no templates
+    if (const EmployeeRecord* stored = keptEmployees.Find(edit.employee.rowId))
+        known = *stored;
+    const EmployeeMove move = keptEmployees.Apply(edit);
+    keptEmployees.MarkCurrent(ScheduleDb);
+    if (state.EmployeeQuery == AllEmployeesQuery)
+        state.Employees = keptEmployees.Records();
+    else if (!followInFilteredList(edit, known))
+        return move;
+    for (Tab* tab : tabs)
+        tab->EmployeesChanged();
+    return move;
+}
+
+bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known) {
+    // Who a template lists follows from the templates, which only its query knows.
+    if (!edit.deleted && (edit.employee.week1 != known.week1 || edit.employee.week2 != known.week2))
+        return ListEmployees(state.EmployeeQuery);
+    QVector<EmployeeRecord>& listed = state.Employees;
+    const auto found = std::find_if(listed.begin(), listed.end(), [&](const EmployeeRecord& e) {
+        return e.rowId == edit.employee.rowId;
+    });
+    if (found == listed.end())
+        return true;
+    listed.erase(found);
+    if (!edit.deleted)
+        listed.insert(PlaceByName(listed, edit.employee), edit.employee);
     return true;
 }
 

@@ -47,6 +47,8 @@ public:
     void LockOtherTabs(int owner, bool locked) override;
     bool TabsLockedBy(int owner) const override;
     bool EmployeesChanged() override;
+    const EmployeeList& KeptEmployees() const override { return keptEmployees; }
+    EmployeeMove EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
     void CommitDate(int tab, const QString& text) override;
@@ -56,7 +58,8 @@ public:
     // count could not be read (reported).
     bool AllocateEmployeeArrays() override;
     // Reads the employees of a query into the state, which then lists them; false when they
-    // could not be read (reported), and the state lists whom it listed before.
+    // could not be read (reported), and the state lists whom it listed before. All employees
+    // come from the kept list, read again only when the file was written since it was read.
     bool ListEmployees(const QString& employeeQuery);
     // Centres fraForm in the window.
     void CentreFrame();
@@ -110,8 +113,12 @@ private:
     // After the database file was opened anew, what shows no unsaved edits reads it again.
     void noticeReopenedFile();
     void followReopenedFile();
+    // The listed employees of a template take a stored edit; false when they could not be
+    // read again (reported).
+    bool followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known);
 
     QString openError;
+    EmployeeList keptEmployees;
     std::array<Tab*, TabCount> tabs{};
     BarControls bar;
     TemplateFilter* templateFilter = nullptr;

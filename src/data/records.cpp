@@ -2,6 +2,7 @@
 
 #include "data/collation.h"
 #include "data/database.h"
+#include "data/employeelist.h"
 #include "data/schema.h"
 #include "data/sqlitestatement.h"
 
@@ -11,39 +12,10 @@
 
 namespace {
 
-// Where ORDER BY puts a name before any collation is asked: NULL first, then the empty text,
-// which QCollator::compare ranks before any other without looking at it.
-enum class NameRank { Null, Empty, Text };
-
 NameRank nameRank(const SqliteStatement& query, int column) {
     if (query.isNull(column))
         return NameRank::Null;
     return query.text(column).isEmpty() ? NameRank::Empty : NameRank::Text;
-}
-
-// Orders as "Order by Name COLLATE PersonName, rowid" does.
-void sortByName(QVector<EmployeeRecord>& employees, const QVector<NameRank>& ranks) {
-    const QCollator collator = NameCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(employees.size());
-    for (const EmployeeRecord& employee : employees)
-        keys.push_back(collator.sortKey(employee.name));
-    std::vector<int> order(employees.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        if (ranks[a] != ranks[b])
-            return ranks[a] < ranks[b];
-        if (ranks[a] == NameRank::Text) {
-            if (const int byName = keys[a].compare(keys[b]); byName != 0)
-                return byName < 0;
-        }
-        return employees[a].rowId < employees[b].rowId;
-    });
-    QVector<EmployeeRecord> sorted;
-    sorted.reserve(employees.size());
-    for (int index : order)
-        sorted.push_back(std::move(employees[index]));
-    employees = std::move(sorted);
 }
 
 QVector<int> shiftColumns(const QSqlRecord& record) {
@@ -176,7 +148,7 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
         ranks.push_back(nameRank(query, 2));
     }
     if (ordered)
-        sortByName(result, ranks);
+        SortEmployeesByName(result, ranks);
     return result;
 }
 
