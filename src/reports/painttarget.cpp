@@ -1,6 +1,5 @@
 #include "reports/painttarget.h"
 
-#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 
@@ -21,9 +20,13 @@ PaintTarget::~PaintTarget() {
 QPainter* PaintTarget::Painter() {
     if (failed)
         return nullptr;
-    if (!painter.isActive() && !painter.begin(&device)) {
-        failed = true;
-        return nullptr;
+    if (!painter.isActive()) {
+        ForgetGeometry();
+        painterFont.reset();
+        if (!painter.begin(&device)) {
+            failed = true;
+            return nullptr;
+        }
     }
     painted = true;
     return &painter;
@@ -34,13 +37,39 @@ void PaintTarget::EndPainting() {
         failed = true;
 }
 
+const PaintTarget::Geometry& PaintTarget::DeviceGeometry() const {
+    if (!geometry)
+        geometry = Geometry{double(device.width()), double(device.height()),
+                            double(device.logicalDpiX())};
+    return *geometry;
+}
+
+const QFontMetricsF& PaintTarget::Metrics() const {
+    const QFont& font = Font();
+    if (lastMetrics < metrics.size() && metrics[lastMetrics].first == font)
+        return metrics[lastMetrics].second;
+    for (std::size_t i = 0; i < metrics.size(); ++i)
+        if (metrics[i].first == font) {
+            lastMetrics = i;
+            return metrics[i].second;
+        }
+    // A report uses a handful of fonts; one that fits its dates to their columns tries a few
+    // sizes more, so the kept ones are few.
+    constexpr std::size_t KeptFonts = 32;
+    if (metrics.size() == KeptFonts)
+        metrics.clear();
+    metrics.emplace_back(font, QFontMetricsF(font, &device));
+    lastMetrics = metrics.size() - 1;
+    return metrics.back().second;
+}
+
 QPointF PaintTarget::ToDevice(QPointF at) const {
-    return QPointF(at.x() * device.width() / ScaleWidth(),
-                   at.y() * device.height() / ScaleHeight());
+    const Geometry& g = DeviceGeometry();
+    return QPointF(at.x() * g.width / ScaleWidth(), at.y() * g.height / ScaleHeight());
 }
 
 QPen PaintTarget::PenOf(const QColor& colour) const {
-    QPen pen(colour, LineWidth() * device.logicalDpiX() / ScreenDpi);
+    QPen pen(colour, LineWidth() * DeviceGeometry().dpiX / ScreenDpi);
     pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
@@ -49,26 +78,26 @@ void PaintTarget::DrawText(QPointF at, const QString& text, std::optional<double
     QPainter* p = Painter();
     if (!p)
         return;
-    p->setFont(Font());
+    if (painterFont != Font()) {
+        p->setFont(Font());
+        painterFont = Font();
+    }
     p->setPen(Qt::black);
-    const QFontMetricsF metrics(Font(), &device);
     const QPointF start = ToDevice(at);
     if (clipRight)
-        p->setClipRect(
-            QRectF(QPointF(0, 0), QPointF(ToDevice({*clipRight, 0}).x(), device.height())));
-    p->drawText(QPointF(start.x(), start.y() + metrics.ascent()), text);
+        p->setClipRect(QRectF(QPointF(0, 0),
+                              QPointF(ToDevice({*clipRight, 0}).x(), DeviceGeometry().height)));
+    p->drawText(QPointF(start.x(), start.y() + Metrics().ascent()), text);
     if (clipRight)
         p->setClipping(false);
 }
 
 double PaintTarget::TextWidth(const QString& text) const {
-    const QFontMetricsF metrics(Font(), &device);
-    return metrics.horizontalAdvance(text) * ScaleWidth() / device.width();
+    return Metrics().horizontalAdvance(text) * ScaleWidth() / DeviceGeometry().width;
 }
 
 double PaintTarget::LineHeight() const {
-    const QFontMetricsF metrics(Font(), &device);
-    return metrics.height() * ScaleHeight() / device.height();
+    return Metrics().height() * ScaleHeight() / DeviceGeometry().height;
 }
 
 void PaintTarget::Line(QPointF from, QPointF to, const QColor& colour) {
@@ -97,6 +126,7 @@ ImageTarget::ImageTarget(QImage& image) : PaintTarget(image), image(image) {
 
 void ImageTarget::Clear() {
     EndPainting();
+    ForgetGeometry();
     image.fill(Qt::white);
 }
 
@@ -105,13 +135,20 @@ PageTarget::PageTarget(QPagedPaintDevice& pages) : PaintTarget(pages), pages(pag
 void PageTarget::SetOrientation(int orientation) {
     pages.setPageOrientation(orientation == LandscapeOrientation ? QPageLayout::Landscape
                                                                  : QPageLayout::Portrait);
+    ForgetGeometry();
 }
 
 void PageTarget::NewPage() {
     if (Painter() && !pages.newPage())
         failed = true;
+    ForgetGeometry();
 }
 
 void PageTarget::EndDocument() {
+    EndPainting();
+}
+
+void PageTarget::AbortDocument() {
+    PaintTarget::AbortDocument();
     EndPainting();
 }

@@ -2,8 +2,12 @@
 
 #include "reports/reporttarget.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -31,11 +35,31 @@ protected:
     void EndPainting();
     QPointF ToDevice(QPointF at) const;
     QPen PenOf(const QColor& colour) const;
+    // The device's size and resolution are read again when they may have changed: at the
+    // start of painting, of a page, and after a turn of the page.
+    void ForgetGeometry() { geometry.reset(); }
 
     QPaintDevice& device;
     QPainter painter;
     bool failed = false;
     bool painted = false;
+
+private:
+    struct Geometry {
+        double width, height, dpiX;
+    };
+    // Asking a printer for its size costs a page layout computation each time, and a report
+    // asks for every coordinate.
+    const Geometry& DeviceGeometry() const;
+    // The metrics of the current font on the device, kept per font: building them looks the
+    // font up afresh.
+    const QFontMetricsF& Metrics() const;
+
+    mutable std::optional<Geometry> geometry;
+    mutable std::vector<std::pair<QFont, QFontMetricsF>> metrics;
+    mutable std::size_t lastMetrics = 0;
+    // The font last given to the painter, which resolves it anew on every setFont.
+    std::optional<QFont> painterFont;
 };
 
 // The preview picture: an image at the screen's 96 dots per inch.
@@ -57,6 +81,7 @@ public:
     void SetOrientation(int orientation) override;
     void NewPage() override;
     void EndDocument() override;
+    void AbortDocument() override;
 
 private:
     QPagedPaintDevice& pages;
