@@ -192,6 +192,10 @@ private slots:
     void weekDatesEndInsideTheirColumns_data();
     void weekDatesEndInsideTheirColumns();
     void pdfIsWrittenWholeOrReportedFailed();
+    void cancelledJobStopsAtItsPage_data();
+    void cancelledJobStopsAtItsPage();
+    void previewReportsNoProgress();
+    void cancelledPdfIsNoDocument();
 };
 
 void TestReportDrawing::weekdayNames() {
@@ -866,6 +870,108 @@ void TestReportDrawing::pdfIsWrittenWholeOrReportedFailed() {
     FailDevice roomy(document.size());
     QVERIFY(WriteWhole(roomy, document));
     QCOMPARE(roomy.data(), document);
+}
+
+// A week report of 50 employees has four pages; the job is cancelled when it has done the
+// given number of them (0: before the first), or never (-1).
+void TestReportDrawing::cancelledJobStopsAtItsPage_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("week, before the first page") << 2 << 0 << 4;
+    QTest::newRow("week, after page 1") << 2 << 1 << 4;
+    QTest::newRow("week, after page 3") << 2 << 3 << 4;
+    QTest::newRow("week, after the last page") << 2 << 4 << 4;
+    QTest::newRow("week, never") << 2 << -1 << 4;
+    QTest::newRow("day, after page 1") << 1 << 1 << 2;
+    QTest::newRow("day, never") << 1 << -1 << 2;
+}
+
+void TestReportDrawing::cancelledJobStopsAtItsPage() {
+    QFETCH(int, type);
+    QFETCH(int, cancelAt);
+    QFETCH(int, pages);
+    Fixture f;
+    f.employees = numberedEmployees(50);
+    ReportChoice choice;
+    choice.type = ReportType(type);
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    QList<std::pair<int, int>> told;
+    choice.employees.progress = [&](int done, int all) {
+        told.append({done, all});
+        return done != cancelAt;
+    };
+    RecordingTarget t(true);
+    int page = 2;
+    DrawReport(t, Printer, choice, page);
+    const bool cancelled = cancelAt >= 0;
+    const int drawnPages = cancelled ? cancelAt : pages;
+    QList<std::pair<int, int>> expected;
+    for (int done = 0; done <= drawnPages; ++done)
+        expected.append({done, pages});
+    QCOMPARE(told, expected);
+    QStringList footers;
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+        if (item.text.startsWith("Page "))
+            footers << item.text;
+    QCOMPARE(footers.size(), drawnPages);
+    QCOMPARE(ofKind(t, DrawnItem::NewPage).size(), cancelled ? std::max(0, drawnPages - 1)
+                                                             : pages - 1);
+    QCOMPARE(t.Aborted(), cancelled);
+    // A cancelled job ends with its abandonment, straight after the last page it drew, and
+    // is never ended as a document.
+    QCOMPARE(t.items.last().kind, cancelled ? DrawnItem::AbortDocument : DrawnItem::EndDocument);
+    QCOMPARE(ofKind(t, DrawnItem::EndDocument).size(), cancelled ? 0 : 1);
+    if (drawnPages > 0)
+        QCOMPARE(t.items[t.items.size() - 2].text, QString("Page %1").arg(drawnPages));
+    QCOMPARE(page, 0);
+}
+
+void TestReportDrawing::previewReportsNoProgress() {
+    Fixture f;
+    f.employees = numberedEmployees(50);
+    ReportChoice choice;
+    choice.type = ReportType::Week;
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    int told = 0;
+    choice.employees.progress = [&](int, int) {
+        ++told;
+        return false;
+    };
+    RecordingTarget t;
+    int page = 1;
+    DrawReport(t, Printer, choice, page);
+    QCOMPARE(told, 0);
+    QVERIFY(!t.Aborted());
+    QCOMPARE(t.items.last().text, QString("Page 2"));
+}
+
+void TestReportDrawing::cancelledPdfIsNoDocument() {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    Fixture f;
+    f.employees = numberedEmployees(50);
+    ReportChoice choice;
+    choice.type = ReportType::Week;
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    choice.employees.progress = [](int done, int) { return done < 2; };
+    const auto draw = [&](ReportTarget& t) {
+        int page = 0;
+        DrawReport(t, Printer, choice, page);
+    };
+    bool failed = true;
+    bool cancelled = false;
+    QVERIFY(DrawPdf(layout, 300, draw, &failed, &cancelled).isEmpty());
+    QVERIFY(cancelled);
+    QVERIFY(!failed);
+    choice.employees.progress = [](int, int) { return true; };
+    const QByteArray whole = DrawPdf(layout, 300, draw, &failed, &cancelled);
+    QVERIFY(!cancelled);
+    QVERIFY(!failed);
+    QVERIFY(whole.startsWith("%PDF"));
+    QVERIFY(whole.trimmed().endsWith("%%EOF"));
 }
 
 QTEST_MAIN(TestReportDrawing)
