@@ -1,6 +1,7 @@
 #include "reports/painttarget.h"
 
 #include <QPageLayout>
+#include <QTextLayout>
 #include <QPagedPaintDevice>
 
 namespace {
@@ -44,23 +45,61 @@ const PaintTarget::Geometry& PaintTarget::DeviceGeometry() const {
     return *geometry;
 }
 
-const QFontMetricsF& PaintTarget::Metrics() const {
+PaintTarget::FontEntry& PaintTarget::CurrentFont() const {
     const QFont& font = Font();
-    if (lastMetrics < metrics.size() && metrics[lastMetrics].first == font)
-        return metrics[lastMetrics].second;
-    for (std::size_t i = 0; i < metrics.size(); ++i)
-        if (metrics[i].first == font) {
-            lastMetrics = i;
-            return metrics[i].second;
+    if (lastFont < fonts.size() && fonts[lastFont].font == font)
+        return fonts[lastFont];
+    for (std::size_t i = 0; i < fonts.size(); ++i)
+        if (fonts[i].font == font) {
+            lastFont = i;
+            return fonts[i];
         }
     // A report uses a handful of fonts; one that fits its dates to their columns tries a few
     // sizes more, so the kept ones are few.
     constexpr std::size_t KeptFonts = 32;
-    if (metrics.size() == KeptFonts)
-        metrics.clear();
-    metrics.emplace_back(font, QFontMetricsF(font, &device));
-    lastMetrics = metrics.size() - 1;
-    return metrics.back().second;
+    if (fonts.size() == KeptFonts)
+        fonts.clear();
+    fonts.push_back({font, QFontMetricsF(font, &device), {}});
+    lastFont = fonts.size() - 1;
+    return fonts.back();
+}
+
+void PaintTarget::DrawShaped(QPainter& p, QPointF baseline, const QString& text) {
+    if (!keepGlyphs) {
+        p.drawText(baseline, text);
+        return;
+    }
+    QHash<QString, QList<QGlyphRun>>& texts = CurrentFont().texts;
+    const auto kept = texts.find(text);
+    if (kept == texts.end()) {
+        // Thousands of names, each drawn once, are not kept for long.
+        constexpr qsizetype KeptTexts = 4096;
+        if (texts.size() == KeptTexts)
+            texts.clear();
+        texts.insert(text, {});
+        p.drawText(baseline, text);
+        return;
+    }
+    if (kept->isEmpty()) {
+        QTextLayout layout(text, p.font(), &device);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLineWidth(1e9);
+        layout.endLayout();
+        // The runs' positions measured from the baseline, as drawText places a text.
+        for (QGlyphRun run : layout.glyphRuns()) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& position : positions)
+                position.ry() -= line.ascent();
+            run.setPositions(positions);
+            kept->append(run);
+        }
+    }
+    for (const QGlyphRun& run : *kept)
+        p.drawGlyphRun(baseline, run);
 }
 
 QPointF PaintTarget::ToDevice(QPointF at) const {
@@ -87,7 +126,7 @@ void PaintTarget::DrawText(QPointF at, const QString& text, std::optional<double
     if (clipRight)
         p->setClipRect(QRectF(QPointF(0, 0),
                               QPointF(ToDevice({*clipRight, 0}).x(), DeviceGeometry().height)));
-    p->drawText(QPointF(start.x(), start.y() + Metrics().ascent()), text);
+    DrawShaped(*p, QPointF(start.x(), start.y() + Metrics().ascent()), text);
     if (clipRight)
         p->setClipping(false);
 }
@@ -130,7 +169,9 @@ void ImageTarget::Clear() {
     image.fill(Qt::white);
 }
 
-PageTarget::PageTarget(QPagedPaintDevice& pages) : PaintTarget(pages), pages(pages) {}
+PageTarget::PageTarget(QPagedPaintDevice& pages) : PaintTarget(pages), pages(pages) {
+    keepGlyphs = true;
+}
 
 void PageTarget::SetOrientation(int orientation) {
     pages.setPageOrientation(orientation == LandscapeOrientation ? QPageLayout::Landscape

@@ -3,6 +3,8 @@
 #include "reports/reporttarget.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <optional>
@@ -43,6 +45,9 @@ protected:
     QPainter painter;
     bool failed = false;
     bool painted = false;
+    // Texts that repeat are shaped once and drawn from their glyphs, as a printed report's
+    // times, headings and dates repeat on every page.
+    bool keepGlyphs = false;
 
 private:
     struct Geometry {
@@ -51,13 +56,21 @@ private:
     // Asking a printer for its size costs a page layout computation each time, and a report
     // asks for every coordinate.
     const Geometry& DeviceGeometry() const;
-    // The metrics of the current font on the device, kept per font: building them looks the
-    // font up afresh.
-    const QFontMetricsF& Metrics() const;
+    // What is kept of a font on the device: its metrics, as building them looks the font up
+    // afresh, and the glyphs of the texts drawn in it more than once.
+    struct FontEntry {
+        QFont font;
+        QFontMetricsF metrics;
+        // A text's glyphs, empty until it comes a second time; names come once.
+        QHash<QString, QList<QGlyphRun>> texts;
+    };
+    FontEntry& CurrentFont() const;
+    const QFontMetricsF& Metrics() const { return CurrentFont().metrics; }
+    void DrawShaped(QPainter& p, QPointF baseline, const QString& text);
 
     mutable std::optional<Geometry> geometry;
-    mutable std::vector<std::pair<QFont, QFontMetricsF>> metrics;
-    mutable std::size_t lastMetrics = 0;
+    mutable std::vector<FontEntry> fonts;
+    mutable std::size_t lastFont = 0;
     // The font last given to the painter, which resolves it anew on every setFont.
     std::optional<QFont> painterFont;
 };
