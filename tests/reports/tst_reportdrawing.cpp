@@ -9,6 +9,9 @@
 #include "reports/templatereport.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -196,6 +199,7 @@ private slots:
     void cancelledJobStopsAtItsPage();
     void previewReportsNoProgress();
     void cancelledPdfIsNoDocument();
+    void repeatedTextsPrintAlike();
 };
 
 void TestReportDrawing::weekdayNames() {
@@ -972,6 +976,46 @@ void TestReportDrawing::cancelledPdfIsNoDocument() {
     QVERIFY(!failed);
     QVERIFY(whole.startsWith("%PDF"));
     QVERIFY(whole.trimmed().endsWith("%%EOF"));
+}
+
+// The header of every page is the same drawing, though the printer shapes its texts only on the
+// first page and draws the later ones from the kept glyphs.
+void TestReportDrawing::repeatedTextsPrintAlike() {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    Fixture f;
+    f.employees = numberedEmployees(40);
+    ReportChoice choice;
+    choice.type = ReportType::Week;
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    bool failed = true;
+    const QByteArray document = DrawPdf(
+        layout, 300,
+        [&](ReportTarget& t) {
+            int page = 0;
+            DrawReport(t, Printer, choice, page);
+        },
+        &failed);
+    QVERIFY(!failed);
+    QTemporaryDir dir;
+    QFile pdf(dir.filePath("week.pdf"));
+    QVERIFY(pdf.open(QIODevice::WriteOnly) && pdf.write(document) == document.size());
+    pdf.close();
+    QProcess render;
+    render.start("pdftoppm", {"-r", "300", "-gray", "-png", pdf.fileName(), dir.filePath("page")});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    const QImage first(dir.filePath("page-1.png"));
+    QVERIFY(!first.isNull());
+    // The title, the day names and dates and the heading rules: the top 5.8 of 42 units.
+    const QRect header(0, 0, first.width(), int(first.height() * 5.8 / 42));
+    for (const char* later : {"page-2.png", "page-3.png"}) {
+        const QImage page(dir.filePath(later));
+        QCOMPARE(page.size(), first.size());
+        QVERIFY2(page.copy(header) == first.copy(header), later);
+    }
+    // Below it the pages differ: their names are not the same.
+    const QRect names(0, header.bottom() + 1, first.width() / 4, first.height() / 2);
+    QVERIFY(QImage(dir.filePath("page-2.png")).copy(names) != first.copy(names));
 }
 
 QTEST_MAIN(TestReportDrawing)
