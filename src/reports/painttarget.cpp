@@ -1,8 +1,8 @@
 #include "reports/painttarget.h"
 
 #include <QPageLayout>
-#include <QTextLayout>
 #include <QPagedPaintDevice>
+#include <QTextLayout>
 
 namespace {
 
@@ -40,8 +40,8 @@ void PaintTarget::EndPainting() {
 
 const PaintTarget::Geometry& PaintTarget::DeviceGeometry() const {
     if (!geometry)
-        geometry = Geometry{double(device.width()), double(device.height()),
-                            double(device.logicalDpiX())};
+        geometry =
+            Geometry{double(device.width()), double(device.height()), double(device.logicalDpiX())};
     return *geometry;
 }
 
@@ -124,8 +124,8 @@ void PaintTarget::DrawText(QPointF at, const QString& text, std::optional<double
     p->setPen(Qt::black);
     const QPointF start = ToDevice(at);
     if (clipRight)
-        p->setClipRect(QRectF(QPointF(0, 0),
-                              QPointF(ToDevice({*clipRight, 0}).x(), DeviceGeometry().height)));
+        p->setClipRect(
+            QRectF(QPointF(0, 0), QPointF(ToDevice({*clipRight, 0}).x(), DeviceGeometry().height)));
     DrawShaped(*p, QPointF(start.x(), start.y() + Metrics().ascent()), text);
     if (clipRight)
         p->setClipping(false);

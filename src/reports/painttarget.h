@@ -37,8 +37,8 @@ protected:
     void EndPainting();
     QPointF ToDevice(QPointF at) const;
     QPen PenOf(const QColor& colour) const;
-    // The device's size and resolution are read again when they may have changed: at the
-    // start of painting, of a page, and after a turn of the page.
+    // The device's size and resolution are read again where they may have changed: when
+    // painting begins, on every new page, when the page is turned and when the image is cleared.
     void ForgetGeometry() { geometry.reset(); }
 
     QPaintDevice& device;

@@ -8,8 +8,7 @@
 #include <QSaveFile>
 
 QByteArray DrawPdf(const QPageLayout& layout, int resolution,
-                   const std::function<void(ReportTarget&)>& draw, bool* failed,
-                   bool* cancelled) {
+                   const std::function<void(ReportTarget&)>& draw, bool* failed, bool* cancelled) {
     if (cancelled)
         *cancelled = false;
     QByteArray document;

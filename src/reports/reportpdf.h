@@ -10,7 +10,7 @@ class ReportTarget;
 
 // What became of a report printed to a PDF file.
 enum class PdfOutcome {
-    Written, // the whole document is in the file
+    Written,   // the whole document is in the file
     NoPage,    // the report drew nothing; no file was written or changed
     Cancelled, // the job was cancelled while it drew; no file was written or changed
     Failed     // nothing of it was kept: any file already there is as it was

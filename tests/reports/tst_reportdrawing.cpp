@@ -920,8 +920,8 @@ void TestReportDrawing::cancelledJobStopsAtItsPage() {
         if (item.text.startsWith("Page "))
             footers << item.text;
     QCOMPARE(footers.size(), drawnPages);
-    QCOMPARE(ofKind(t, DrawnItem::NewPage).size(), cancelled ? std::max(0, drawnPages - 1)
-                                                             : pages - 1);
+    QCOMPARE(ofKind(t, DrawnItem::NewPage).size(),
+             cancelled ? std::max(0, drawnPages - 1) : pages - 1);
     QCOMPARE(t.Aborted(), cancelled);
     // A cancelled job ends with its abandonment, straight after the last page it drew, and
     // is never ended as a document.

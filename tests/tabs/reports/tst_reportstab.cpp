@@ -192,8 +192,8 @@ private slots:
     void defaultPdfFolderExists_data();
     void defaultPdfFolderExists();
     void printedWeekFitsItsColumns();
-    void cancelledPrintKeepsNoPdf_data();
-    void cancelledPrintKeepsNoPdf();
+    void cancelledPrintJobKeepsNoPdf_data();
+    void cancelledPrintJobKeepsNoPdf();
 
 private:
     std::unique_ptr<frmSchedule> openForm();
@@ -805,7 +805,7 @@ void TestReportsTab::printedWeekFitsItsColumns() {
     }
 }
 
-void TestReportsTab::cancelledPrintKeepsNoPdf_data() {
+void TestReportsTab::cancelledPrintJobKeepsNoPdf_data() {
     QTest::addColumn<bool>("fileThere");
     QTest::newRow("new file") << false;
     QTest::newRow("file there") << true;
@@ -813,7 +813,7 @@ void TestReportsTab::cancelledPrintKeepsNoPdf_data() {
 
 // Cancel in the progress of a long print leaves no file, or the earlier one as it was, and no
 // message; the same print run to its end writes every page.
-void TestReportsTab::cancelledPrintKeepsNoPdf() {
+void TestReportsTab::cancelledPrintJobKeepsNoPdf() {
     QFETCH(bool, fileThere);
     ArrangeFixture(path, [](QSqlDatabase& db) { addEmployeesWithShifts(db, ManyEmployees); });
     const QString pdf = dir->filePath("week.pdf");
