@@ -27,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -152,6 +153,26 @@ void addEmployeesWithShifts(QSqlDatabase& db, int count) {
         AddFixtureEmployee(db, QString("E%1").arg(i, 4, 10, QChar('0')),
                            QString("Employee %1").arg(i, 4, 10, QChar('0')), full, full);
 }
+
+// Counts the paint events a widget gets while a print job runs, that is while its progress
+// dialog exists, shown or not.
+class PaintsDuringJob : public QObject {
+public:
+    PaintsDuringJob(QWidget* widget, QWidget* window) : window(window) {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && window->findChild<QProgressDialog*>())
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* window;
+};
 
 bool isBlank(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
@@ -851,12 +872,18 @@ void TestReportsTab::cancelledPrintJobKeepsNoPdf() {
         QCOMPARE(contentsOf(pdf), old);
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files), files);
 
-    // Run to its end, with its progress not shown, the job writes all of its pages.
+    // Run to its end, with its progress not shown, the job writes all of its pages, and the
+    // window repaints while it runs.
     tab->printProgressDelay = 60 * 60 * 1000;
-    answerer.then(printToFile(pdf));
+    const PaintsDuringJob paints(tab->picPreview, form.get());
+    answerer.then([&](QDialog* dialog) {
+        QTimer::singleShot(50, tab->picPreview, [tab] { tab->picPreview->update(); });
+        printToFile(pdf)(dialog);
+    });
     QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
     QVERIFY(answerer.allAnswered());
     QCOMPARE(answerer.count(), 3);
+    QVERIFY(paints.count > 0);
     QCOMPARE(pdfPages(pdf), ManyEmployeesWeekPages);
     const QString last = QString::number(ManyEmployeesWeekPages);
     const QString lastPage = runTool("pdftotext", {"-f", last, "-l", last, pdf, "-"});
