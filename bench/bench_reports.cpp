@@ -16,7 +16,6 @@
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <map>
 #include <memory>
 
 namespace {
@@ -26,14 +25,6 @@ namespace {
 constexpr int PreviewWidthTwips = 4 * 4025;
 constexpr int PreviewHeightTwips = 4 * 3125;
 constexpr double PreviewBaseSize = 12;
-
-BenchDatabase& database(int size) {
-    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
-    auto& database = databases[size];
-    if (!database)
-        database = BenchDatabase::Kept(size);
-    return *database;
-}
 
 ReportChoice choice(BenchDatabase& bench, ReportType type, ReportForm form) {
     ReportChoice choice;
@@ -50,7 +41,7 @@ ReportChoice choice(BenchDatabase& bench, ReportType type, ReportForm form) {
 
 // The last page of the day text report, as the preview draws it, recorded.
 void BM_ReportPage(benchmark::State& state) {
-    BenchDatabase& bench = database(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const ReportChoice day = choice(bench, ReportType::Day, ReportForm::Text);
     for (auto _ : state) {
         RecordingTarget target;
@@ -75,7 +66,7 @@ const PagedReport PagedReports[] = {
 // A full page from the middle of a report drawn into the preview's image at 100%: the day
 // chart (0), the day table (1) or the week table (2).
 void BM_ReportPagePainted(benchmark::State& state) {
-    BenchDatabase& bench = database(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const PagedReport& report = PagedReports[state.range(1)];
     const ReportChoice chosen = choice(bench, report.type, report.form);
     QImage image(Px(PreviewWidthTwips), Px(PreviewHeightTwips), QImage::Format_RGB32);
@@ -93,7 +84,7 @@ void BM_ReportPagePainted(benchmark::State& state) {
 
 // The whole week report to a PDF file, as the printer gets it.
 void BM_WeekReportPdf(benchmark::State& state) {
-    BenchDatabase& bench = database(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const ReportChoice week = choice(bench, ReportType::Week, ReportForm::Text);
     const QTemporaryDir dir;
     const QString pdf = QDir(dir.path()).filePath("week.pdf");
@@ -133,5 +124,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    BenchDatabase::CloseAll();
     return 0;
 }

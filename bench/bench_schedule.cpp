@@ -22,7 +22,6 @@
 #include <array>
 #include <benchmark/benchmark.h>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -30,24 +29,6 @@
 namespace {
 
 constexpr int ChangedRows = 100;
-
-// The kept file of a size, opened once per run for the benchmarks that only read.
-BenchDatabase& keptDatabase(int size) {
-    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
-    auto& database = databases[size];
-    if (!database)
-        database = BenchDatabase::Kept(size);
-    return *database;
-}
-
-// A copy of the kept file, made once per run, for the benchmarks that write.
-BenchDatabase& writableDatabase(int size) {
-    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
-    auto& database = databases[size];
-    if (!database)
-        database = BenchDatabase::Copy(size);
-    return *database;
-}
 
 int employeesWithOverrides(int size) {
     return (size + 2) / 3;
@@ -78,7 +59,7 @@ template <int Fields> struct FloorRow {
 // to its employee for the row id, only the given shift columns read and copied into a vector.
 // A load reads at least this much; the employee list it resolves against is kept already.
 template <int Fields> void floorOf(benchmark::State& state, const QStringList& columns) {
-    BenchDatabase& bench = keptDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     // CROSS JOIN keeps UserSchedule as the outer loop, so the index named is the one used.
     const Statement query(bench.db, "Select u.rowid, s." + columns.join(", s.") +
                                         " from UserSchedule s indexed by UserScheduleStart"
@@ -126,7 +107,7 @@ void BM_FloorWeek(benchmark::State& state) {
 // The former floor: every employee left-joined with the week's override row through the
 // (Userid, StartDate) index, the employee's columns and all 28 shift columns read, none copied.
 void BM_FloorLeftJoin(benchmark::State& state) {
-    BenchDatabase& bench = keptDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const Statement query(bench.db,
                           "Select u.rowid, u.Userid, u.Name, u.SchTempIdWeek1, u.SchTempIdWeek2, " +
                               ShiftFieldNames().join(", s.").prepend("s.") +
@@ -153,7 +134,7 @@ void BM_FloorLeftJoin(benchmark::State& state) {
 }
 
 void BM_LoadDay(benchmark::State& state) {
-    BenchDatabase& bench = keptDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const int size = bench.employees.size();
     ShiftMap dayMap(size + 1);
     QVector<bool> rowChanged(size + 1);
@@ -163,7 +144,7 @@ void BM_LoadDay(benchmark::State& state) {
 }
 
 void BM_LoadWeek(benchmark::State& state) {
-    BenchDatabase& bench = keptDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const int size = bench.employees.size();
     QVector<QStringList> weekTable;
     QVector<bool> rowChanged(size + 1);
@@ -176,7 +157,7 @@ void BM_LoadWeek(benchmark::State& state) {
 // 100 changed rows spread over the list, a third of them with an override row already; each
 // save alternates between two edits so every one writes.
 void BM_SaveDay100(benchmark::State& state) {
-    BenchDatabase& bench = writableDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Writable(int(state.range(0)));
     const int size = bench.employees.size();
     ShiftMap dayMap(size + 1);
     QVector<bool> rowChanged(size + 1);
@@ -203,7 +184,7 @@ void BM_SaveDay100(benchmark::State& state) {
 
 // One changed row of the week, alternating between two edits.
 void BM_SaveWeek1(benchmark::State& state) {
-    BenchDatabase& bench = writableDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Writable(int(state.range(0)));
     const int size = bench.employees.size();
     QVector<QStringList> weekTable;
     QVector<bool> rowChanged(size + 1);
@@ -223,7 +204,7 @@ void BM_SaveWeek1(benchmark::State& state) {
 // The week's planned hours of every listed employee from the week table rows the Week tab
 // holds, loaded once.
 void BM_WeekHours(benchmark::State& state) {
-    BenchDatabase& bench = keptDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const int size = bench.employees.size();
     QVector<QStringList> weekTable;
     QVector<bool> rowChanged(size + 1);
@@ -240,7 +221,7 @@ void BM_WeekHours(benchmark::State& state) {
 // The same from the records that govern the week, the week's sources read once: each employee
 // resolved to its override row or template, then counted.
 void BM_WeekHoursOfRecords(benchmark::State& state) {
-    BenchDatabase& bench = keptDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const WeekSources sources = LoadWeekSources(bench.db, WeekStartDate(BenchDay()));
     for (auto _ : state) {
         qint64 minutes = 0;
@@ -271,7 +252,7 @@ bool enterTab(benchmark::State& state, frmSchedule& window, int tab) {
 // The window constructed (the database opened, the employees read and listed on the Employees
 // tab), shown and painted.
 void BM_StartUp(benchmark::State& state) {
-    const QString path = keptDatabase(int(state.range(0))).path;
+    const QString path = BenchDatabase::Kept(int(state.range(0))).path;
     for (auto _ : state) {
         std::unique_ptr<frmSchedule> window = openWindow(state, path);
         state.PauseTiming();
@@ -282,7 +263,7 @@ void BM_StartUp(benchmark::State& state) {
 
 // The first entry of a tab on a window just started (start-up not timed), with what it loads.
 void enterFirstTime(benchmark::State& state, int tab) {
-    const QString path = keptDatabase(int(state.range(0))).path;
+    const QString path = BenchDatabase::Kept(int(state.range(0))).path;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<frmSchedule> window = openWindow(state, path);
@@ -310,7 +291,7 @@ void BM_EnterWeekTab(benchmark::State& state) {
 // The Employees tab entered from the Day tab, as after looking at today's schedule (start-up
 // and the Day tab's entry not timed).
 void BM_EnterEmployeesTab(benchmark::State& state) {
-    const QString path = keptDatabase(int(state.range(0))).path;
+    const QString path = BenchDatabase::Kept(int(state.range(0))).path;
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<frmSchedule> window = openWindow(state, path);
@@ -331,7 +312,7 @@ void BM_EnterEmployeesTab(benchmark::State& state) {
 // One step of the names scroll bar on the entered Day tab, painted.
 void BM_ScrollNames(benchmark::State& state) {
     const std::unique_ptr<frmSchedule> window =
-        openWindow(state, keptDatabase(int(state.range(0))).path);
+        openWindow(state, BenchDatabase::Kept(int(state.range(0))).path);
     if (!window || !enterTab(state, *window, DayTabIndex))
         return;
     auto* names = window->findChild<QScrollBar*>("vscNames");
@@ -354,7 +335,7 @@ bool stepDate(frmSchedule& window, const char* button, const QDate& expected, QD
 // with "<<" untimed, so every iteration loads the same day of the generated weeks.
 void BM_NextDay(benchmark::State& state) {
     const std::unique_ptr<frmSchedule> window =
-        openWindow(state, keptDatabase(int(state.range(0))).path);
+        openWindow(state, BenchDatabase::Kept(int(state.range(0))).path);
     if (!window || !enterTab(state, *window, DayTabIndex))
         return;
     const QDate today = window->state.DayDate;
@@ -376,7 +357,7 @@ void BM_NextDay(benchmark::State& state) {
 // The Week tab's ">>" on the entered tab: the next week loaded and painted; undone untimed.
 void BM_NextWeek(benchmark::State& state) {
     const std::unique_ptr<frmSchedule> window =
-        openWindow(state, keptDatabase(int(state.range(0))).path);
+        openWindow(state, BenchDatabase::Kept(int(state.range(0))).path);
     if (!window || !enterTab(state, *window, WeekTabIndex))
         return;
     const QDate week = window->state.WeekDate;
@@ -430,13 +411,14 @@ protected:
 // employee to this run's copy of the file.
 void BM_AddEmployee(benchmark::State& state) {
     const std::unique_ptr<frmSchedule> window =
-        openWindow(state, writableDatabase(int(state.range(0))).path);
+        openWindow(state, BenchDatabase::Writable(int(state.range(0))).path);
     if (!window || !enterTab(state, *window, DayTabIndex) ||
         !enterTab(state, *window, WeekTabIndex) || !enterTab(state, *window, EmployeesTabIndex))
         return;
     auto* add = window->findChild<QPushButton*>("cmdEAdd");
     EmployeeDialogAnswer answer;
-    int added = 0;
+    // The benchmark runs more than once on the same copy: the ids go on from the last run.
+    static int added = 0;
     for (auto _ : state) {
         const qsizetype before = window->state.Employees.size();
         answer.id = QString("N%1").arg(added);
@@ -484,5 +466,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    BenchDatabase::CloseAll();
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <sqlite3.h>
 #include <vector>
@@ -246,18 +247,34 @@ BenchDatabase::~BenchDatabase() {
     QSqlDatabase::removeDatabase(connection);
 }
 
-std::unique_ptr<BenchDatabase> BenchDatabase::Kept(int employees) {
-    return std::unique_ptr<BenchDatabase>(
-        new BenchDatabase(KeptBenchDatabase(employees), QString("bench-kept-%1").arg(employees)));
+namespace {
+
+std::map<int, std::unique_ptr<BenchDatabase>> keptDatabases, writableDatabases;
+
+} // namespace
+
+BenchDatabase& BenchDatabase::Kept(int employees) {
+    std::unique_ptr<BenchDatabase>& kept = keptDatabases[employees];
+    if (!kept)
+        kept.reset(new BenchDatabase(KeptBenchDatabase(employees),
+                                     QString("bench-kept-%1").arg(employees)));
+    return *kept;
 }
 
-std::unique_ptr<BenchDatabase> BenchDatabase::Copy(int employees) {
+BenchDatabase& BenchDatabase::Writable(int employees) {
+    std::unique_ptr<BenchDatabase>& copy = writableDatabases[employees];
+    if (copy)
+        return *copy;
     auto dir = std::make_unique<QTemporaryDir>();
     const QString path = QDir(dir->path()).filePath(DatabaseFileName);
     if (!QFile::copy(KeptBenchDatabase(employees), path))
         qFatal("cannot copy the bench database to %s", qPrintable(path));
-    std::unique_ptr<BenchDatabase> copy(
-        new BenchDatabase(path, QString("bench-copy-%1").arg(employees)));
+    copy.reset(new BenchDatabase(path, QString("bench-copy-%1").arg(employees)));
     copy->copyDir = std::move(dir);
-    return copy;
+    return *copy;
+}
+
+void BenchDatabase::CloseAll() {
+    keptDatabases.clear();
+    writableDatabases.clear();
 }

@@ -27,11 +27,13 @@ QString KeptBenchDatabase(int employees);
 // A connection of its own to a bench database, with its employees listed in order.
 class BenchDatabase {
 public:
-    // The kept file itself, for benchmarks that only read.
-    static std::unique_ptr<BenchDatabase> Kept(int employees);
-    // A copy of the kept file in a folder of this run, for benchmarks that write, so the kept
-    // file stays as generated.
-    static std::unique_ptr<BenchDatabase> Copy(int employees);
+    // The kept file itself, opened once per run, for benchmarks that only read.
+    static BenchDatabase& Kept(int employees);
+    // A copy of the kept file in a folder of this run, made once, for benchmarks that write, so
+    // the kept file stays as generated.
+    static BenchDatabase& Writable(int employees);
+    // Closes every bench database of the run, before the application object goes.
+    static void CloseAll();
     ~BenchDatabase();
 
     QString path;
