@@ -325,7 +325,8 @@ void BM_ScrollNames(benchmark::State& state) {
 }
 
 // Clicks a button of a tab and waits until the tab shows the date that follows.
-bool stepDate(frmSchedule& window, const char* button, const QDate& expected, QDate ScheduleState::*date) {
+bool stepDate(frmSchedule& window, const char* button, const QDate& expected,
+              QDate ScheduleState::*date) {
     ScheduleState& state = window.state;
     window.findChild<QPushButton*>(button)->click();
     return ProcessUntil([&] { return state.*date == expected; });

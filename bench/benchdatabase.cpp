@@ -136,10 +136,10 @@ void insertOverrides(sqlite3* connection, int employees) {
         for (int i = 0; i < employees; i += 3)
             rows.emplace_back(i, week);
     std::shuffle(rows.begin(), rows.end(), std::mt19937(20250607));
-    const QByteArray sql = ("Insert into UserSchedule (Userid, StartDate, " +
-                            ShiftFieldNames().join(", ") + ") values (?, ?" +
-                            QString(", ?").repeated(28) + ")")
-                               .toUtf8();
+    const QByteArray sql =
+        ("Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
+         ") values (?, ?" + QString(", ?").repeated(28) + ")")
+            .toUtf8();
     Writer insert(connection, sql.constData());
     std::array<QByteArray, BenchWeeks> starts;
     for (int week = 0; week < BenchWeeks; ++week)

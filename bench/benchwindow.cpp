@@ -34,7 +34,8 @@ std::unique_ptr<frmSchedule> OpenBenchWindow(const QString& path) {
     }
     window->show();
     frmSchedule* shown = window.get();
-    if (!ProcessUntil([shown] { return shown->windowHandle() && shown->windowHandle()->isExposed(); }))
+    if (!ProcessUntil(
+            [shown] { return shown->windowHandle() && shown->windowHandle()->isExposed(); }))
         return nullptr;
     return window;
 }
