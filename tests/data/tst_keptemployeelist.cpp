@@ -32,6 +32,17 @@ QStringList described(const QVector<EmployeeRecord>& employees) {
     return lines;
 }
 
+// The row ids as SQLite orders them with the collation, the order the list must keep.
+QVector<qint64> orderedBySql(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec("Select rowid from UserInfo" + EmployeeOrder))
+        qWarning("%s", qPrintable(query.lastError().text()));
+    QVector<qint64> ids;
+    while (query.next())
+        ids << query.value(0).toLongLong();
+    return ids;
+}
+
 } // namespace
 
 // The kept list of all employees: read in the order SQL gives, changed in place by one entry
@@ -116,6 +127,7 @@ void TestKeptEmployeeList::readsAsTheQueryOrders() {
     QCOMPARE(list.Reads(), 0);
     list.Read(db);
     QCOMPARE(list.Reads(), 1);
+    QCOMPARE(rowIds(list.Records()), orderedBySql(db));
     QCOMPARE(described(list.Records()), described(QueryEmployees(db, AllEmployeesQuery)));
     QCOMPARE(list.Records().size(), names.size());
 }
@@ -178,7 +190,7 @@ void TestKeptEmployeeList::changesKeepTheOrder() {
         }
         if (move.to >= 0)
             QCOMPARE(list.Records().at(move.to).rowId, rowId);
-        QCOMPARE(rowIds(list.Records()), rowIds(QueryEmployees(db, AllEmployeesQuery)));
+        QCOMPARE(rowIds(list.Records()), orderedBySql(db));
         QCOMPARE(described(list.Records()), described(QueryEmployees(db, AllEmployeesQuery)));
     }
     QCOMPARE(list.Reads(), 1);
@@ -190,6 +202,7 @@ void TestKeptEmployeeList::placeInAPartOfTheList() {
     for (const QString& name : names)
         addEmployee(db, "E" + name, name);
     const QVector<EmployeeRecord> all = QueryEmployees(db, AllEmployeesQuery);
+    QCOMPARE(rowIds(all), orderedBySql(db));
     for (int left = 0; left < all.size(); ++left) {
         QVector<EmployeeRecord> part = all;
         const EmployeeRecord employee = part.takeAt(left);
