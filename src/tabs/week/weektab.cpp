@@ -8,6 +8,7 @@
 #include "dialogs/dialogsupport.h"
 #include "tabs/templatelists.h"
 #include "tabs/week/weekpictures.h"
+#include "tabs/week/weektips.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -199,6 +200,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     auto* gridWheel = new WheelScroll(vscWeekNames, hscWeekHours, RowsPerWheelNotch, this);
     gridWheel->watch(picWeekUnder);
     gridWheel->watch(picWeekTable);
+    InstallWeekTips(host, picWSNames, mebWeekDate);
 }
 
 void WeekTab::StartUp() {
