@@ -19,6 +19,7 @@ bool ToolTipSource::eventFilter(QObject* watched, QEvent* event) {
         event->ignore();
     } else {
         QToolTip::showText(help->globalPos(), text, widget_);
+        event->accept();
     }
     return true;
 }

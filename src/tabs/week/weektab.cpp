@@ -201,6 +201,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     gridWheel->watch(picWeekUnder);
     gridWheel->watch(picWeekTable);
     InstallWeekTips(host, picWSNames, mebWeekDate);
+    installCopyCommands(canvas);
 }
 
 void WeekTab::StartUp() {

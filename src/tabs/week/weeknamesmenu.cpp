@@ -1,0 +1,53 @@
+#include "tabs/week/weeknamesmenu.h"
+
+#include "tabs/week/weekpictures.h"
+
+#include <QMenu>
+#include <QShortcut>
+
+WeekNamesMenu::WeekNamesMenu(WeekNamesPicture* names, std::function<int()> keyboardRow,
+                             QObject* parent)
+    : QObject(parent), names_(names), keyboardRow_(std::move(keyboardRow)) {
+    names->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(names, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { popUp(names_->rowAt(pos.y()), pos); });
+}
+
+void WeekNamesMenu::addSection(Section section) {
+    sections_.append(std::move(section));
+}
+
+void WeekNamesMenu::watchKeys(QWidget* widget) {
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, widget, nullptr, nullptr, Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, &WeekNamesMenu::popUpForKeyboard);
+    }
+}
+
+void WeekNamesMenu::popUpForKeyboard() {
+    const int row = keyboardRow_();
+    // The menu opens beside the name it is for.
+    const QPoint pos(names_->width() / 2, row >= 0 ? names_->pixelY(row + 0.5) : 0);
+    popUp(row, pos);
+}
+
+void WeekNamesMenu::popUp(int row, const QPoint& namesPos) {
+    if (menu_)
+        menu_->close();
+    auto* menu = new QMenu(names_);
+    menu->setObjectName("mnuWeekNames");
+    menu->setAccessibleName(tr("Employee commands"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const Section& section : sections_) {
+        if (!menu->isEmpty())
+            menu->addSeparator();
+        section(*menu, row);
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu_ = menu;
+    menu->popup(names_->mapToGlobal(namesPos));
+}
