@@ -2,6 +2,8 @@
 
 #include "tabs/week/weekpictures.h"
 
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QShortcut>
 
@@ -18,11 +20,28 @@ void WeekNamesMenu::addSection(Section section) {
 }
 
 void WeekNamesMenu::watchKeys(QWidget* widget) {
-    for (const QKeySequence& keys :
-         {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
-        auto* shortcut = new QShortcut(keys, widget, nullptr, nullptr, Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, &WeekNamesMenu::popUpForKeyboard);
-    }
+    watched_.append(widget);
+    widget->installEventFilter(this);
+    auto* shiftF10 = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), widget, nullptr, nullptr,
+                                   Qt::WidgetShortcut);
+    connect(shiftF10, &QShortcut::activated, this, &WeekNamesMenu::popUpForKeyboard);
+}
+
+bool WeekNamesMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched_.contains(watched))
+        return QObject::eventFilter(watched, event);
+    // Some platforms follow the menu key with a context menu request of their own, others send
+    // the key alone: either opens this menu once, instead of the control's own.
+    const bool keyboardRequest =
+        event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    const bool menuKey =
+        event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Menu;
+    if (!keyboardRequest && !menuKey)
+        return QObject::eventFilter(watched, event);
+    if (!menu_ || !menu_->isVisible())
+        popUpForKeyboard();
+    return true;
 }
 
 void WeekNamesMenu::popUpForKeyboard() {

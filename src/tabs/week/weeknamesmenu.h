@@ -32,11 +32,15 @@ public:
     // The menu open now, or null.
     QMenu* openMenu() const { return menu_; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void popUpForKeyboard();
 
     WeekNamesPicture* names_;
     std::function<int()> keyboardRow_;
     QVector<Section> sections_;
+    QVector<QWidget*> watched_;
     QPointer<QMenu> menu_;
 };

@@ -11,9 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -86,7 +88,8 @@ private slots:
     void copyWithUnsavedEditsAsksFirst_data();
     void copyWithUnsavedEditsAsksFirst();
     void failedSaveQuestionKeepsTheWeek();
-    void menuKeyOpensTheMenuForTheEditorsRow();
+    void keyboardOpensTheMenuOnce_data();
+    void keyboardOpensTheMenuOnce();
 
 private:
     void showWeek(const QDate& date);
@@ -359,22 +362,62 @@ void WeekCopyTest::failedSaveQuestionKeepsTheWeek() {
     QCOMPARE(form->state.WeekTable[0][0], QString("09:00 - 17:00"));
 }
 
-void WeekCopyTest::menuKeyOpensTheMenuForTheEditorsRow() {
-    pressCell(5, 2);
-    QTest::keyClick(week->mebPicHour, Qt::Key_Menu);
+void WeekCopyTest::keyboardOpensTheMenuOnce_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<int>("editorRow");
+    QTest::addColumn<QVector<bool>>("changed");
+    QTest::newRow("menu key in the editor") << "menu key" << 2 << QVector<bool>{false, false, true};
+    // X11 sends a context menu request ahead of the key itself.
+    QTest::newRow("request and key in the editor")
+        << "request and key" << 2 << QVector<bool>{false, false, true};
+    QTest::newRow("Shift+F10 in the editor")
+        << "Shift+F10" << 1 << QVector<bool>{false, true, false};
+    // Without a cell the menu is for the top row in view.
+    QTest::newRow("Shift+F10 on the names' scroll bar")
+        << "Shift+F10" << -1 << QVector<bool>{true, false, false};
+}
+
+void WeekCopyTest::keyboardOpensTheMenuOnce() {
+    QFETCH(QString, way);
+    QFETCH(int, editorRow);
+    QFETCH(QVector<bool>, changed);
+
+    QWidget* target = week->mebPicHour;
+    if (editorRow >= 0) {
+        pressCell(5, editorRow);
+    } else {
+        target = week->vscWeekNames;
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+    }
+    if (way == "Shift+F10") {
+        QTest::keyClick(target, Qt::Key_F10, Qt::ShiftModifier);
+    } else {
+        if (way == "request and key") {
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                      target->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(target, &request);
+        }
+        QTest::keyClick(target, Qt::Key_Menu);
+    }
     QTRY_VERIFY(week->namesMenu->openMenu() && week->namesMenu->openMenu()->isVisible());
     QMenu* menu = week->namesMenu->openMenu();
+    const QList<QMenu*> menus = form->findChildren<QMenu*>();
+    QCOMPARE(
+        std::count_if(menus.begin(), menus.end(), [](const QMenu* m) { return m->isVisible(); }),
+        1);
+    QCOMPARE(QApplication::activePopupWidget(), menu);
     QStringList texts;
     for (const QAction* action : menu->actions())
         texts << action->text();
     QCOMPARE(texts, QStringList({"Copy this employee's week to the next week",
                                  "Copy all listed employees' week to the next week"}));
-    // The menu opens beside the editor's name.
-    const QPoint carl = week->picWSNames->mapToGlobal(QPoint(0, week->picWSNames->pixelY(2)));
-    QVERIFY(qAbs(menu->geometry().top() - carl.y()) < 2 * week->picWSNames->pixelY(1));
+    // The menu opens beside the name it is for.
+    const int row = std::max(editorRow, 0);
+    const QPoint name = week->picWSNames->mapToGlobal(QPoint(0, week->picWSNames->pixelY(row)));
+    QVERIFY(qAbs(menu->geometry().top() - name.y()) < 2 * week->picWSNames->pixelY(1));
     choose(menu, "actCopyEmployeeWeek");
-    verifyNextWeekWithRowsChanged({false, false, true});
-    QCOMPARE(WeekRowRecord(form->state.WeekTable[2]), CarlsOddWeek);
+    verifyNextWeekWithRowsChanged(changed);
 }
 
 QTEST_MAIN(WeekCopyTest)
