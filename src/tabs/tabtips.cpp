@@ -25,7 +25,8 @@ QString templateName(const WeekSources& sources, qint64 id) {
 
 std::optional<EmployeeWeekSource> ReadEmployeeWeek(QSqlDatabase& db, const EmployeeRecord& employee,
                                                    const QDate& parityDate) {
-    try {
+    // A failed read is reported as every read is: a moved file must not go untold.
+    return TryRead([&] {
         const WeekSources sources = LoadWeekSources(db, parityDate, {employee});
         EmployeeWeekSource source;
         if (const ShiftRecord* governing = GoverningRecord(sources, employee))
@@ -33,9 +34,7 @@ std::optional<EmployeeWeekSource> ReadEmployeeWeek(QSqlDatabase& db, const Emplo
         source.firstWeekTemplate = templateName(sources, employee.week1);
         source.secondWeekTemplate = templateName(sources, employee.week2);
         return source;
-    } catch (const DatabaseError&) {
-        return std::nullopt;
-    }
+    });
 }
 
 QString EmployeeTipText(const EmployeeRecord& employee, std::optional<int> dayMinutes,

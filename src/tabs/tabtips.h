@@ -21,8 +21,8 @@ struct EmployeeWeekSource {
     QString secondWeekTemplate;
 };
 
-// The week of parityDate for one employee; nullopt when the file could not be read. A tooltip
-// shows no error message: it leaves out what it could not read.
+// The week of parityDate for one employee; nullopt when the file could not be read, which has
+// been reported. The tooltip then leaves out what it could not read.
 std::optional<EmployeeWeekSource> ReadEmployeeWeek(QSqlDatabase& db, const EmployeeRecord& employee,
                                                    const QDate& parityDate);
 

@@ -78,6 +78,7 @@ private slots:
     void nameTipFollowsTheWeekTable_data();
     void nameTipFollowsTheWeekTable();
     void nameTipWithoutTemplates();
+    void nameTipOverALockedFile();
     void dateBoxTipNamesTheParity_data();
     void dateBoxTipNamesTheParity();
 
@@ -222,6 +223,21 @@ void WeekCopyTest::nameTipWithoutTemplates() {
                              .join('\n'));
     // Below the last name there is no tooltip.
     QCOMPARE(nameTip(3), QString());
+}
+
+void WeekCopyTest::nameTipOverALockedFile() {
+    {
+        QSqlDatabase db = FixtureConnection(window->path, "weekcopy-lock");
+        QSqlQuery lock(db);
+        QVERIFY2(lock.exec("BEGIN EXCLUSIVE"), qPrintable(lock.lastError().text()));
+        // The templates cannot be read: that is reported, and the tip shows what the tab holds.
+        const DialogAnswerer dialogs({QString()});
+        QCOMPARE(nameTip(0), QString("e1 — Adam\nWeek: 40:00 h"));
+        QVERIFY(lock.exec("ROLLBACK"));
+        QCOMPARE(dialogs.count(), 1);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("weekcopy-lock");
 }
 
 void WeekCopyTest::dateBoxTipNamesTheParity_data() {
