@@ -24,6 +24,7 @@ const QKeySequence CopyListedKeys(Qt::CTRL | Qt::SHIFT | Qt::Key_C);
 void WeekTab::installCopyCommands(QWidget* canvas) {
     namesMenu = new WeekNamesMenu(
         picWSNames, [this] { return KeyboardNamesRow(); }, this);
+    namesMenu->watchPointer(picWSContainer);
     namesMenu->watchKeys(mebPicHour);
     namesMenu->watchKeys(vscWeekNames);
     namesMenu->addSection([this](QMenu& menu, int row) {

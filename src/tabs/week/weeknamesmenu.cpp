@@ -10,9 +10,16 @@
 WeekNamesMenu::WeekNamesMenu(WeekNamesPicture* names, std::function<int()> keyboardRow,
                              QObject* parent)
     : QObject(parent), names_(names), keyboardRow_(std::move(keyboardRow)) {
-    names->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(names, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& pos) { popUp(names_->rowAt(pos.y()), pos); });
+    watchPointer(names);
+}
+
+void WeekNamesMenu::watchPointer(QWidget* widget) {
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(widget, &QWidget::customContextMenuRequested, this, [this, widget](const QPoint& pos) {
+        const QPoint namesPos = names_->mapFromGlobal(widget->mapToGlobal(pos));
+        const bool onNames = widget == names_ || names_->rect().contains(namesPos);
+        popUp(onNames ? names_->rowAt(namesPos.y()) : -1, namesPos);
+    });
 }
 
 void WeekNamesMenu::addSection(Section section) {
@@ -51,13 +58,10 @@ void WeekNamesMenu::popUpForKeyboard() {
     popUp(row, pos);
 }
 
-void WeekNamesMenu::popUp(int row, const QPoint& namesPos) {
-    if (menu_)
-        menu_->close();
+QMenu* WeekNamesMenu::build(int row) {
     auto* menu = new QMenu(names_);
     menu->setObjectName("mnuWeekNames");
     menu->setAccessibleName(tr("Employee commands"));
-    menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Section& section : sections_) {
         if (!menu->isEmpty())
             menu->addSeparator();
@@ -65,8 +69,18 @@ void WeekNamesMenu::popUp(int row, const QPoint& namesPos) {
     }
     if (menu->isEmpty()) {
         delete menu;
-        return;
+        return nullptr;
     }
+    return menu;
+}
+
+void WeekNamesMenu::popUp(int row, const QPoint& namesPos) {
+    if (menu_)
+        menu_->close();
+    QMenu* menu = build(row);
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
     menu_ = menu;
     menu->popup(names_->mapToGlobal(namesPos));
 }

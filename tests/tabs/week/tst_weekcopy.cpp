@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFrame>
 #include <QHelpEvent>
 #include <QMenu>
 #include <QPushButton>
@@ -89,6 +90,7 @@ private slots:
     void copyWithUnsavedEditsAsksFirst_data();
     void copyWithUnsavedEditsAsksFirst();
     void failedSaveQuestionKeepsTheWeek();
+    void belowTheNamesAllListedAreCopied();
     void keyboardOpensTheMenuOnce_data();
     void keyboardOpensTheMenuOnce();
 
@@ -376,6 +378,21 @@ void WeekCopyTest::failedSaveQuestionKeepsTheWeek() {
     QCOMPARE(form->state.WeekEditState, int(Changed));
     QVERIFY(form->state.RowChanged[0]);
     QCOMPARE(form->state.WeekTable[0][0], QString("09:00 - 17:00"));
+}
+
+void WeekCopyTest::belowTheNamesAllListedAreCopied() {
+    QFrame* frame = week->picWSContainer;
+    const QPoint below(frame->width() / 2, frame->height() - 10);
+    QVERIFY(!week->picWSNames->geometry().contains(
+        week->picWSNames->parentWidget()->mapFrom(frame, below)));
+    QTest::mouseClick(form->windowHandle(), Qt::RightButton, {}, frame->mapTo(form, below));
+    QTRY_VERIFY(week->namesMenu->openMenu() && week->namesMenu->openMenu()->isVisible());
+    QMenu* menu = week->namesMenu->openMenu();
+    auto* one = menu->findChild<QAction*>("actCopyEmployeeWeek");
+    QVERIFY(one);
+    QVERIFY(!one->isEnabled());
+    choose(menu, "actCopyListedWeeks");
+    verifyNextWeekWithRowsChanged({true, true, true});
 }
 
 void WeekCopyTest::keyboardOpensTheMenuOnce_data() {
