@@ -204,7 +204,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     auto* gridWheel = new WheelScroll(vscWeekNames, hscWeekHours, RowsPerWheelNotch, this);
     gridWheel->watch(picWeekUnder);
     gridWheel->watch(picWeekTable);
-    InstallWeekTips(host, picWSNames, mebWeekDate);
+    InstallWeekTips(host, picWSNames, mebWeekDate, [this](int row) { return WeekRowAsTyped(row); });
     installCopyCommands(canvas);
 }
 
@@ -620,6 +620,19 @@ void WeekTab::CommitWeekCell() {
     else if (mebPicHour->maskedText() != result.editorText)
         mebPicHour->setText(result.editorText);
     picWeekTable->updateRow(editorRow);
+}
+
+QStringList WeekTab::WeekRowAsTyped(int row) const {
+    QStringList cells = state.WeekTable.value(row);
+    if (row != editorRow || !editorTyped || mebPicHour->isHidden())
+        return cells;
+    const QString text = mebPicHour->maskedText();
+    if (WeekCellIsEmpty(text) || NormaliseWeekCell(text)) {
+        while (cells.size() < WeekTableColumns)
+            cells.append(QString());
+        ::CommitWeekCell(cells, editorColumn, text);
+    }
+    return cells;
 }
 
 void WeekTab::commitShownEditor() {

@@ -65,6 +65,9 @@ public:
     // is shown with the copied rows as unsaved edits. Nothing happens without a loaded week.
     void CopyEmployeeWeekToNextWeek(int row);
     void CopyListedWeeksToNextWeek();
+    // A week table row as the user sees it: with the cell being typed in, once its text makes a
+    // shift or is emptied; a half-typed cell still counts as stored.
+    QStringList WeekRowAsTyped(int row) const;
     // The row the names menu opens for by keyboard: the editor's, else the top row in view.
     int KeyboardNamesRow() const;
 

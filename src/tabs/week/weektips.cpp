@@ -11,14 +11,14 @@
 
 namespace {
 
-QString nameTip(TabHost& host, int row) {
+QString nameTip(TabHost& host, int row, const std::function<QStringList(int)>& rowAsTyped) {
     const ScheduleState& state = host.State();
     if (row < 0 || row >= state.Employees.size())
         return {};
     const EmployeeRecord& employee = state.Employees[row];
     std::optional<int> weekMinutes;
     if (state.WeekLoaded != 0 && state.WeekDate != NoDate && row < state.WeekTable.size())
-        weekMinutes = PlannedWeekMinutes(state.WeekTable[row]);
+        weekMinutes = PlannedWeekMinutes(rowAsTyped(row));
     const QDate parityDate = state.WeekDate == NoDate ? QDate::currentDate() : state.WeekDate;
     return EmployeeTipText(employee, std::nullopt, weekMinutes,
                            ReadEmployeeWeek(host.Database(), employee, parityDate));
@@ -26,8 +26,10 @@ QString nameTip(TabHost& host, int row) {
 
 } // namespace
 
-void InstallWeekTips(TabHost& host, WeekNamesPicture* names, MaskedEdit* weekDate) {
-    new ToolTipSource(
-        names, [&host, names](const QPoint& pos) { return nameTip(host, names->rowAt(pos.y())); });
+void InstallWeekTips(TabHost& host, WeekNamesPicture* names, MaskedEdit* weekDate,
+                     std::function<QStringList(int row)> rowAsTyped) {
+    new ToolTipSource(names, [&host, names, rowAsTyped](const QPoint& pos) {
+        return nameTip(host, names->rowAt(pos.y()), rowAsTyped);
+    });
     new ToolTipSource(weekDate, [weekDate](const QPoint&) { return DateBoxTip(weekDate); });
 }

@@ -194,12 +194,12 @@ void WeekCopyTest::nameTipFollowsTheWeekTable_data() {
     QTest::addColumn<QString>("hours");
     QTest::addColumn<QString>("typedHours");
     QTest::addColumn<QString>("bertasHours");
-    // A Sunday shift of 09:00 to 17:00 adds eight hours to the template's week.
+    // Monday's eight hours become 06:00 to 20:00.
     QTest::newRow("odd week, Early") << OddSunday << "Week: 40:00 h"
-                                     << "Week: 48:00 h"
+                                     << "Week: 46:00 h"
                                      << "Week: 40:00 h";
     QTest::newRow("even week, Late") << EvenSunday << "Week: 32:00 h"
-                                     << "Week: 40:00 h"
+                                     << "Week: 38:00 h"
                                      << "Week: 4:00 h";
 }
 
@@ -212,7 +212,14 @@ void WeekCopyTest::nameTipFollowsTheWeekTable() {
     showWeek(date);
     const QString templates = "First Week Template: Early · Second Week Template: Late";
     QCOMPARE(nameTip(0), QStringList({"e1 — Adam", hours, templates}).join('\n'));
-    typeCell(0, 0, "09001700");
+    // Typing over a filled cell: half typed, the stored shift still counts; a whole shift counts
+    // while it is typed, and once it is stored.
+    pressCell(2, 0);
+    QTest::keyClicks(week->mebPicHour, "0600");
+    QCOMPARE(nameTip(0), QStringList({"e1 — Adam", hours, templates}).join('\n'));
+    QTest::keyClicks(week->mebPicHour, "2000");
+    QCOMPARE(nameTip(0), QStringList({"e1 — Adam", typedHours, templates}).join('\n'));
+    QTest::keyClick(week->mebPicHour, Qt::Key_Return);
     QCOMPARE(form->state.WeekEditState, int(Changed));
     QCOMPARE(nameTip(0), QStringList({"e1 — Adam", typedHours, templates}).join('\n'));
     // The other rows are unchanged.
