@@ -43,8 +43,8 @@ void WeekTab::installCopyCommands(QWidget* canvas) {
         all->setShortcut(CopyListedKeys);
         all->setEnabled(state.WeekLoaded != 0);
     });
-    auto* copyListed =
-        new QShortcut(CopyListedKeys, canvas, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    // The keys work wherever the focus is in the window while the tab's page is shown.
+    auto* copyListed = new QShortcut(CopyListedKeys, canvas, nullptr, nullptr, Qt::WindowShortcut);
     connect(copyListed, &QShortcut::activated, this, &WeekTab::CopyListedWeeksToNextWeek);
 }
 
@@ -67,7 +67,8 @@ void WeekTab::CopyListedWeeksToNextWeek() {
 }
 
 void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
-    if (rows.isEmpty() || state.WeekLoaded == 0 || state.WeekDate == NoDate)
+    // A week step still queued would load its week over the copy.
+    if (rows.isEmpty() || state.WeekLoaded == 0 || state.WeekDate == NoDate || commitPending)
         return;
     const QDate next = AddDays(state.WeekDate, 7);
     if (!InDateBoxRange(next))

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolTip>
@@ -87,6 +88,7 @@ private slots:
     void copyEmployeeWeek();
     void copyListedWeeks_data();
     void copyListedWeeks();
+    void keysOnAnotherTabCopyNothing();
     void copyWithUnsavedEditsAsksFirst_data();
     void copyWithUnsavedEditsAsksFirst();
     void failedSaveQuestionKeepsTheWeek();
@@ -303,20 +305,28 @@ void WeekCopyTest::copyEmployeeWeek() {
 }
 
 void WeekCopyTest::copyListedWeeks_data() {
-    QTest::addColumn<bool>("byKeyboard");
-    QTest::newRow("menu") << false;
-    QTest::newRow("Ctrl+Shift+C") << true;
+    QTest::addColumn<QString>("way");
+    QTest::newRow("menu") << "menu";
+    QTest::newRow("Ctrl+Shift+C in the cell editor") << "keys in the editor";
+    QTest::newRow("Ctrl+Shift+C on the tab strip") << "keys on the tab strip";
 }
 
 void WeekCopyTest::copyListedWeeks() {
-    QFETCH(bool, byKeyboard);
+    QFETCH(QString, way);
 
-    if (byKeyboard) {
-        pressCell(3, 1);
-        QTest::keyClick(week->mebPicHour, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
-    } else {
+    if (way == "menu") {
         rightClickName(1);
         choose(week->namesMenu->openMenu(), "actCopyListedWeeks");
+    } else {
+        QWidget* target = week->mebPicHour;
+        if (way == "keys in the editor") {
+            pressCell(3, 1);
+        } else {
+            target = form->tabSchedule->tabBar();
+            target->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(target->hasFocus());
+        }
+        QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     }
     verifyNextWeekWithRowsChanged({true, true, true});
     QCOMPARE(WeekRowRecord(form->state.WeekTable[0]), Early);
@@ -332,6 +342,16 @@ void WeekCopyTest::copyListedWeeks() {
     // The week copied from stays as it was.
     QCOMPARE(storedWeek("e3", OddSunday), std::optional(CarlsOddWeek));
     QCOMPARE(storedWeek("e1", OddSunday), std::nullopt);
+}
+
+void WeekCopyTest::keysOnAnotherTabCopyNothing() {
+    ClickTab(form->tabSchedule, DayTabIndex);
+    QTRY_COMPARE(form->tabSchedule->currentIndex(), int(DayTabIndex));
+    QTest::keyClick(KeyTarget(form), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(form->state.WeekDate, OddSunday);
+    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QCOMPARE(week->mebWeekDate->maskedText(), DateText(OddSunday));
 }
 
 void WeekCopyTest::copyWithUnsavedEditsAsksFirst_data() {
