@@ -1,5 +1,6 @@
 #include "data/records.h"
 
+#include "core/clocktext.h"
 #include "data/collation.h"
 #include "data/database.h"
 #include "data/schema.h"
@@ -97,28 +98,6 @@ void bindShifts(QVariantList& values, const ShiftRecord& shifts) {
         values << TimeToStored(field);
 }
 
-// Reads the stored forms "HH:MM:SS" and "HH:MM" digit by digit: a week load reads thousands of
-// times, and the general date-time parser is slow. Anything else is left to that parser.
-QTime storedTimeFromDigits(const QString& text) {
-    if (text.size() != 5 && text.size() != 8)
-        return {};
-    const auto twoDigits = [&text](int at) {
-        const QChar tens = text[at];
-        const QChar ones = text[at + 1];
-        if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
-            return -1;
-        return (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
-    };
-    const int hour = twoDigits(0);
-    const int minute = twoDigits(3);
-    const int second = text.size() == 8 ? twoDigits(6) : 0;
-    if (text[2] != u':' || (text.size() == 8 && text[5] != u':'))
-        return {};
-    if (hour < 0 || minute < 0 || second < 0 || second > 59)
-        return {};
-    return QTime(hour, minute);
-}
-
 } // namespace
 
 QVariant TimeToStored(const std::optional<QTime>& time) {
@@ -133,7 +112,9 @@ std::optional<QTime> TimeFromStored(const QVariant& value) {
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    if (const QTime quick = storedTimeFromDigits(text); quick.isValid())
+    // The stored forms read digit by digit: a week load reads thousands of times, and the
+    // general date-time parser is slow. Anything else is left to that parser.
+    if (const auto quick = ParseClockText(text, ClockSeconds))
         return quick;
     QTime time = QTime::fromString(text, "HH:mm:ss");
     if (!time.isValid())
