@@ -15,11 +15,11 @@ char32_t unit(char c) {
     return c;
 }
 
-template <class View> std::optional<QTime> parseClock(View text, int options) {
+template <class View> QTime parseClock(View text, int options) {
     const qsizetype size = text.size();
     const bool withSeconds = size == 8 && (options & ClockSeconds);
     if (size != 5 && !withSeconds)
-        return std::nullopt;
+        return QTime();
     const auto twoDigits = [&text](qsizetype at) {
         const char32_t tens = unit(text[at]);
         const char32_t ones = unit(text[at + 1]);
@@ -28,21 +28,21 @@ template <class View> std::optional<QTime> parseClock(View text, int options) {
         return int(tens - U'0') * 10 + int(ones - U'0');
     };
     if (unit(text[2]) != U':' || (withSeconds && unit(text[5]) != U':'))
-        return std::nullopt;
+        return QTime();
     const int hour = twoDigits(0);
     const int minute = twoDigits(3);
     const int second = withSeconds ? twoDigits(6) : 0;
     if (hour < 0 || minute < 0 || second < 0 || second > 59)
-        return std::nullopt;
+        return QTime();
     if ((options & ClockMidnightEnd) && hour == HoursPerDay && minute == 0 && second == 0)
         return QTime(0, 0);
     if (hour >= HoursPerDay || minute > 59)
-        return std::nullopt;
+        return QTime();
     return QTime(hour, minute);
 }
 
 } // namespace
 
-std::optional<QTime> ParseClockText(QAnyStringView text, int options) {
+QTime ParseClockText(QAnyStringView text, int options) {
     return text.visit([options](auto view) { return parseClock(view, options); });
 }

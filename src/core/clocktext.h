@@ -2,7 +2,6 @@
 
 #include <QAnyStringView>
 #include <QTime>
-#include <optional>
 
 // The hours of a day: the columns of a grid, the slots of a shift map, and the hour an end at
 // midnight is written with ("24:00").
@@ -16,6 +15,6 @@ enum ClockTextOption {
 };
 
 // Reads a clock text of two-digit hours and minutes in ASCII digits, "07:30", in any string
-// type (stored bytes are read without a copy). nullopt for any other text or for a time outside
-// 00:00 .. 23:59.
-std::optional<QTime> ParseClockText(QAnyStringView text, int options = 0);
+// type (stored bytes are read without a copy). An invalid QTime for any other text or for a
+// time outside 00:00 .. 23:59; a plain QTime rather than an optional, as loads read thousands.
+QTime ParseClockText(QAnyStringView text, int options = 0);

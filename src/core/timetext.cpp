@@ -57,8 +57,8 @@ std::optional<QTime> ParseTimeField(const QString& text, int hourFormat) {
         shown.chop(1);
     if (shown.size() != ClockLength && (shown.size() != ClockLength + 3 || shown[ClockLength] != u' '))
         return std::nullopt;
-    const std::optional<QTime> time = ParseClockText(shown.left(ClockLength));
-    if (!time)
+    const QTime time = ParseClockText(shown.left(ClockLength));
+    if (!time.isValid())
         return std::nullopt;
     if (shown.size() == ClockLength) {
         if (hourFormat == Hours12)
@@ -69,9 +69,9 @@ std::optional<QTime> ParseTimeField(const QString& text, int hourFormat) {
     const bool pm = half.compare(PmText, Qt::CaseInsensitive) == 0;
     if (!pm && half.compare(AmText, Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    if (time->hour() < 1 || time->hour() > 12)
+    if (time.hour() < 1 || time.hour() > 12)
         return std::nullopt;
-    return QTime(time->hour() % 12 + (pm ? 12 : 0), time->minute());
+    return QTime(time.hour() % 12 + (pm ? 12 : 0), time.minute());
 }
 
 std::optional<QuarterShift> TypedShift(const std::optional<QTime>& from,

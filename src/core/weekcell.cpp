@@ -16,7 +16,7 @@ const QString Separator = QStringLiteral(" - ");
 
 // A time of day "HH:MM", else invalid.
 QTime timeOfDay(QStringView text) {
-    return ParseClockText(text).value_or(QTime());
+    return ParseClockText(text);
 }
 
 QString timeText(const QTime& time) {
@@ -54,7 +54,7 @@ std::optional<QString> NormaliseWeekCell(const QString& text) {
     const QString startText = text.left(TimeTextLength);
     const QString endText = text.right(TimeTextLength);
     const QTime start = timeOfDay(startText);
-    const QTime end = ParseClockText(endText, ClockMidnightEnd).value_or(QTime());
+    const QTime end = ParseClockText(endText, ClockMidnightEnd);
     if (!start.isValid() || !end.isValid())
         return std::nullopt;
     // An end of 00:00 is the end of the day and follows any start.

@@ -20,7 +20,7 @@ int weekColumn(int day, int shift) {
 
 // "HH:MM"; 24:00 only as an end, read as midnight.
 QTime timeFromText(QStringView text, bool isEnd) {
-    return ParseClockText(text, isEnd ? ClockMidnightEnd : 0).value_or(QTime());
+    return ParseClockText(text, isEnd ? ClockMidnightEnd : 0);
 }
 
 // "HH:MM", written by hand: a week load formats thousands of cells.

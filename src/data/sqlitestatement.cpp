@@ -62,10 +62,12 @@ bool SqliteStatement::step() {
     }
 }
 
-void SqliteStatement::run() {
+int SqliteStatement::run() {
     while (step()) {
     }
+    const int changed = sqlite3_changes(connection);
     reset();
+    return changed;
 }
 
 void SqliteStatement::reset() {
@@ -94,8 +96,9 @@ std::optional<QTime> SqliteStatement::time(int column) const {
         return std::nullopt;
     const int bytes = sqlite3_column_bytes(statement, column);
     // The stored form is read from its bytes, without a text made for it.
-    if (const auto quick = ParseClockText(
-            QUtf8StringView(reinterpret_cast<const char*>(text), bytes), ClockSeconds))
+    const QTime quick =
+        ParseClockText(QUtf8StringView(reinterpret_cast<const char*>(text), bytes), ClockSeconds);
+    if (quick.isValid())
         return quick;
     return TimeFromStored(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes));
 }
