@@ -54,7 +54,8 @@ void WriteShiftFields(const ShiftMap& map, ShiftRecord& record, int row, int day
             if (set) {
                 const int endMinutes = hour * 60 + 15 * q + 15;
                 if (shift <= 2)
-                    record.out(day, shift) = QTime((endMinutes / 60) % HoursPerDay, endMinutes % 60);
+                    record.out(day, shift) =
+                        QTime((endMinutes / 60) % HoursPerDay, endMinutes % 60);
             } else {
                 ++shift;
                 inside = false;

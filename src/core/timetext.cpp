@@ -55,7 +55,8 @@ std::optional<QTime> ParseTimeField(const QString& text, int hourFormat) {
     QStringView shown(text);
     while (shown.endsWith(u'_') || shown.endsWith(u' '))
         shown.chop(1);
-    if (shown.size() != ClockLength && (shown.size() != ClockLength + 3 || shown[ClockLength] != u' '))
+    if (shown.size() != ClockLength &&
+        (shown.size() != ClockLength + 3 || shown[ClockLength] != u' '))
         return std::nullopt;
     const QTime time = ParseClockText(shown.left(ClockLength));
     if (!time.isValid())

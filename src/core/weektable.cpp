@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr int TimeTextLength = 5;   // "HH:MM"
+constexpr int TimeTextLength = 5; // "HH:MM"
 const QString CellSeparator = QStringLiteral(" - ");
 
 int dayIndex(const QDate& date) {

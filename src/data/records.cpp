@@ -162,7 +162,8 @@ QVector<TemplateRecord> QueryTemplatesByName(QSqlDatabase& db) {
 
 std::optional<TemplateRecord> FindTemplateByName(QSqlDatabase& db, const QString& name) {
     const auto found = templates(
-        db, "Select * from ScheduleTemplate where TempName = ? Order by SchedTempId", {name});
+        db, "Select * from ScheduleTemplate where TempName = ? COLLATE NOCASE Order by SchedTempId",
+        {name});
     if (found.isEmpty())
         return std::nullopt;
     return found.first();

@@ -258,7 +258,8 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                      const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
-    const WeekSources sources = readWeekSources(db, weekDate, weekFields(), Overrides::All, &employees);
+    const WeekSources sources =
+        readWeekSources(db, weekDate, weekFields(), Overrides::All, &employees);
     const int rows = std::max(employeeCount, int(employees.size()));
     if (weekTable.size() < rows + 1)
         weekTable.resize(rows + 1);

@@ -167,7 +167,7 @@ void TestTimeText::masksAndFormats() {
 void TestTimeText::parseClockText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("options");
-    QTest::addColumn<QTime>("expected"); // invalid: nullopt
+    QTest::addColumn<QTime>("expected"); // invalid: not a time
     QTest::newRow("hours and minutes") << "07:30" << 0 << QTime(7, 30);
     QTest::newRow("last minute of the day") << "23:59" << 0 << QTime(23, 59);
     QTest::newRow("one-digit hour") << "7:30" << 0 << QTime();
@@ -190,8 +190,7 @@ void TestTimeText::parseClockText() {
     QFETCH(QString, text);
     QFETCH(int, options);
     QFETCH(QTime, expected);
-    const std::optional<QTime> wanted =
-        expected.isValid() ? std::optional<QTime>(expected) : std::nullopt;
+    const QTime wanted = expected;
     // Texts, stored bytes and Latin-1 texts are read alike.
     QCOMPARE(ParseClockText(text, options), wanted);
     const QByteArray utf8 = text.toUtf8();
