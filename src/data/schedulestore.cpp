@@ -175,24 +175,24 @@ char16_t folded(QChar c) {
 
 } // namespace
 
-bool CaseBlindUserid::operator==(const CaseBlindUserid& other) const {
-    return text.size() == other.text.size() &&
-           std::equal(text.cbegin(), text.cend(), other.text.cbegin(),
-                      [](QChar a, QChar b) { return folded(a) == folded(b); });
-}
-
-size_t qHash(const CaseBlindUserid& userid, size_t seed) {
+CaseBlindUserid::CaseBlindUserid(const QString& text) : text_(text) {
     // FNV-1a over the folded text: ids are short, and a load hashes one per employee.
-    size_t hash = seed ^ size_t(14695981039346656037ULL);
-    for (QChar c : userid.text) {
+    size_t hash = size_t(14695981039346656037ULL);
+    for (QChar c : text) {
         hash ^= folded(c);
         hash *= size_t(1099511628211ULL);
     }
-    return hash;
+    hash_ = hash;
+}
+
+bool CaseBlindUserid::operator==(const CaseBlindUserid& other) const {
+    return hash_ == other.hash_ && text_.size() == other.text_.size() &&
+           std::equal(text_.cbegin(), text_.cend(), other.text_.cbegin(),
+                      [](QChar a, QChar b) { return folded(a) == folded(b); });
 }
 
 CaseBlindUserid UseridKey(const QString& userid) {
-    return {userid};
+    return CaseBlindUserid(userid);
 }
 
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate) {

@@ -20,13 +20,22 @@
 // transaction and report the engine's message instead.
 
 // A Userid as the override rows are matched by: equal and hashed ignoring the case of ASCII
-// letters, as COLLATE NOCASE compares, and nothing else. It keeps the text as given, so making
-// one copies nothing.
-struct CaseBlindUserid {
-    QString text;
+// letters, as COLLATE NOCASE compares, and nothing else. It shares the text as given and keeps
+// its hash, so a look-up compares hashes before it reads any text.
+class CaseBlindUserid {
+public:
+    explicit CaseBlindUserid(const QString& text);
+    const QString& text() const { return text_; }
+    size_t hash() const { return hash_; }
     bool operator==(const CaseBlindUserid& other) const;
+
+private:
+    QString text_;
+    size_t hash_ = 0;
 };
-size_t qHash(const CaseBlindUserid& userid, size_t seed = 0);
+inline size_t qHash(const CaseBlindUserid& userid, size_t seed = 0) {
+    return userid.hash() ^ seed;
+}
 
 // Everything that can govern one week: that week's override rows and all templates, each read
 // with one query. A load reads only the fields it shows (a day load one weekday's four).
