@@ -287,10 +287,14 @@ void frmSchedule::followReopenedFile() {
     const auto held = [](int editState) {
         return editState == Changed || editState == ShiftLimitError;
     };
-    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
+    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState)) {
+        // The listed employees stay with the edits; the kept list the Employees tab shows is
+        // the new file's.
+        readKeptEmployees();
         tabs[EmployeesTabIndex]->EmployeesChanged();
-    else
+    } else {
         EmployeesChanged();
+    }
     RefreshCurrentTab();
 }
 
@@ -307,10 +311,13 @@ bool frmSchedule::TabsLockedBy(int owner) const {
     return !tabSchedule->isTabEnabled(witness);
 }
 
+bool frmSchedule::readKeptEmployees() {
+    return TryRead([&] { return (keptEmployees.Read(ScheduleDb), true); }).has_value();
+}
+
 bool frmSchedule::ListEmployees(const QString& employeeQuery) {
     if (employeeQuery == AllEmployeesQuery) {
-        if (!keptEmployees.IsCurrent(ScheduleDb) &&
-            !TryRead([&] { return (keptEmployees.Read(ScheduleDb), true); }))
+        if (!keptEmployees.IsCurrent(ScheduleDb) && !readKeptEmployees())
             return false;
         state.EmployeeQuery = employeeQuery;
         state.Employees = keptEmployees.Records();
@@ -326,8 +333,7 @@ bool frmSchedule::ListEmployees(const QString& employeeQuery) {
 }
 
 bool frmSchedule::EmployeesChanged() {
-    if (!TryRead([&] { return (keptEmployees.Read(ScheduleDb), true); }) ||
-        !ListEmployees(state.EmployeeQuery))
+    if (!readKeptEmployees() || !ListEmployees(state.EmployeeQuery))
         return false;
     for (Tab* tab : tabs)
         tab->EmployeesChanged();

@@ -113,6 +113,8 @@ private:
     // After the database file was opened anew, what shows no unsaved edits reads it again.
     void noticeReopenedFile();
     void followReopenedFile();
+    // Reads the kept list of all employees anew; false when it could not be read (reported).
+    bool readKeptEmployees();
     // The listed employees of a template take a stored edit; false when they could not be
     // read again (reported).
     bool followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known);
