@@ -332,6 +332,13 @@ bool frmSchedule::ListEmployees(const QString& employeeQuery) {
     return true;
 }
 
+bool frmSchedule::ListsCurrentKeptEmployees() {
+    // The listed employees can be another file's, kept with unsaved edits.
+    return state.EmployeeQuery == AllEmployeesQuery &&
+           state.Employees.isSharedWith(keptEmployees.Records()) &&
+           keptEmployees.IsCurrent(ScheduleDb);
+}
+
 bool frmSchedule::EmployeesChanged() {
     if (!readKeptEmployees() || !ListEmployees(state.EmployeeQuery))
         return false;

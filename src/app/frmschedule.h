@@ -61,6 +61,8 @@ public:
     // could not be read (reported), and the state lists whom it listed before. All employees
     // come from the kept list, read again only when the file was written since it was read.
     bool ListEmployees(const QString& employeeQuery);
+    // True while the state lists all employees from the kept list and that list is current.
+    bool ListsCurrentKeptEmployees();
     // Centres fraForm in the window.
     void CentreFrame();
     // The tab at an index of tabSchedule.
