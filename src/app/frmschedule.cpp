@@ -93,7 +93,7 @@ frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(paren
 }
 
 frmSchedule::~frmSchedule() {
-    SetReadErrorHandler({});
+    SetReadErrorHandler(ScheduleDb, {});
     // The field being typed in is left while the state its leave handling writes still lives;
     // the controls are destroyed after it.
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
@@ -210,9 +210,9 @@ void frmSchedule::startUp(const QString& dbPath) {
 
     // Steps 6 to 10: count the employees, allocate their arrays, size the grids. A file that
     // cannot be read now is refused like one that cannot be opened.
-    SetReadErrorHandler([this](const QString& text) { openError = text; });
+    SetReadErrorHandler(ScheduleDb, [this](const QString& text) { openError = text; });
     const bool read = AllocateEmployeeArrays() && ListEmployees(state.EmployeeQuery);
-    SetReadErrorHandler([this](const QString& text) {
+    SetReadErrorHandler(ScheduleDb, [this](const QString& text) {
         ShowMessage(text, tr("Error"), MessageInfo, this);
         noticeReopenedFile();
     });
@@ -227,7 +227,7 @@ void frmSchedule::startUp(const QString& dbPath) {
 
 bool frmSchedule::AllocateEmployeeArrays() {
     const std::optional<int> records =
-        TryRead([this] { return CountRecords(ScheduleDb, UserInfoTable); });
+        TryRead(ScheduleDb, [this] { return CountRecords(ScheduleDb, UserInfoTable); });
     if (!records)
         return false;
     state.EmployeeRecordCount = *records;
@@ -309,7 +309,7 @@ bool frmSchedule::TabsLockedBy(int owner) const {
 
 bool frmSchedule::ListEmployees(const QString& employeeQuery) {
     std::optional<QVector<EmployeeRecord>> employees =
-        TryRead([&] { return QueryEmployees(ScheduleDb, employeeQuery); });
+        TryRead(ScheduleDb, [&] { return QueryEmployees(ScheduleDb, employeeQuery); });
     if (!employees)
         return false;
     state.EmployeeQuery = employeeQuery;

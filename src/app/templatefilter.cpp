@@ -33,7 +33,7 @@ void TemplateFilter::cboSchedules_Click(int index) {
     }
     const QString text = form.cboSchedules->itemText(index);
     const std::optional<QString> query =
-        TryRead([&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
+        TryRead(form.ScheduleDb, [&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
     if (!query || !form.ListEmployees(*query)) {
         // Those listed before stay listed, with the choice that lists them.
         restoreChoice();

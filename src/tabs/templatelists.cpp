@@ -13,7 +13,7 @@
 void FillTemplateList(QSqlDatabase& db, QListWidget* list) {
     if (list->count() > 0)
         return;
-    TryRead([&] {
+    TryRead(db, [&] {
         QSqlQuery records = ExecOrThrow(db, AllTemplatesByNameQuery);
         return FillListFromField(records, "TempName", list);
     });
@@ -23,7 +23,7 @@ void FillTemplateFilter(QSqlDatabase& db, QComboBox* filter) {
     if (filter->count() > 0)
         return;
     const std::optional<QVector<TemplateRecord>> templates =
-        TryRead([&] { return QueryTemplates(db); });
+        TryRead(db, [&] { return QueryTemplates(db); });
     if (!templates)
         return;
     {

@@ -223,7 +223,7 @@ bool DayTab::ReloadDayGrid() {
         grid->Redraw();
         return true;
     }
-    const std::optional<int> listed = TryRead([this] {
+    const std::optional<int> listed = TryRead(host.Database(), [this] {
         return ::LoadDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
                                  state.EmployeeCount, state.RowChanged);
     });

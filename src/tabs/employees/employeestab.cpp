@@ -119,8 +119,8 @@ void EmployeesTab::EnterEmployeesTab() {
 void EmployeesTab::FillEmployeeList() {
     if (lstENames->count() > 0)
         return;
-    std::optional<QVector<EmployeeRecord>> read =
-        TryRead([this] { return QueryEmployees(host.Database(), AllEmployeesQuery); });
+    std::optional<QVector<EmployeeRecord>> read = TryRead(
+        host.Database(), [this] { return QueryEmployees(host.Database(), AllEmployeesQuery); });
     if (!read)
         return;
     employees = std::move(*read);
@@ -136,7 +136,7 @@ void EmployeesTab::FillTemplateCombos() {
     if (cboEvenWeek->count() > 0)
         return;
     std::optional<QVector<TemplateRecord>> read =
-        TryRead([this] { return QueryTemplates(host.Database()); });
+        TryRead(host.Database(), [this] { return QueryTemplates(host.Database()); });
     if (!read)
         return;
     templates = std::move(*read);

@@ -361,7 +361,7 @@ template <class Work>
 auto ReportsTab::ReadForDrawing(Work work) const -> std::optional<decltype(work())> {
     if (readFailed)
         return std::nullopt;
-    auto result = TryRead(work);
+    auto result = TryRead(host.Database(), work);
     if (!result) {
         // One click may redraw several times (a type button sets the form and orientation);
         // the locked file is waited for and reported once, the redraws stay blank.

@@ -320,7 +320,7 @@ void TemplateTab::lstSchedules_Click() {
 
 bool TemplateTab::loadTemplate(const QString& name) {
     const std::optional<std::optional<TemplateRecord>> record =
-        TryRead([&] { return FindTemplateByName(host.Database(), name); });
+        TryRead(host.Database(), [&] { return FindTemplateByName(host.Database(), name); });
     if (!record)
         return false;
     ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
@@ -381,7 +381,7 @@ bool TemplateTab::askNewTemplateName() {
 }
 
 std::optional<bool> TemplateTab::templateExists(const QString& name) {
-    return TryRead([&] { return TemplateNameTaken(host.Database(), name); });
+    return TryRead(host.Database(), [&] { return TemplateNameTaken(host.Database(), name); });
 }
 
 void TemplateTab::txtTempName_LostFocus() {

@@ -312,7 +312,7 @@ void WeekTab::EmployeesChanged() {
 // --- Loading and drawing ---
 
 bool WeekTab::loadWeek() {
-    const std::optional<int> listed = TryRead([this] {
+    const std::optional<int> listed = TryRead(host.Database(), [this] {
         return LoadWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                                 state.EmployeeCount, state.RowChanged);
     });
