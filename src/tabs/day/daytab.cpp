@@ -8,6 +8,7 @@
 #include "dialogs/dialogsupport.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
+#include "tabs/datecommit.h"
 #include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
@@ -22,7 +23,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -57,6 +57,14 @@ QPushButton* dayButton(QWidget* canvas, const char* name, const QString& caption
 
 DayTab::DayTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
     buildControls(canvas);
+    dateCommit = new DateCommit(host, DayTabIndex, mebDate, state.DayEditState, state.DayDate,
+                                {.waitForModalDialogs = false,
+                                 .hiddenCommitAsLeaving = false,
+                                 .handRestoredDateTo = ReportsTabIndex},
+                                {.save = [this] { return SaveDaySchedule(); },
+                                 .loadTypedDate = [this] { LoadTypedDate(); }},
+                                this);
+    connect(mebDate, &MaskedEdit::lostFocus, dateCommit, &DateCommit::LeaveBox);
 }
 
 void DayTab::buildControls(QWidget* canvas) {
@@ -102,7 +110,6 @@ void DayTab::buildControls(QWidget* canvas) {
     grid->ConnectRowList(lstNames, vscNames);
 
     connect(mebDate, &MaskedEdit::enterOrTabPressed, this, &DayTab::mebDate_KeyPress);
-    connect(mebDate, &MaskedEdit::lostFocus, this, &DayTab::mebDate_FocusOut);
     connect(cmdPreviousDay, &QPushButton::clicked, this, &DayTab::cmdPreviousDay_Click);
     connect(cmdNextDay, &QPushButton::clicked, this, &DayTab::cmdNextDay_Click);
     connect(vscNames, &QScrollBar::valueChanged, this, &DayTab::vscNames_Change);
@@ -132,7 +139,7 @@ void DayTab::EnterDayTab() {
         grid->ClearTimeFields();
         FillTemplateFilter(host.Database(), host.Bar().templateFilter);
         // A date handed over by the tab switch is already on its way.
-        if (state.DayDate == NoDate && !commitPending)
+        if (state.DayDate == NoDate && !dateCommit->Pending())
             CommitDate(::DateText(QDate::currentDate()));
     }
     applyShiftLimitLock();
@@ -322,14 +329,7 @@ void DayTab::ClearDay() {
 }
 
 void DayTab::CommitDate(const QString& text) {
-    mebDate->setText(text);
-    if (commitPending)
-        return;
-    commitPending = true;
-    QTimer::singleShot(0, this, [this] {
-        commitPending = false;
-        mebDate_LostFocus();
-    });
+    dateCommit->Commit(text);
 }
 
 bool DayTab::selectEmployee(int employee) {
@@ -371,40 +371,6 @@ bool DayTab::eventFilter(QObject* watched, QEvent* event) {
 void DayTab::mebDate_KeyPress(int) {
     if (lstNames->isEnabled())
         lstNames->setFocus(Qt::TabFocusReason);
-}
-
-void DayTab::mebDate_FocusOut() {
-    // Another window taking the focus (a question, a popup) does not leave the box.
-    if (mebDate->focusLeftForAnotherWindow())
-        return;
-    // The box loses the focus when its page is hidden by a tab switch, which settles the
-    // edits itself; the typed date is loaded only when no question is due.
-    if (host.CurrentTab() != DayTabIndex) {
-        if (state.DayEditState == Changed)
-            mebDate->setText(state.DayDate == NoDate ? QString() : ::DateText(state.DayDate));
-        else
-            LoadTypedDate();
-        return;
-    }
-    mebDate_LostFocus();
-}
-
-void DayTab::mebDate_LostFocus() {
-    // A disabled box cannot be left or committed: the tab is locked.
-    if (!mebDate->isEnabled())
-        return;
-    const SaveAnswer answer =
-        host.AskToSave(state.DayEditState, tr("Do you want to save the current schedules?"),
-                       [this] { return SaveDaySchedule(); });
-    if (answer == SaveAnswer::SaveFailed) {
-        // The edits stay with the day they belong to.
-        mebDate->setText(::DateText(state.DayDate));
-        host.HandDate(ReportsTabIndex, ::DateText(state.DayDate));
-        host.RefreshCurrentTab();
-        return;
-    }
-    host.RefreshCurrentTab();
-    LoadTypedDate();
 }
 
 void DayTab::LoadTypedDate() {

@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class DateCommit;
 class MaskedEdit;
 class QLabel;
 class QListWidget;
@@ -65,8 +66,6 @@ private:
     void sizeForFirstEntry();
     void applyShiftLimitLock();
     void mebDate_KeyPress(int key);
-    void mebDate_FocusOut();
-    void mebDate_LostFocus();
     void LoadTypedDate();
     void cmdPreviousDay_Click();
     void cmdNextDay_Click();
@@ -80,5 +79,5 @@ private:
 
     TabHost& host;
     ScheduleState& state;
-    bool commitPending = false;
+    DateCommit* dateCommit = nullptr;
 };

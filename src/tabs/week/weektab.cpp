@@ -6,6 +6,7 @@
 #include "data/database.h"
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
+#include "tabs/datecommit.h"
 #include "tabs/templatelists.h"
 #include "tabs/week/weekpictures.h"
 #include "widgets/borderedlabel.h"
@@ -13,7 +14,6 @@
 #include "widgets/twips.h"
 #include "widgets/wheelscroll.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,8 +47,6 @@ constexpr int NamesWidthTwips = 1725;
 constexpr int EditorWidthTwips = 1050;
 // Start-up gives the pictures 40 twips beyond the rows counted.
 constexpr int StartUpExtraTwips = 40;
-// How often a date commit that came while a question was open looks again.
-constexpr int ModalWaitMs = 20;
 constexpr double GridPoints = 8;
 
 QString shortDate(const QDate& date) {
@@ -74,6 +71,13 @@ bool isEditKey(const QKeyEvent* key) {
 
 WeekTab::WeekTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
     buildControls(canvas);
+    dateCommit = new DateCommit(
+        host, WeekTabIndex, mebWeekDate, state.WeekEditState, state.WeekDate,
+        {.waitForModalDialogs = true, .hiddenCommitAsLeaving = true, .handRestoredDateTo = -1},
+        {.save = [this] { return SaveWeekSchedule(); },
+         .loadTypedDate = [this] { LoadTypedDate(); }},
+        this);
+    connect(mebWeekDate, &MaskedEdit::lostFocus, dateCommit, &DateCommit::LeaveBox);
 }
 
 QFrame* WeekTab::clippingFrame(QWidget* canvas, const char* name, const QString& accessible,
@@ -179,7 +183,6 @@ void WeekTab::buildControls(QWidget* canvas) {
 
     mebPicHour->installEventFilter(this);
     connect(mebWeekDate, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebWeekDate_KeyPress);
-    connect(mebWeekDate, &MaskedEdit::lostFocus, this, &WeekTab::mebWeekDate_FocusOut);
     connect(mebPicHour, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebPicHour_EnterOrTab);
     connect(mebPicHour, &MaskedEdit::lostFocus, this, [this] {
         if (state.WeekLoaded != 0)
@@ -468,24 +471,7 @@ QString WeekTab::DateText() const {
 }
 
 void WeekTab::CommitDate(const QString& text) {
-    mebWeekDate->setText(text);
-    if (commitPending)
-        return;
-    commitPending = true;
-    QTimer::singleShot(0, this, &WeekTab::runPendingCommit);
-}
-
-void WeekTab::runPendingCommit() {
-    // A question open when the commit comes is answered first; the commit may ask its own.
-    if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(ModalWaitMs, this, &WeekTab::runPendingCommit);
-        return;
-    }
-    commitPending = false;
-    if (host.CurrentTab() == WeekTabIndex)
-        mebWeekDate_LostFocus();
-    else
-        mebWeekDate_FocusOut();
+    dateCommit->Commit(text);
 }
 
 bool WeekTab::eventFilter(QObject* watched, QEvent* event) {
@@ -498,36 +484,6 @@ bool WeekTab::eventFilter(QObject* watched, QEvent* event) {
 void WeekTab::mebWeekDate_KeyPress(int) {
     if (QWidget* tabs = tabControlOf(mebWeekDate))
         tabs->setFocus(Qt::TabFocusReason);
-}
-
-void WeekTab::mebWeekDate_FocusOut() {
-    // Another window taking the focus (a question, a popup) does not leave the box.
-    if (mebWeekDate->focusLeftForAnotherWindow())
-        return;
-    // The box loses the focus when its page is hidden by a tab switch, which settles the
-    // edits itself; the typed date is loaded only when no question is due.
-    if (host.CurrentTab() != WeekTabIndex) {
-        if (state.WeekEditState == Changed)
-            mebWeekDate->setText(state.WeekDate == NoDate ? QString() : ::DateText(state.WeekDate));
-        else
-            LoadTypedDate();
-        return;
-    }
-    mebWeekDate_LostFocus();
-}
-
-void WeekTab::mebWeekDate_LostFocus() {
-    const SaveAnswer answer =
-        host.AskToSave(state.WeekEditState, tr("Do you want to save the current schedules?"),
-                       [this] { return SaveWeekSchedule(); });
-    if (answer == SaveAnswer::SaveFailed) {
-        // The edits stay with the week they belong to.
-        mebWeekDate->setText(::DateText(state.WeekDate));
-        host.RefreshCurrentTab();
-        return;
-    }
-    host.RefreshCurrentTab();
-    LoadTypedDate();
 }
 
 void WeekTab::LoadTypedDate() {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <array>
 
+class DateCommit;
 class MaskedEdit;
 class QFrame;
 class QLabel;
@@ -98,10 +99,7 @@ private:
     void StepWeek(int days);
     void cmdDay_Click(int k);
     void mebWeekDate_KeyPress(int key);
-    void mebWeekDate_FocusOut();
-    void mebWeekDate_LostFocus();
     void LoadTypedDate();
-    void runPendingCommit();
 
     // The cell editor.
     void blankEditor();
@@ -121,5 +119,5 @@ private:
     // Something was typed in the editor since it came to its cell or was last committed. Only
     // typing is committed: a commit of its own result could change it again (09:00 - 09:00).
     bool editorTyped = false;
-    bool commitPending = false;
+    DateCommit* dateCommit = nullptr;
 };
