@@ -177,6 +177,7 @@ void frmSchedule::buildControls() {
     connect(chkHours, &QCheckBox::toggled, this, &frmSchedule::chkHours_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmSchedule::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSchedule::cmdCancel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmSchedule::cmdPrint_Click);
     connect(cmdAbout, &QPushButton::clicked, this, &frmSchedule::cmdAbout_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -261,6 +262,49 @@ void frmSchedule::SetBar(int tab) {
     cboSchedules->setVisible(bar.filter);
 }
 
+void frmSchedule::EnableSave(bool enabled) {
+    cmdSave->setEnabled(enabled);
+}
+
+void frmSchedule::EnableCancel(bool enabled) {
+    cmdCancel->setEnabled(enabled);
+}
+
+QWidget* frmSchedule::SaveButton() const {
+    return cmdSave;
+}
+
+QWidget* frmSchedule::CancelButton() const {
+    return cmdCancel;
+}
+
+QComboBox* frmSchedule::ZoomBox(int tab) const {
+    return tab == TemplateTabIndex ? cboTZoom : cboZoom;
+}
+
+void frmSchedule::FillTemplateFilter() {
+    templateFilter->Fill();
+}
+
+void frmSchedule::RefillTemplateFilter() {
+    templateFilter->Clear();
+    templateFilter->Fill();
+}
+
+void frmSchedule::AddToTemplateFilter(const QString& name) {
+    templateFilter->Add(name);
+}
+
+void frmSchedule::EnableTemplateFilter(bool enabled) {
+    cboSchedules->setEnabled(enabled);
+}
+
+void frmSchedule::ScheduleSaved(int savedBy) {
+    for (int tab = 0; tab < TabCount; ++tab)
+        if (tab != savedBy)
+            tabs[tab]->ScheduleSaved(savedBy, SaveNotice::JustSaved);
+}
+
 bool frmSchedule::AskYesNo(const QString& message) {
     return ShowMessage(message, tr("Warning"), MessageYesNo, this) == ResultYes;
 }
@@ -317,6 +361,10 @@ bool frmSchedule::ListEmployees(const QString& employeeQuery) {
     return true;
 }
 
+bool frmSchedule::EmployeeAdded() {
+    return AllocateEmployeeArrays();
+}
+
 bool frmSchedule::EmployeesChanged() {
     if (!ListEmployees(state.EmployeeQuery))
         return false;
@@ -337,6 +385,10 @@ QString frmSchedule::DateTextOf(int tab) const {
     return tabs[tab]->DateText();
 }
 
+QDate frmSchedule::DateOf(int tab) const {
+    return tabs[tab]->LoadedDate();
+}
+
 void frmSchedule::SelectTab(int tab) {
     tabSchedule->setCurrentIndex(tab);
 }
@@ -355,6 +407,9 @@ void frmSchedule::onTabChanged(int index) {
         RefreshCurrentTab();
         return;
     }
+    for (int saver = 0; saver < TabCount; ++saver)
+        if (saver != index && tabs[saver]->SaveStands())
+            tabs[index]->ScheduleSaved(saver, SaveNotice::StillSaved);
     tabs[index]->Arrive();
     RefreshCurrentTab();
 }
@@ -385,6 +440,12 @@ void frmSchedule::cmdCancel_Click() {
         return;
     tabs[current]->Cancel();
     RefreshCurrentTab();
+}
+
+void frmSchedule::cmdPrint_Click() {
+    const int current = CurrentTab();
+    if (BarByTab[current].print)
+        tabs[current]->Print();
 }
 
 void frmSchedule::cmdAbout_Click() {

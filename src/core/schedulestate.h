@@ -34,10 +34,6 @@ struct ScheduleState {
     QDate DayDate = NoDate;
     QDate WeekDate = NoDate;
     int DayLoaded = 0;
-    // Set when data the Day or Week tab shows were saved elsewhere, cleared when that tab loads
-    // again. The saving tab's Saved state alone is lost once that tab is entered again.
-    bool DayReloadPending = false;
-    bool WeekReloadPending = false;
     int WeekLoaded = 0;
     bool Loading = true;
     bool DayFirstEntry = true;

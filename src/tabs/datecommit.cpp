@@ -1,5 +1,6 @@
 #include "tabs/datecommit.h"
 
+#include "core/calendar.h"
 #include "core/datetext.h"
 #include "widgets/maskededit.h"
 
@@ -83,13 +84,26 @@ void DateCommit::CommitBox() {
     if (answer == SaveAnswer::SaveFailed) {
         // The edits stay with the date they belong to.
         box->setText(DateText(shownDate));
-        if (rules.handRestoredDateTo >= 0)
-            host.HandDate(rules.handRestoredDateTo, DateText(shownDate));
+        if (rules.handDateTo >= 0)
+            host.HandDate(rules.handDateTo, DateText(shownDate));
         host.RefreshCurrentTab();
         return;
     }
     host.RefreshCurrentTab();
     actions.loadTypedDate();
+}
+
+void DateCommit::Step(int days) {
+    if (shownDate == NoDate)
+        return;
+    const QDate date = AddDays(shownDate, days);
+    // The calendar ends at 01-01-0001 and 12-31-9999: there is no date beyond them.
+    if (!InDateBoxRange(date))
+        return;
+    const QString text = DateText(date);
+    if (rules.handDateTo >= 0)
+        host.HandDate(rules.handDateTo, text);
+    Commit(text);
 }
 
 void DateCommit::showShownDate() {

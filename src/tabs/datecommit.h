@@ -24,8 +24,9 @@ public:
         // A queued commit that runs while the tab is hidden is handled as the box losing the
         // focus to a tab switch; otherwise it commits as on the tab.
         bool hiddenCommitAsLeaving = false;
-        // The tab whose date box gets the date shown again after a failed save, or -1.
-        int handRestoredDateTo = -1;
+        // The tab whose date box gets the date this box is given by a step, or shows again
+        // after a failed save; -1 for none.
+        int handDateTo = -1;
     };
     // What the tab does: save saves the edits of the date shown (false after a failure it
     // has shown); loadTypedDate loads the date in the box, or empties the view.
@@ -46,6 +47,9 @@ public:
     void LeaveBox();
     // The commit itself: the save question, then the typed date is loaded.
     void CommitBox();
+    // A button that steps the date shown by a number of days; nothing happens without a date
+    // shown or beyond the calendar.
+    void Step(int days);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

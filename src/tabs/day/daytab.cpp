@@ -9,7 +9,6 @@
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
 #include "tabs/datecommit.h"
-#include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -60,7 +59,7 @@ DayTab::DayTab(TabHost& host, QWidget* canvas) : host(host), state(host.State())
     dateCommit = new DateCommit(host, DayTabIndex, mebDate, state.DayEditState, state.DayDate,
                                 {.waitForModalDialogs = false,
                                  .hiddenCommitAsLeaving = false,
-                                 .handRestoredDateTo = ReportsTabIndex},
+                                 .handDateTo = ReportsTabIndex},
                                 {.save = [this] { return SaveDaySchedule(); },
                                  .loadTypedDate = [this] { LoadTypedDate(); }},
                                 this);
@@ -103,7 +102,7 @@ void DayTab::buildControls(QWidget* canvas) {
     vscNames->setPageStep(NamesLargeChange);
     PlaceTwips(vscNames, 1950, 1500, 225, 2610);
 
-    grid = new ShiftGrid(state, ShiftGrid::Day, canvas, host.Bar().dayZoom);
+    grid = new ShiftGrid(state, ShiftGrid::Day, canvas, host.ZoomBox(DayTabIndex));
     grid->setParent(this);
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == DayTabIndex; });
@@ -137,7 +136,7 @@ void DayTab::EnterDayTab() {
         state.DayEditState = Unchanged;
         sizeForFirstEntry();
         grid->ClearTimeFields();
-        FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+        host.FillTemplateFilter();
         // A date handed over by the tab switch is already on its way.
         if (state.DayDate == NoDate && !dateCommit->Pending())
             CommitDate(::DateText(QDate::currentDate()));
@@ -145,18 +144,18 @@ void DayTab::EnterDayTab() {
     applyShiftLimitLock();
 
     const int edits = state.DayEditState;
-    host.Bar().save->setEnabled(edits == Changed);
+    host.EnableSave(edits == Changed);
     if (edits == Changed)
-        host.Bar().cancel->setEnabled(true);
+        host.EnableCancel(true);
     else if (edits != ShiftLimitError)
-        host.Bar().cancel->setEnabled(false);
+        host.EnableCancel(false);
 
     if (state.DayLoaded == 0) {
         state.DayEditState = Unchanged;
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
-        host.Bar().save->setEnabled(false);
-        host.Bar().cancel->setEnabled(false);
+        host.EnableSave(false);
+        host.EnableCancel(false);
     }
     grid->FillZoomCombo();
     grid->Redraw();
@@ -180,11 +179,11 @@ void DayTab::applyShiftLimitLock() {
     const bool locked = state.DayEditState == ShiftLimitError;
     if (locked)
         state.SavedDayIndex = lstNames->currentRow();
-    for (QWidget* control :
-         {static_cast<QWidget*>(mebDate), static_cast<QWidget*>(lstNames),
-          static_cast<QWidget*>(host.Bar().templateFilter), static_cast<QWidget*>(cmdPreviousDay),
-          static_cast<QWidget*>(cmdNextDay)})
-        control->setEnabled(!locked);
+    mebDate->setEnabled(!locked);
+    lstNames->setEnabled(!locked);
+    host.EnableTemplateFilter(!locked);
+    cmdPreviousDay->setEnabled(!locked);
+    cmdNextDay->setEnabled(!locked);
     if (locked) {
         host.LockOtherTabs(DayTabIndex, true);
         return;
@@ -237,12 +236,12 @@ bool DayTab::ReloadDayGrid() {
     if (!listed) {
         // What the grid shows may no longer be the file's: nothing of it can be edited until
         // the day loads, which the next entry of the tab tries again.
-        state.DayReloadPending = true;
+        reloadPending = true;
         state.DayLoaded = 0;
         grid->Redraw();
         return false;
     }
-    state.DayReloadPending = false;
+    reloadPending = false;
     state.DayLoaded = *listed == 0 ? 0 : LoadedState;
     grid->SetRowCount(*listed);
     grid->Redraw();
@@ -257,7 +256,7 @@ bool DayTab::SaveDaySchedule() {
     QString error;
     if (::SaveDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
                           state.RowChanged, &error)) {
-        state.WeekReloadPending = true;
+        host.ScheduleSaved(DayTabIndex);
         return true;
     }
     host.ShowSaveError(error);
@@ -274,10 +273,16 @@ void DayTab::Arrive() {
     const QDate printDate = ParseDateText(reportDate);
     if (printDate.isValid() && printDate != state.DayDate)
         CommitDate(reportDate);
-    const bool savedElsewhere =
-        state.TemplateEditState == Saved || state.WeekEditState == Saved || state.DayReloadPending;
-    if (savedElsewhere && state.DayDate != NoDate)
+    if (reloadPending && state.DayDate != NoDate)
         ReloadDayGrid();
+}
+
+void DayTab::ScheduleSaved(int, SaveNotice) {
+    reloadPending = true;
+}
+
+bool DayTab::SaveStands() const {
+    return state.DayEditState == Saved;
 }
 
 SaveAnswer DayTab::SettleEdits(Settling why) {
@@ -397,28 +402,18 @@ void DayTab::LoadTypedDate() {
     }
     host.HandDate(ReportsTabIndex, text);
     lblDay->setText(WeekdayName(WeekdayNumber(date) - 1));
-    // Saved tells the other tabs to reload what this tab wrote, so a new date keeps it.
+    // Saved tells the other tabs, when they are entered, to reload what this tab wrote, so a
+    // new date keeps it.
     if (state.DayEditState != Saved)
         state.DayEditState = Unchanged;
 }
 
 void DayTab::cmdPreviousDay_Click() {
-    StepDay(-1);
+    dateCommit->Step(-1);
 }
 
 void DayTab::cmdNextDay_Click() {
-    StepDay(1);
-}
-
-void DayTab::StepDay(int days) {
-    if (state.DayDate == NoDate)
-        return;
-    const QDate date = AddDays(state.DayDate, days);
-    if (!InDateBoxRange(date))
-        return;
-    const QString text = ::DateText(date);
-    host.HandDate(ReportsTabIndex, text);
-    CommitDate(text);
+    dateCommit->Step(1);
 }
 
 // The day buttons come before the date box, whose Tab goes on to the names list.

@@ -25,6 +25,8 @@ public:
     void Enter() override { EnterDayTab(); }
     // Takes the Reports date, and reloads after another tab saved.
     void Arrive() override;
+    void ScheduleSaved(int savedBy, SaveNotice notice) override;
+    bool SaveStands() const override;
     SaveAnswer SettleEdits(Settling why) override;
     void Save() override;
     void Cancel() override;
@@ -33,6 +35,7 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
+    QDate LoadedDate() const override { return state.DayDate; }
     QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterDayTab();
@@ -69,7 +72,6 @@ private:
     void LoadTypedDate();
     void cmdPreviousDay_Click();
     void cmdNextDay_Click();
-    void StepDay(int days);
     void vscNames_Change(int value);
     // Selects an employee of the whole list, scrolling the names so that it is shown; false
     // when there is no such employee.
@@ -80,4 +82,6 @@ private:
     TabHost& host;
     ScheduleState& state;
     DateCommit* dateCommit = nullptr;
+    // Another tab saved, or the day shown did not load: the next arrival loads it again.
+    bool reloadPending = false;
 };

@@ -7,7 +7,6 @@
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
 #include "tabs/datecommit.h"
-#include "tabs/templatelists.h"
 #include "tabs/week/weekpictures.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
@@ -73,7 +72,7 @@ WeekTab::WeekTab(TabHost& host, QWidget* canvas) : host(host), state(host.State(
     buildControls(canvas);
     dateCommit = new DateCommit(
         host, WeekTabIndex, mebWeekDate, state.WeekEditState, state.WeekDate,
-        {.waitForModalDialogs = true, .hiddenCommitAsLeaving = true, .handRestoredDateTo = -1},
+        {.waitForModalDialogs = true, .hiddenCommitAsLeaving = true, .handDateTo = -1},
         {.save = [this] { return SaveWeekSchedule(); },
          .loadTypedDate = [this] { LoadTypedDate(); }},
         this);
@@ -235,30 +234,36 @@ void WeekTab::EnterWeekTab() {
         DrawWeekNames();
         if (!ParseDateText(mebWeekDate->maskedText()).isValid()) {
             ClearWeek();
-            ClearTemplateFilter(host.Bar().templateFilter);
-            FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+            host.RefillTemplateFilter();
             CommitDate(::DateText(WeekStartDate(QDate::currentDate())));
         }
     }
     if (state.WeekLoaded == 0)
         mebPicHour->hide();
-    host.Bar().save->setEnabled(state.WeekEditState == Changed);
-    host.Bar().cancel->setEnabled(state.WeekEditState == Changed);
+    host.EnableSave(state.WeekEditState == Changed);
+    host.EnableCancel(state.WeekEditState == Changed);
 }
 
 void WeekTab::Arrive() {
     const QString reportDate = host.DateTextOf(ReportsTabIndex);
     const QDate printDate = ParseDateText(reportDate);
-    if (state.DayDate != NoDate && state.WeekDate != WeekStartDate(state.DayDate))
+    const QDate dayDate = host.DateOf(DayTabIndex);
+    if (dayDate != NoDate && state.WeekDate != WeekStartDate(dayDate))
         CommitDate(host.DateTextOf(DayTabIndex));
-    else if (state.DayDate == NoDate && printDate.isValid() &&
-             WeekStartDate(printDate) != state.WeekDate)
+    else if (dayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != state.WeekDate)
         CommitDate(reportDate);
-    const bool savedElsewhere = (state.TemplateEditState == Saved || state.DayEditState == Saved) &&
-                                state.WeekLoaded == LoadedState;
-    // WeekReloadPending also stands for a week shown that did not load: it is tried again.
-    if (state.WeekDate != NoDate && (savedElsewhere || state.WeekReloadPending))
+    if (state.WeekDate != NoDate && reloadPending)
         ReloadWeek();
+}
+
+void WeekTab::ScheduleSaved(int, SaveNotice notice) {
+    // A save that still stands reloads only a week that is loaded.
+    if (notice == SaveNotice::JustSaved || state.WeekLoaded == LoadedState)
+        reloadPending = true;
+}
+
+bool WeekTab::SaveStands() const {
+    return state.WeekEditState == Saved;
 }
 
 SaveAnswer WeekTab::SettleEdits(Settling why) {
@@ -277,7 +282,7 @@ bool WeekTab::SaveWeekSchedule() {
     QString error;
     if (::SaveWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                            state.RowChanged, &error)) {
-        state.DayReloadPending = true;
+        host.ScheduleSaved(WeekTabIndex);
         // The grid shows what was saved; an editor the user has left would stand over it as
         // an empty box. One still being typed in (Save by its shortcut) stays.
         if (!mebPicHour->hasFocus())
@@ -329,7 +334,7 @@ bool WeekTab::loadWeek() {
     });
     // Nothing of a week that did not load can be edited; the next entry tries again.
     state.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
-    state.WeekReloadPending = !listed;
+    reloadPending = !listed;
     return listed.has_value();
 }
 
@@ -438,20 +443,11 @@ void WeekTab::placePictureTops(int value) {
 // --- Week and day buttons ---
 
 void WeekTab::cmdPreviousWeek_Click() {
-    StepWeek(-7);
+    dateCommit->Step(-7);
 }
 
 void WeekTab::cmdNextWeek_Click() {
-    StepWeek(7);
-}
-
-void WeekTab::StepWeek(int days) {
-    if (state.WeekDate == NoDate)
-        return;
-    // The calendar ends at 01-01-0001 and 12-31-9999: there is no week beyond them.
-    if (!InDateBoxRange(state.WeekDate.addDays(days)))
-        return;
-    CommitDate(::DateText(AddDays(state.WeekDate, days)));
+    dateCommit->Step(7);
 }
 
 void WeekTab::cmdDay_Click(int k) {
@@ -512,7 +508,7 @@ void WeekTab::LoadTypedDate() {
     state.WeekDate = date;
     mebWeekDate->setText(::DateText(WeekStartDate(date)));
     if (ReloadWeek()) {
-        // A save made by the question above still reloads the Day tab: DayReloadPending says so.
+        // A save made by the question above still reloads the Day tab, which was told of it.
         state.WeekEditState = Unchanged;
     } else {
         keepShownWeek(shown, shownFirstDay, shownTopRow);

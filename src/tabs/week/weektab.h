@@ -29,6 +29,8 @@ public:
     void Enter() override { EnterWeekTab(); }
     // Takes the Day date (else the Reports date), and reloads after another tab saved.
     void Arrive() override;
+    void ScheduleSaved(int savedBy, SaveNotice notice) override;
+    bool SaveStands() const override;
     SaveAnswer SettleEdits(Settling why) override;
     void Save() override;
     void Cancel() override;
@@ -96,7 +98,6 @@ private:
     void keepShownWeek(const QDate& shown, int firstDay, int topRow);
     void cmdPreviousWeek_Click();
     void cmdNextWeek_Click();
-    void StepWeek(int days);
     void cmdDay_Click(int k);
     void mebWeekDate_KeyPress(int key);
     void LoadTypedDate();
@@ -120,4 +121,6 @@ private:
     // typing is committed: a commit of its own result could change it again (09:00 - 09:00).
     bool editorTyped = false;
     DateCommit* dateCommit = nullptr;
+    // Another tab saved, or the week shown did not load: the next arrival loads it again.
+    bool reloadPending = false;
 };
