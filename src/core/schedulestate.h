@@ -66,7 +66,6 @@ struct ScheduleState {
     int DragRow = 0;
     int DragAnchor = 0;
     int DragEnd = 0;
-    double DragTop = 0, DragBottom = 0;
     int MapAnchor = 0;
     int MapExtent = 0;
     int InvalidRow = 0;

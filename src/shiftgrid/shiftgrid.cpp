@@ -456,8 +456,6 @@ void ShiftGrid::StartPaintDrag(int cell, int row) {
     PaintCell(map(), cell, row, cellsPerHour(), state.PaintAdd);
     state.DragAnchor = cell;
     state.DragEnd = cell + 1;
-    state.DragTop = row + 0.1;
-    state.DragBottom = row + 0.9;
     selectPressedRow(row);
     state.Painting = true;
     picture->setBarsShown(true);
