@@ -27,9 +27,9 @@ struct ScheduleState {
     QVector<bool> RowChanged;
     QVector<QStringList> WeekTable; // rows 0..EmployeeCount, columns 0..14
     ShiftMap TemplateMap{8};
-    int TemplateEditState = 0;
-    int DayEditState = 0;
-    int WeekEditState = 0;
+    EditState TemplateEditState = StartEditState;
+    EditState DayEditState = StartEditState;
+    EditState WeekEditState = StartEditState;
     ::TemplateMode TemplateMode = ::TemplateMode::None;
     QDate DayDate = NoDate;
     QDate WeekDate = NoDate;

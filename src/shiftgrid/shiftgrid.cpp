@@ -229,7 +229,7 @@ ShiftMap& ShiftGrid::map() const {
     return kind_ == Template ? state.TemplateMap : state.DayMap;
 }
 
-int& ShiftGrid::editState() const {
+EditState& ShiftGrid::editState() const {
     return kind_ == Template ? state.TemplateEditState : state.DayEditState;
 }
 

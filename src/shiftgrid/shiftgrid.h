@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/editstate.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -119,7 +121,7 @@ private:
     QLabel* newHourLabel(int index);
 
     ShiftMap& map() const;
-    int& editState() const;
+    EditState& editState() const;
     int& quarterTwips() const;
     int& hoursShown() const;
     int& cellsPerHour() const;

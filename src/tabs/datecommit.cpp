@@ -8,7 +8,7 @@
 #include <QEvent>
 #include <QTimer>
 
-DateCommit::DateCommit(TabHost& host, int tab, MaskedEdit* box, int& editState,
+DateCommit::DateCommit(TabHost& host, int tab, MaskedEdit* box, EditState& editState,
                        const QDate& shownDate, Rules rules, Actions actions, QObject* parent)
     : QObject(parent), host(host), tab(tab), box(box), editState(editState), shownDate(shownDate),
       rules(rules), actions(std::move(actions)) {}

@@ -36,8 +36,8 @@ public:
     };
 
     // editState and shownDate are the tab's own, read at each commit.
-    DateCommit(TabHost& host, int tab, MaskedEdit* box, int& editState, const QDate& shownDate,
-               Rules rules, Actions actions, QObject* parent);
+    DateCommit(TabHost& host, int tab, MaskedEdit* box, EditState& editState,
+               const QDate& shownDate, Rules rules, Actions actions, QObject* parent);
 
     // Puts a date text into the box and commits it after the running handler returns.
     void Commit(const QString& text);
@@ -63,7 +63,7 @@ private:
     TabHost& host;
     const int tab;
     MaskedEdit* const box;
-    int& editState;
+    EditState& editState;
     const QDate& shownDate;
     const Rules rules;
     const Actions actions;

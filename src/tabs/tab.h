@@ -63,7 +63,7 @@ public:
 
     // The one save question for unsaved edits: when editState is Changed, asks the question;
     // Yes runs save and makes the state Saved, No makes it Unchanged.
-    SaveAnswer AskToSave(int& editState, const QString& question,
+    SaveAnswer AskToSave(EditState& editState, const QString& question,
                          const std::function<bool()>& save);
 
     // The lock of a row with too many shifts: every tab but the owner and Employees is

@@ -175,7 +175,7 @@ void OpenAndPaint(frmSchedule& form) {
 // Shifts of an hour painted into one row of a grid until it has more than two, and the
 // message about it acknowledged.
 void BreakShiftLimit(frmSchedule& form, ShiftGrid* grid, int row, int cellsPerHour,
-                     const int& editState) {
+                     const EditState& editState) {
     DialogAnswerer answers({Qt::Key_Space});
     for (int hour = 14; hour < 24 && editState != ShiftLimitError; hour += 2)
         PaintCells(grid, row, hour * cellsPerHour, (hour + 1) * cellsPerHour - 1);

@@ -143,7 +143,7 @@ void DayTab::EnterDayTab() {
     }
     applyShiftLimitLock();
 
-    const int edits = state.DayEditState;
+    const EditState edits = state.DayEditState;
     host.EnableSave(edits == Changed);
     if (edits == Changed)
         host.EnableCancel(true);

@@ -1085,7 +1085,7 @@ void TestDayTab::closingAsksAboutEdits() {
     showDay(*form, Tuesday);
     editRow(*form, 0, 8, 12);
     if (state != Changed) {
-        form->state.DayEditState = state;
+        form->state.DayEditState = EditState(state);
         form->RefreshCurrentTab();
     }
 

@@ -594,7 +594,7 @@ void TemplateTabTest::saveAndCancelFollowTheEditState() {
     f.openWindow();
     f.open("Day");
     f.form->cmdCancel->setEnabled(cancelBefore);
-    f.form->state.TemplateEditState = state;
+    f.form->state.TemplateEditState = EditState(state);
     f.form->RefreshCurrentTab();
     QCOMPARE(f.form->cmdSave->isEnabled(), save);
     QCOMPARE(f.form->cmdCancel->isEnabled(), cancel);
