@@ -102,7 +102,11 @@ void DayTab::buildControls(QWidget* canvas) {
     vscNames->setPageStep(NamesLargeChange);
     PlaceTwips(vscNames, 1950, 1500, 225, 2610);
 
-    grid = new ShiftGrid(state, ShiftGrid::Day, canvas, host.ZoomBox(DayTabIndex));
+    grid = new ShiftGrid(state, ShiftGrid::Day,
+                         {state.DayMap, state.DayEditState, state.DayQuarterTwips,
+                          state.DayHoursShown, state.DayCellsPerHour, state.DayRowTwips,
+                          state.EmployeeCount, [this] { return state.DayLoaded != 0; }},
+                         canvas, host.ZoomBox(DayTabIndex));
     grid->setParent(this);
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == DayTabIndex; });

@@ -53,7 +53,12 @@ void SelectRow(QListWidget* list, int row) {
 
 TemplateTab::TemplateTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
     buildControls(canvas);
-    grid = new ShiftGrid(state, ShiftGrid::Template, canvas, host.ZoomBox(TemplateTabIndex));
+    grid =
+        new ShiftGrid(state, ShiftGrid::Template,
+                      {state.TemplateMap, state.TemplateEditState, state.TemplateQuarterTwips,
+                       state.TemplateHoursShown, state.TemplateCellsPerHour, state.TemplateRowTwips,
+                       TemplateRows, [this] { return state.TemplateMode != TemplateMode::None; }},
+                      canvas, host.ZoomBox(TemplateTabIndex));
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == TemplateTabIndex; });
     grid->setParent(this);
