@@ -114,21 +114,32 @@ signals:
 
 public:
     // Controls (object names as the grid's kind names them).
-    QWidget* container = nullptr;   // picUnderTemplate / picUnderTable
-    GridPicture* picture = nullptr; // picTemplate / picTable
-    QVector<QLabel*> labels;        // lblTCol(i) / lblCol(i)
-    QScrollBar* scroll = nullptr;   // hscHrs / hscHours
-    QComboBox* zoom = nullptr;      // cboTZoom / cboZoom (on the bar)
-    MaskedEdit* from1 = nullptr;    // mebTFrom1 / mebFrom1
-    MaskedEdit* to1 = nullptr;
-    MaskedEdit* from2 = nullptr;
-    MaskedEdit* to2 = nullptr;
-    QVector<QLabel*> fieldLabels; // lblTFrom1.. / Label5, Label3, Label4, Label2
+    QWidget* Container() const { return container; }          // picUnderTemplate / picUnderTable
+    GridPicture* Picture() const { return picture; }          // picTemplate / picTable
+    const QVector<QLabel*>& Labels() const { return labels; } // lblTCol(i) / lblCol(i)
+    QScrollBar* Scroll() const { return scroll; }             // hscHrs / hscHours
+    QComboBox* Zoom() const { return zoom; }                  // cboTZoom / cboZoom (on the bar)
+    MaskedEdit* From1() const { return from1; }               // mebTFrom1 / mebFrom1
+    MaskedEdit* To1() const { return to1; }
+    MaskedEdit* From2() const { return from2; }
+    MaskedEdit* To2() const { return to2; }
+    const QVector<QLabel*>& FieldLabels() const { return fieldLabels; } // lblTFrom1.. / Label5..
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* container = nullptr;
+    GridPicture* picture = nullptr;
+    QVector<QLabel*> labels;
+    QScrollBar* scroll = nullptr;
+    QComboBox* zoom = nullptr;
+    MaskedEdit* from1 = nullptr;
+    MaskedEdit* to1 = nullptr;
+    MaskedEdit* from2 = nullptr;
+    MaskedEdit* to2 = nullptr;
+    QVector<QLabel*> fieldLabels;
+
     void buildGrid(QWidget* canvas);
     void buildTimeFields(QWidget* canvas);
     QLabel* newHourLabel(int index);

@@ -120,9 +120,9 @@ void DayTab::buildControls(QWidget* canvas) {
     // The names list holds only the rows shown, so the wheel and the keys scroll through vscNames.
     auto* namesWheel = new WheelScroll(vscNames, nullptr, RowsPerWheelNotch, this);
     namesWheel->watch(lstNames->viewport());
-    auto* gridWheel = new WheelScroll(vscNames, grid->scroll, RowsPerWheelNotch, this);
-    gridWheel->watch(grid->container);
-    gridWheel->watch(grid->picture);
+    auto* gridWheel = new WheelScroll(vscNames, grid->Scroll(), RowsPerWheelNotch, this);
+    gridWheel->watch(grid->Container());
+    gridWheel->watch(grid->Picture());
     lstNames->installEventFilter(this);
 }
 
@@ -172,9 +172,9 @@ void DayTab::sizeForFirstEntry() {
     vscNames->resize(vscNames->width(), Px(height));
     lstNames->setCurrentRow(-1);
     const int width = state.DayHoursShown * 4 * state.DayQuarterTwips;
-    grid->container->resize(Px(width), Px(height));
-    grid->scroll->move(grid->scroll->x(),
-                       grid->container->y() + grid->container->height() + Px(ScrollBarGap));
+    grid->Container()->resize(Px(width), Px(height));
+    grid->Scroll()->move(grid->Scroll()->x(),
+                         grid->Container()->y() + grid->Container()->height() + Px(ScrollBarGap));
 }
 
 // The lock of a row with too many shifts: the day, the list and the filter cannot change and
@@ -422,7 +422,7 @@ void DayTab::cmdNextDay_Click() {
 
 // The day buttons come before the date box, whose Tab goes on to the names list.
 QList<QWidget*> DayTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
-    return Controls(tabStrip, cmdPreviousDay, cmdNextDay, mebDate, lstNames, vscNames, grid->from1,
-                    grid->to1, grid->from2, grid->to2, grid->scroll) +
+    return Controls(tabStrip, cmdPreviousDay, cmdNextDay, mebDate, lstNames, vscNames,
+                    grid->From1(), grid->To1(), grid->From2(), grid->To2(), grid->Scroll()) +
            bar;
 }

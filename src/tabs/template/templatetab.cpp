@@ -439,7 +439,7 @@ QWidget* TemplateTab::focusKeyTarget(QObject* control, int key) const {
     if (control == txtTempName && (tab || enter))
         return FirstEnabled({host.SaveButton(), lstDays});
     if (control == lstDays && tab)
-        return FirstEnabled({grid->from1});
+        return FirstEnabled({grid->From1()});
     return nullptr;
 }
 
@@ -468,6 +468,6 @@ QList<QWidget*> TemplateTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tab
     rest.removeOne(save);
     rest.removeOne(cancel);
     return Controls(tabStrip, cmdDelete, cmdNew, lstSchedules, txtTempName, save, cancel, lstDays,
-                    grid->from1, grid->to1, grid->from2, grid->to2, grid->scroll) +
+                    grid->From1(), grid->To1(), grid->From2(), grid->To2(), grid->Scroll()) +
            rest;
 }
