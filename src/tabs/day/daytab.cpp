@@ -9,6 +9,7 @@
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
 #include "tabs/datecommit.h"
+#include "tabs/day/daytips.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -124,6 +125,7 @@ void DayTab::buildControls(QWidget* canvas) {
     gridWheel->watch(grid->Container());
     gridWheel->watch(grid->Picture());
     lstNames->installEventFilter(this);
+    InstallDayTips(host, lstNames, vscNames, mebDate);
 }
 
 void DayTab::StartUp() {
