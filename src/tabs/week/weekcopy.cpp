@@ -69,7 +69,8 @@ void WeekTab::CopyListedWeeksToNextWeek() {
 
 void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
     // A week step still queued would load its week over the copy.
-    if (rows.isEmpty() || state.WeekLoaded == 0 || state.WeekDate == NoDate || dateCommit->Pending())
+    if (rows.isEmpty() || state.WeekLoaded == 0 || state.WeekDate == NoDate ||
+        dateCommit->Pending())
         return;
     const QDate next = AddDays(state.WeekDate, 7);
     if (!InDateBoxRange(next))
