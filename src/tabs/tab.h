@@ -30,6 +30,8 @@ enum class SaveNotice { JustSaved, StillSaved };
 class TabHost {
 public:
     virtual QSqlDatabase& Database() = 0;
+    // The window's state: a tab changes its own group of it and reads the employees and
+    // display groups; what other tabs hold it learns through the calls below.
     virtual ScheduleState& State() = 0;
     // The window, as owner of messages and dialogs.
     virtual QWidget* Window() = 0;
