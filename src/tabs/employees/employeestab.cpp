@@ -134,7 +134,7 @@ void EmployeesTab::FillTemplateCombos() {
     if (cboEvenWeek->count() > 0)
         return;
     std::optional<QVector<TemplateRecord>> read =
-        TryRead([this] { return QueryTemplates(host.Database()); });
+        TryRead(host.Database(), [this] { return QueryTemplates(host.Database()); });
     if (!read)
         return;
     templates = std::move(*read);
@@ -256,7 +256,7 @@ void EmployeesTab::finishChange(const EmployeeChangeResult& result, const QStrin
 // A day locked by a row with too many shifts still holds its unsaved edits, and a change of the
 // staff would load the day again over them: the row is mended or cancelled first.
 bool EmployeesTab::dayEditsHeld() {
-    if (host.State().DayEditState != ShiftLimitError)
+    if (!host.TabsLockedBy(DayTabIndex))
         return false;
     ShowMessage(tr("The day schedule has a row with more than 2 shifts. Mend it or cancel the "
                    "day's changes first."),
@@ -273,7 +273,7 @@ void EmployeesTab::cmdEAdd_Click() {
     const bool current = keptListCurrent();
     const EmployeeChangeResult result = AddEmployee(host.Database(), id, name);
     if (result.outcome == EmployeeChange::Stored)
-        host.AllocateEmployeeArrays();
+        host.EmployeeAdded();
     finishChange(result, id, {{result.addedRowId, id, name}}, current);
 }
 
