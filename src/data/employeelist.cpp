@@ -2,6 +2,7 @@
 
 #include "data/collation.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/sqlitestatement.h"
 
 #include <algorithm>
@@ -95,15 +96,12 @@ void EmployeeList::Read(QSqlDatabase& db) {
     countOwnWrites(db);
     // Stamped before reading, so that a write during the read counts as one after it.
     const std::optional<FileStamp> stamp = stampOf(db);
-    SqliteStatement query(
-        db, "Select rowid, Userid, Name, SchTempIdWeek1, SchTempIdWeek2 from UserInfo");
-    QVector<EmployeeRecord> read;
+    // Read unordered, and sorted here with the keys that are kept for placing changes.
+    QVector<EmployeeRecord> read = QueryEmployees(db, QStringLiteral("Select * from UserInfo"));
     QVector<NameRank> ranks;
-    while (query.step()) {
-        read.push_back(
-            {query.integer(0), query.text(1), query.text(2), query.integer(3), query.integer(4)});
-        ranks.push_back(query.isNull(2) ? NameRank::Null : rankOf(read.last().name));
-    }
+    ranks.reserve(read.size());
+    for (const EmployeeRecord& employee : read)
+        ranks.push_back(rankOf(employee.name));
     std::vector<QCollatorSortKey> sortKeys = sortWithKeys(collator, read, ranks);
     keys.clear();
     keys.reserve(sortKeys.size());

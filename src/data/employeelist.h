@@ -41,7 +41,8 @@ class EmployeeList {
 public:
     EmployeeList();
 
-    // Reads every employee of UserInfo in EmployeeOrder. Throws DatabaseError.
+    // Reads every employee of UserInfo in EmployeeOrder, a NULL name as a null text. Throws
+    // DatabaseError.
     void Read(QSqlDatabase& db);
     // True once read and while UserInfo was not written since through this connection, nor
     // the file by anyone else (another's write cannot be told apart at this cost). An engine
