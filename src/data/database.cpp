@@ -2,6 +2,7 @@
 
 #include "data/collation.h"
 #include "data/schema.h"
+#include "data/server.h"
 #include "data/sqlitestatement.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,8 @@ void rememberFile(QSqlDatabase& db) {
 } // namespace
 
 bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
+    if (IsServerUrl(path))
+        return OpenServerDatabase(path, error, connectionName);
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
     // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
@@ -129,6 +132,8 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
 }
 
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName) {
+    if (IsServerUrl(path))
+        return CreateServerDatabase(path, error, connectionName);
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
     if (info.exists()) {

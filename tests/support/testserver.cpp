@@ -141,7 +141,7 @@ bool TestServer::start() {
         failure = QStringLiteral("cannot hand the temporary folder to the server's user");
         return false;
     }
-    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString password = userPassword = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString passwordFile = dir.filePath("initdb-password");
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     if (!writeFile(passwordFile, password.toUtf8() + '\n', ownerOnly) ||
@@ -158,7 +158,7 @@ bool TestServer::start() {
     QFile::remove(passwordFile);
 
     serverPort = freePort();
-    const QString passFile = dir.filePath("pgpass");
+    passFile = dir.filePath("pgpass");
     if (serverPort == 0 ||
         !writeFile(passFile,
                    QString("127.0.0.1:%1:*:%2:%3\n").arg(serverPort).arg(user(), password).toUtf8(),
@@ -218,18 +218,31 @@ QSqlDatabase TestServer::connect(const QString& name, const QString& connectionN
     return db;
 }
 
-bool TestServer::createDatabase(const QString& name) {
+bool TestServer::maintain(const QString& statement) {
     const QString connectionName = "test-server-maintenance";
     bool ok = false;
     {
         QSqlDatabase db = connect(MaintenanceDatabase, connectionName);
         QSqlQuery query(db);
-        // The name is the test's own, never a user's.
-        ok = query.exec("CREATE DATABASE \"" + name + "\"");
+        ok = query.exec(statement);
         if (!ok)
             failure = query.lastError().text();
     }
     QSqlDatabase::database(connectionName, false).close();
     QSqlDatabase::removeDatabase(connectionName);
     return ok;
+}
+
+// The names are the tests' own, never a user's.
+bool TestServer::createDatabase(const QString& name) {
+    return maintain("CREATE DATABASE \"" + name + "\"");
+}
+
+bool TestServer::addLogin(const QString& role) {
+    const QString password = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QFile file(passFile);
+    return maintain("CREATE ROLE \"" + role + "\" LOGIN PASSWORD '" + password + "'") &&
+           file.open(QIODevice::Append) &&
+           file.write(
+               QString("127.0.0.1:%1:*:%2:%3\n").arg(serverPort).arg(role, password).toUtf8()) > 0;
 }

@@ -28,9 +28,13 @@ public:
 
     int port() const { return serverPort; }
     QString user() const { return QStringLiteral("kestrane"); }
+    // The password of user(), as the password file holds it.
+    QString password() const { return userPassword; }
 
     // Creates an empty database; false with error() saying why.
     bool createDatabase(const QString& name);
+    // Adds a role that may log in, with a password of its own in the password file.
+    bool addLogin(const QString& role);
     // postgresql://kestrane@127.0.0.1:port/name, the form the program's --database takes.
     QString url(const QString& name) const;
     // A connection of the tests' own to a database of the cluster, opened; fails the test
@@ -39,12 +43,15 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& arguments);
+    bool maintain(const QString& statement);
     void stop();
 
     QTemporaryDir dir;
     QString binaries;
     QString failure;
     int serverPort = 0;
+    QString passFile;
+    QString userPassword;
     std::unique_ptr<QProcess> server;
 };
 
