@@ -3,6 +3,7 @@
 #include "data/collation.h"
 #include "data/database.h"
 #include "data/schema.h"
+#include "data/server.h"
 #include "data/sqlitestatement.h"
 
 #include <QSqlQuery>
@@ -216,11 +217,15 @@ qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& 
     QStringList marks;
     for (int i = 0; i < values.size(); ++i)
         marks << "?";
-    QSqlQuery query =
-        ExecOrThrow(db,
-                    "Insert into ScheduleTemplate (TempName, " + ShiftFieldNames().join(", ") +
-                        ") values (" + marks.join(", ") + ")",
-                    values);
+    // The server's driver knows no last id of its own; the server gives it back instead.
+    const bool server = IsServerDatabase(db);
+    QSqlQuery query = ExecOrThrow(
+        db,
+        "Insert into ScheduleTemplate (TempName, " + ShiftFieldNames().join(", ") + ") values (" +
+            marks.join(", ") + ")" + (server ? " returning SchedTempId" : ""),
+        values);
+    if (server)
+        return query.next() ? query.value(0).toLongLong() : 0;
     return query.lastInsertId().toLongLong();
 }
 
