@@ -208,6 +208,7 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
         field->setObjectName(layout.fieldNames[i]);
         field->setAccessibleName(tr(FieldAccessibleNames[i]));
         field->setMask(state.TimeMask);
+        field->setSelectOnEntry(true);
         field->setFont(SansFont(DialogPoints));
         PlaceTwips(field, place.left, place.top, place.width, place.height);
         field->installEventFilter(this);

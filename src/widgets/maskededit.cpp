@@ -6,6 +6,8 @@
 #include <QMetaMethod>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QString toQtMask(const QString& mask) {
@@ -54,19 +56,27 @@ bool MaskedEdit::isFull() const {
     return !mask_.isEmpty() && !displayText().contains('_');
 }
 
+void MaskedEdit::placeOnEntry(Qt::FocusReason reason) {
+    const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+    if (selectOnEntry_ && (byTab || (reason == Qt::MouseFocusReason && isFull())))
+        selectAll();
+    else
+        moveToFirstBlank();
+}
+
 void MaskedEdit::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     const Qt::FocusReason reason = event->reason();
-    const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-    // The line edit places the cursor itself after focusing, and a click after that; select
-    // or move afterwards.
-    QTimer::singleShot(0, this, [this, byTab, reason] {
-        if (!hasFocus())
-            return;
-        if (selectOnEntry_ && (byTab || (reason == Qt::MouseFocusReason && isFull())))
-            selectAll();
-        else
-            moveToFirstBlank();
+    // At once, for keys already on their way; and again once the running handler is done,
+    // since the code that gave the focus may set the text after it. Typing in between wins.
+    placeOnEntry(reason);
+    clickGaveFocus_ = reason == Qt::MouseFocusReason;
+    typedSinceEntry_ = false;
+    QTimer::singleShot(0, this, [this, reason] {
+        // A click that gave the focus has had its press by now.
+        clickGaveFocus_ = false;
+        if (hasFocus() && !typedSinceEntry_)
+            placeOnEntry(reason);
     });
 }
 
@@ -78,8 +88,10 @@ void MaskedEdit::focusOutEvent(QFocusEvent* event) {
 
 void MaskedEdit::mousePressEvent(QMouseEvent* event) {
     QLineEdit::mousePressEvent(event);
-    // Past the end of a full box nothing typed would be taken.
-    if (selectOnEntry_ && isFull() && cursorPosition() == displayText().size()) {
+    const bool entering = std::exchange(clickGaveFocus_, false);
+    // Past the end of a full box nothing typed would be taken; a full box clicked into is
+    // typed anew.
+    if (selectOnEntry_ && isFull() && (entering || cursorPosition() == displayText().size())) {
         selectAll();
         return;
     }
@@ -94,6 +106,7 @@ bool MaskedEdit::keysHandledElsewhere() const {
 }
 
 void MaskedEdit::keyPressEvent(QKeyEvent* event) {
+    typedSinceEntry_ = true;
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         keysHandledElsewhere()) {
         emit enterOrTabPressed(13);

@@ -16,8 +16,8 @@ public:
     QString maskedText() const;
     // Removes the mask, empties the text and restores the mask, as the masked box's own reset.
     void clearText();
-    // A box whose text is typed anew as a whole (a date): Tab into it selects the text, and so
-    // does a click into it when it is full, so that what is typed next replaces it.
+    // A box whose text is typed anew as a whole (a date, a time): Tab into it selects the text, and
+    // so does a click into it when it is full, so that what is typed next replaces it.
     void setSelectOnEntry(bool select) { selectOnEntry_ = select; }
     // Whether the last loss of the focus went to another window or a popup, which gives it
     // back: a receiver of lostFocus that waits for the box really being left ignores those.
@@ -38,9 +38,15 @@ protected:
 
 private:
     void moveToFirstBlank();
+    // Where the cursor goes, or what is selected, when the box gets the focus.
+    void placeOnEntry(Qt::FocusReason reason);
     bool keysHandledElsewhere() const;
     bool isFull() const;
     QString mask_;
     bool selectOnEntry_ = false;
     bool focusLeftForAnotherWindow_ = false;
+    // The focus came by a click whose press the box has not had yet.
+    bool clickGaveFocus_ = false;
+    // A key reached the box since it got the focus.
+    bool typedSinceEntry_ = false;
 };

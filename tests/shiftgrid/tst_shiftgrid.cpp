@@ -155,6 +155,8 @@ private slots:
     void fieldsKeepTypedTextsUntilRefilled();
     void hourFormatRefillsFields();
     void enterAndTabMoveOn();
+    void fieldEnteredFullTakesTyping_data();
+    void fieldEnteredFullTakesTyping();
     void rowListSelection();
     void dayGridPressSelectsTheName();
     void dayGridTypedTimesMarkTheRow();
@@ -776,6 +778,78 @@ ShiftGrid* OpenDayGrid(frmSchedule& form) {
 }
 
 } // namespace
+
+void TestShiftGrid::fieldEnteredFullTakesTyping_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("field"); // 0..3 = From 1 .. To 2
+    QTest::addColumn<bool>("byTab");
+    QTest::addColumn<bool>("atOnce"); // typed before the window has run anything queued
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("runs");
+    const QStringList names{"From 1", "To 1", "From 2", "To 2"};
+    const QStringList typed{"08:00", "12:00", "15:00", "21:00"};
+    const QStringList runs{"08:00-11:00,16:00-20:00", "07:00-12:00,16:00-20:00",
+                           "07:00-11:00,15:00-20:00", "07:00-11:00,16:00-21:00"};
+    for (int kind : {int(ShiftGrid::Template), int(ShiftGrid::Day)})
+        for (int field = 0; field < 4; ++field)
+            for (bool byTab : {true, false})
+                for (bool atOnce : {false, true})
+                    QTest::addRow("%s %s %s%s", kind == ShiftGrid::Template ? "Template" : "Day",
+                                  qPrintable(names[field]), byTab ? "by Tab" : "clicked",
+                                  atOnce ? ", typed at once" : "")
+                        << kind << field << byTab << atOnce << typed[field] << runs[field];
+}
+
+// A field full of a shown time, entered by Tab or by a click, takes what is typed in place
+// of that time: the digits replace it rather than falling past its end, also when they come
+// before the window has run what the entry queued.
+void TestShiftGrid::fieldEnteredFullTakesTyping() {
+    QFETCH(int, kind);
+    QFETCH(int, field);
+    QFETCH(bool, byTab);
+    QFETCH(bool, atOnce);
+    QFETCH(QString, typed);
+    QFETCH(QString, runs);
+    auto window = OpenWindowWithEmployees(3);
+    QVERIFY(window);
+    frmSchedule& form = *window->form;
+    const bool templateGrid = kind == ShiftGrid::Template;
+    ShiftGrid* grid = templateGrid ? OpenTemplateGrid(form) : OpenDayGrid(form);
+    QVERIFY(grid);
+    ShiftMap& map = templateGrid ? form.state.TemplateMap : form.state.DayMap;
+    const int row = 1;
+    MarkRuns(map, row, "07:00-11:00,16:00-20:00");
+    grid->Redraw();
+    ClickListRow(templateGrid ? form.templateTab->lstDays : form.dayTab->lstNames, row);
+    QCOMPARE(FieldTexts(grid), (QStringList{"07:00", "11:00", "16:00", "20:00"}));
+    (templateGrid ? form.state.TemplateEditState : form.state.DayEditState) = Unchanged;
+
+    const QVector<MaskedEdit*> fields = {grid->from1, grid->to1, grid->from2, grid->to2};
+    MaskedEdit* box = fields[field];
+    if (byTab && field == 0) {
+        // As the window's Tab tour moves the focus.
+        box->setFocus(Qt::TabFocusReason);
+    } else if (byTab) {
+        fields[field - 1]->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(fields[field - 1]->hasFocus());
+        QTest::keyClick(fields[field - 1], Qt::Key_Tab);
+    } else {
+        // Into the shown time, not past its end.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 6, box->height() / 2));
+    }
+    if (!atOnce) {
+        QTRY_VERIFY(box->hasFocus());
+        QTRY_COMPARE(box->selectedText(), box->displayText());
+    }
+    QVERIFY(box->hasFocus());
+    QTest::keyClicks(box, QString(typed).remove(':'));
+    QCOMPARE(box->maskedText(), typed);
+    QTest::keyClick(box, Qt::Key_Tab);
+    QCOMPARE(WorkedRuns(map, row), runs);
+    QCOMPARE(templateGrid ? form.state.TemplateEditState : form.state.DayEditState, int(Changed));
+    if (!templateGrid)
+        QVERIFY(form.state.RowChanged[row]);
+}
 
 void TestShiftGrid::dayGridPressSelectsTheName() {
     auto window = OpenWindowWithEmployees(16);

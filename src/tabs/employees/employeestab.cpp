@@ -208,25 +208,10 @@ void EmployeesTab::templateBox_Click(const TemplateBox& box) {
         return;
     }
     employee->*box.field = templateId;
-    if (templateId == NoTemplateId) {
-        templateReleased(*employee);
-        return;
-    }
+    // No template is a choice like any other: the views show the week without it at once, so
+    // that a later save does not store the shifts of the template given up.
     QScopedValueRollback guard(storing, true);
     host.EmployeesChanged();
-}
-
-void EmployeesTab::templateReleased(const EmployeeRecord& employee) {
-    // Under a template filter the employee may leave the listed ones, and the views' rows must
-    // stay those of the database; otherwise the views keep what they show until next loaded.
-    if (host.State().EmployeeQuery != AllEmployeesQuery) {
-        QScopedValueRollback guard(storing, true);
-        host.EmployeesChanged();
-        return;
-    }
-    for (EmployeeRecord& listed : host.State().Employees)
-        if (listed.rowId == employee.rowId)
-            listed = employee;
 }
 
 bool EmployeesTab::askEmployee(const QString& caption, const EmployeeRecord& preset, QString* id,

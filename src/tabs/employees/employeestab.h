@@ -85,8 +85,6 @@ private:
     // After an employee was added, edited or deleted: the list is emptied and every view
     // follows the database.
     void employeesStored();
-    // A template slot was set to none: the kept records follow without reloading the views.
-    void templateReleased(const EmployeeRecord& employee);
     void clearList();
     // True, after saying so, while the Day tab holds edits that a change of the staff would drop.
     bool dayEditsHeld();

@@ -161,6 +161,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     mebPicHour->setFrame(false);
     mebPicHour->setTextMargins(1, 0, 0, 0);
     mebPicHour->setMask(WeekCellMask);
+    mebPicHour->setSelectOnEntry(true);
     removeEditor();
     hscWeekHours = new QScrollBar(Qt::Horizontal, canvas);
     hscWeekHours->setObjectName("hscWeekHours");
@@ -184,7 +185,7 @@ void WeekTab::buildControls(QWidget* canvas) {
         if (state.WeekLoaded != 0)
             CommitWeekCell();
     });
-    connect(mebPicHour, &QLineEdit::textEdited, this, [this] { editorTyped = true; });
+    connect(mebPicHour, &QLineEdit::textEdited, this, &WeekTab::mebPicHour_TextEdited);
     connect(picWeekTable, &WeekGridPicture::pressed, this, &WeekTab::picWeekTable_MouseDown);
     connect(cmdPreviousWeek, &QPushButton::clicked, this, &WeekTab::cmdPreviousWeek_Click);
     connect(cmdNextWeek, &QPushButton::clicked, this, &WeekTab::cmdNextWeek_Click);
@@ -634,13 +635,10 @@ void WeekTab::picWeekTable_MouseDown(double x, double y) {
         blankEditor();
     mebPicHour->show();
     mebPicHour->setFocus(Qt::MouseFocusReason);
-    // A filled cell is selected whole, so that what is typed starts it afresh; the box's own
-    // focus handling, queued before this, has placed its cursor by then.
+    // A filled cell is selected whole, so that what is typed starts it afresh, also when the
+    // editor kept the focus.
     if (!WeekCellIsEmpty(mebPicHour->maskedText()))
-        QTimer::singleShot(0, mebPicHour, [editor = mebPicHour] {
-            if (editor->hasFocus())
-                editor->selectAll();
-        });
+        mebPicHour->selectAll();
 }
 
 void WeekTab::mebPicHour_KeyDown(int) {
@@ -649,6 +647,16 @@ void WeekTab::mebPicHour_KeyDown(int) {
     state.RowChanged[editorRow] = true;
     state.WeekEditState = Changed;
     host.RefreshCurrentTab();
+}
+
+void WeekTab::mebPicHour_TextEdited() {
+    editorTyped = true;
+    // Any key that changes the text is an edit (a letter or a blank typed over a selected
+    // cell empties it), not only those that mark the row on their own.
+    const bool marked = editorRow >= 0 && editorRow < state.RowChanged.size() &&
+                        state.RowChanged[editorRow] && state.WeekEditState == Changed;
+    if (!marked)
+        mebPicHour_KeyDown(0);
 }
 
 void WeekTab::mebPicHour_EnterOrTab() {

@@ -110,6 +110,7 @@ private:
     void removeEditor();
     void placeEditor(int column, int row);
     void mebPicHour_KeyDown(int key);
+    void mebPicHour_TextEdited();
     void mebPicHour_EnterOrTab();
     void commitShownEditor();
 

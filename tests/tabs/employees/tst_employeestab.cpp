@@ -5,7 +5,10 @@
 #include "data/records.h"
 #include "tabs/day/daytab.h"
 #include "tabs/employees/employeestab.h"
+#include "tabs/week/weekpictures.h"
+#include "tabs/week/weektab.h"
 #include "testsupport.h"
+#include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
 #include <QAbstractButton>
@@ -216,7 +219,8 @@ private slots:
     void selectingShowsTheTemplatesAndWritesNothing_data();
     void selectingShowsTheTemplatesAndWritesNothing();
     void templateChoiceReloadsViews();
-    void emptySecondWeekTemplateStoresZero();
+    void emptyTemplateEntryStoresZeroAndReloadsViews_data();
+    void emptyTemplateEntryStoresZeroAndReloadsViews();
     void sameNamesClickedOneChanged_data();
     void sameNamesClickedOneChanged();
     void largeListFindsClickedEmployee();
@@ -594,28 +598,74 @@ void TestEmployeesTab::templateChoiceReloadsViews() {
     QVERIFY(answers.allAnswered());
 }
 
-void TestEmployeesTab::emptySecondWeekTemplateStoresZero() {
+void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews_data() {
+    QTest::addColumn<bool>("evenBox");
+    QTest::newRow("First Week Template") << false;
+    QTest::newRow("Second Week Template") << true;
+}
+
+// The empty entry is a choice like a template: it stores 0 and the Day and Week views show the
+// weeks of that parity without the template at once, so a later save stores none of its shifts.
+void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
+    QFETCH(bool, evenBox);
     Fixture fixture;
     const qint64 early = InsertTemplate(fixture.db, "Early", everyDay(6, 14));
     const qint64 late = InsertTemplate(fixture.db, "Late", everyDay(14, 22));
     AddFixtureEmployee(fixture.db, "AB1", "Ann", early, late);
     DialogAnswerer answers;
     fixture.openWindow();
-    fixture.showDay(EvenTuesday);
+    const QDate tuesday = evenBox ? EvenTuesday : OddTuesday;
+    const QDate otherTuesday = evenBox ? OddTuesday : EvenTuesday;
+    const QVector<int> released = evenBox ? hourRange(14, 22) : hourRange(6, 14);
+    const QVector<int> kept = evenBox ? hourRange(6, 14) : hourRange(14, 22);
+    fixture.showDay(tuesday);
     ScheduleState& state = fixture.form->state;
-    QCOMPARE(fullHours(state.DayMap, 0), hourRange(14, 22));
+    // The Week tab takes the Day tab's date.
+    fixture.form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    QTRY_COMPARE(state.WeekDate, WeekStartDate(tuesday));
+    fixture.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+    QCOMPARE(fullHours(state.DayMap, 0), released);
+    QVERIFY(!state.WeekTable[0][2].isEmpty());
+
     fixture.click(0);
-    QCOMPARE(fixture.tab().cboEvenWeek->currentText(), QString("Late"));
-    fixture.choose(fixture.tab().cboEvenWeek, Qt::Key_Home);
-    QCOMPARE(fixture.tab().cboEvenWeek->currentIndex(), 0);
-    QCOMPARE(fixture.employeeRows(), QStringList{QString("AB1:Ann:%1:0").arg(early)});
-    // The views are not reloaded for the empty entry; the kept employee follows the database.
-    QCOMPARE(fullHours(state.DayMap, 0), hourRange(14, 22));
-    QCOMPARE(state.Employees.first().week2, qint64(0));
-    fixture.form->dayTab->ReloadDayGrid();
+    QComboBox* box = evenBox ? fixture.tab().cboEvenWeek : fixture.tab().cboOddWeek;
+    QCOMPARE(box->currentText(), QString(evenBox ? "Late" : "Early"));
+    fixture.choose(box, Qt::Key_Home);
+    QCOMPARE(box->currentIndex(), 0);
+    const QString stored =
+        QString("AB1:Ann:%1:%2").arg(evenBox ? early : 0).arg(evenBox ? 0 : late);
+    QCOMPARE(fixture.employeeRows(), QStringList{stored});
+    QCOMPARE(evenBox ? state.Employees.first().week2 : state.Employees.first().week1, qint64(0));
     QVERIFY(fullHours(state.DayMap, 0).isEmpty());
-    fixture.showDay(OddTuesday);
-    QCOMPARE(fullHours(state.DayMap, 0), hourRange(6, 14));
+    for (int column = 0; column < 14; ++column)
+        QCOMPARE(state.WeekTable[0][column], QString());
+    // The choice keeps the employee selected.
+    QCOMPARE(fixture.list()->currentRow(), 0);
+
+    // A shift typed into the week and saved is all the week's record holds.
+    fixture.form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    WeekTab& week = *fixture.form->weekTab;
+    WeekGridPicture* grid = week.picWeekTable;
+    QCOMPARE(state.WeekDate, WeekStartDate(tuesday));
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(0, 0));
+    QTRY_VERIFY(week.mebPicHour->hasFocus());
+    QTest::keyClicks(week.mebPicHour, "03000400");
+    QTest::keyClick(week.mebPicHour, Qt::Key_Return);
+    QTest::mouseClick(fixture.form->cmdSave, Qt::LeftButton);
+    QCOMPARE(state.WeekEditState, int(Saved));
+    const auto record = FindWeekRecord(fixture.db, "AB1", WeekStartDate(tuesday));
+    QVERIFY(record);
+    QCOMPARE(record->shifts.in(0, 1), std::optional<QTime>(QTime(3, 0)));
+    QCOMPARE(record->shifts.out(0, 1), std::optional<QTime>(QTime(4, 0)));
+    for (int day = 1; day < 7; ++day) {
+        QCOMPARE(record->shifts.in(day, 1), std::optional<QTime>());
+        QCOMPARE(record->shifts.in(day, 2), std::optional<QTime>());
+    }
+
+    // Weeks of the other parity keep their template.
+    fixture.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+    fixture.showDay(otherTuesday);
+    QCOMPARE(fullHours(state.DayMap, 0), kept);
     QVERIFY(answers.allAnswered());
 }
 

@@ -11,6 +11,7 @@
 #include "widgets/twips.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
@@ -100,10 +101,16 @@ private slots:
     void enterAtTheLastCellWraps();
     void digitsEnableSaveEnterAloneDoesNot();
     void keypadDigitsMarkTheRowChanged();
+    void keysThatChangeTheCellMarkTheRow_data();
+    void keysThatChangeTheCellMarkTheRow();
+    void filledCellReachedByKeyTakesTyping_data();
+    void filledCellReachedByKeyTakesTyping();
     void typedCellKeptThroughSave();
     void typedCellKeptThroughClosing();
     void savedWeekIsWhatTheDayTabShows();
     void failingSaveKeepsTheEdits();
+    void failedSaveBeforeAnotherWeekKeepsTheWeek_data();
+    void failedSaveBeforeAnotherWeekKeepsTheWeek();
     void failedReadKeepsTheWeekShown();
     void tenThousandEmployeesScrollSmoothly();
 
@@ -844,6 +851,111 @@ void WeekScheduleTest::keypadDigitsMarkTheRowChanged() {
     QVERIFY(form->cmdSave->isEnabled());
 }
 
+void WeekScheduleTest::keysThatChangeTheCellMarkTheRow_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("changes");
+    QTest::addColumn<bool>("byQuestion"); // saved by Yes to the question of ">>", else by Save
+    QTest::newRow("minus") << int(Qt::Key_Minus) << int(Qt::NoModifier) << true << true;
+    QTest::newRow("letter") << int(Qt::Key_A) << int(Qt::NoModifier) << true << false;
+    QTest::newRow("space") << int(Qt::Key_Space) << int(Qt::NoModifier) << true << true;
+    QTest::newRow("cut") << int(Qt::Key_X) << int(Qt::ControlModifier) << true << false;
+    QTest::newRow("arrow") << int(Qt::Key_Right) << int(Qt::NoModifier) << false << true;
+    QTest::newRow("shift alone") << int(Qt::Key_Shift) << int(Qt::NoModifier) << false << true;
+}
+
+// Whatever key changes the cell's text is an edit: the row is saved with it, by Save or by the
+// question before the week is left; a key that changes nothing marks nothing.
+void WeekScheduleTest::keysThatChangeTheCellMarkTheRow() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, changes);
+    QFETCH(bool, byQuestion);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    AddFixtureEmployee(db, "e2", "Beth", early, early);
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    pressCell(*form, 2, 1); // Beth's Monday, shift 1
+    QTRY_COMPARE(week->mebPicHour->selectedText(), QString("06:00 - 14:00"));
+    QTest::keyClick(week->mebPicHour, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(week->mebPicHour->maskedText() != "06:00 - 14:00", changes);
+    QCOMPARE(form->state.WeekEditState, int(changes ? Changed : Unchanged));
+    QCOMPARE(form->state.RowChanged[1], changes);
+    QVERIFY(!form->state.RowChanged[0]);
+    QCOMPARE(form->cmdSave->isEnabled(), changes);
+    QTest::keyClick(week->mebPicHour, Qt::Key_Return);
+    QCOMPARE(form->state.WeekTable[1][2], changes ? QString() : QString("06:00 - 14:00"));
+
+    if (byQuestion) {
+        // Only an edit has a question asked; Yes saves it before the next week loads.
+        const DialogAnswerer question(changes ? QStringList{"cmd1"} : QStringList{});
+        QTest::mouseClick(week->cmdNextWeek, Qt::LeftButton);
+        QTRY_COMPARE(form->state.WeekDate, AddDays(JuneSunday, 7));
+        QCOMPARE(question.count(), changes ? 1 : 0);
+        if (changes)
+            QCOMPARE(question.at(0).message, SaveQuestion);
+    } else {
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        QCOMPARE(form->state.WeekEditState, int(Saved));
+    }
+    const auto row = FindWeekRecord(db, "e2", JuneSunday);
+    QCOMPARE(row.has_value(), changes);
+    if (changes) {
+        QCOMPARE(row->shifts.in(1, 1), std::optional<QTime>());
+        QCOMPARE(row->shifts.out(1, 1), std::optional<QTime>());
+        QCOMPARE(row->shifts.in(2, 1), std::optional<QTime>(QTime(6, 0)));
+    }
+    QVERIFY(!FindWeekRecord(db, "e1", JuneSunday));
+}
+
+void WeekScheduleTest::filledCellReachedByKeyTakesTyping_data() {
+    QTest::addColumn<int>("key");     // 0: the filled cell is pressed
+    QTest::addColumn<bool>("atOnce"); // typed before the window has run anything queued
+    QTest::newRow("Enter") << int(Qt::Key_Return) << false;
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << false;
+    QTest::newRow("Enter, typed at once") << int(Qt::Key_Return) << true;
+    QTest::newRow("Tab, typed at once") << int(Qt::Key_Tab) << true;
+    QTest::newRow("pressed, typed at once") << 0 << true;
+}
+
+// The editor moved onto a filled cell by Enter or Tab holds the cell's text selected, so the
+// digits typed next replace it, however soon they come.
+void WeekScheduleTest::filledCellReachedByKeyTakesTyping() {
+    QFETCH(int, key);
+    QFETCH(bool, atOnce);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    WeekTab* week = form->weekTab;
+    pressCell(*form, 1, 0); // Sunday's shift 2, empty; Monday's shift 1 follows
+    if (key != 0) {
+        QTest::keyClick(week->mebPicHour, Qt::Key(key));
+    } else {
+        WeekGridPicture* grid = week->picWeekTable;
+        QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(2, 0));
+        QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(2, 0));
+    }
+    QCOMPARE(week->EditorColumn(), 2);
+    if (!atOnce) {
+        QTRY_VERIFY(week->mebPicHour->hasFocus());
+        QTRY_COMPARE(week->mebPicHour->selectedText(), QString("06:00 - 14:00"));
+    }
+    QVERIFY(week->mebPicHour->hasFocus());
+    QTest::keyClicks(week->mebPicHour, "07001500");
+    QCOMPARE(week->mebPicHour->maskedText(), QString("07:00 - 15:00"));
+    QTest::keyClick(week->mebPicHour, Qt::Key_Return);
+    QCOMPARE(form->state.WeekTable[0][2], QString("07:00 - 15:00"));
+    QVERIFY(form->state.RowChanged[0]);
+    QCOMPARE(form->state.WeekEditState, int(Changed));
+}
+
 void WeekScheduleTest::typedCellKeptThroughSave() {
     {
         QSqlDatabase db = fixture();
@@ -941,6 +1053,65 @@ void WeekScheduleTest::failingSaveKeepsTheEdits() {
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
     QCOMPARE(form->state.WeekEditState, int(Saved));
     QVERIFY(FindWeekRecord(db, "e1", JuneSunday));
+}
+
+void WeekScheduleTest::failedSaveBeforeAnotherWeekKeepsTheWeek_data() {
+    QTest::addColumn<QString>("way");
+    QTest::newRow(">>") << ">>";
+    QTest::newRow("<<") << "<<";
+    QTest::newRow("date box") << "date box";
+}
+
+// Another week asked for while this one's save cannot be written: the week shown stays, with
+// its date and its edits, still unsaved, and is saved once the file is free.
+void WeekScheduleTest::failedSaveBeforeAnotherWeekKeepsTheWeek() {
+    QFETCH(QString, way);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, Wednesday);
+    WeekTab* week = form->weekTab;
+    const QStringList shownDates = dayDates(week);
+    typeCell(*form, 6, 0, "07001500"); // Tuesday, shift 1
+    QCOMPARE(form->state.WeekEditState, int(Changed));
+
+    {
+        QSqlQuery lock(db);
+        QVERIFY2(lock.exec("BEGIN IMMEDIATE"), qPrintable(lock.lastError().text()));
+        const DialogAnswerer dialogs({"cmd1", QString()});
+        if (way == ">>")
+            QTest::mouseClick(week->cmdNextWeek, Qt::LeftButton);
+        else if (way == "<<")
+            QTest::mouseClick(week->cmdPreviousWeek, Qt::LeftButton);
+        else
+            typeWeekDate(*form, "07041996");
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs.count(), 2, 20000);
+        QVERIFY(lock.exec("ROLLBACK"));
+        QVERIFY(dialogs.allAnswered());
+        QCOMPARE(dialogs.at(0).message, SaveQuestion);
+        QCOMPARE(dialogs.at(1).title, QString("Error"));
+    }
+    // Whatever was still queued has run by now.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCoreApplication::processEvents();
+    QCOMPARE(form->state.WeekTable[0][6], QString("07:00 - 15:00"));
+    QCOMPARE(form->state.WeekTable[0][4], QString("06:00 - 14:00"));
+    QVERIFY(form->state.RowChanged[0]);
+    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QVERIFY(form->cmdSave->isEnabled());
+    QCOMPARE(form->state.WeekDate, JuneSunday);
+    QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
+    QCOMPARE(dayDates(week), shownDates);
+    QVERIFY(!FindWeekRecord(db, "e1", JuneSunday));
+
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QCOMPARE(form->state.WeekEditState, int(Saved));
+    const auto row = FindWeekRecord(db, "e1", JuneSunday);
+    QVERIFY(row);
+    QCOMPARE(row->shifts.in(3, 1), std::optional<QTime>(QTime(7, 0)));
+    QCOMPARE(row->shifts.out(3, 1), std::optional<QTime>(QTime(15, 0)));
 }
 
 // A week that cannot be read while another program holds the file is reported once; the week
