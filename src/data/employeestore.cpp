@@ -12,8 +12,8 @@ namespace {
 
 // The fields a new employee gets besides its id and name; only the template slots are read.
 const std::pair<const char*, QVariant> NewEmployeeValues[] = {
-    {"SchTempIdWeek1", 0}, {"SchTempIdWeek2", 0}, {"UseFingerprint", false},
-    {"Password", ""},      {"LunchDuration", 0},  {"LunchPunchOut", false},
+    {"SchTempIdWeek1", 0}, {"SchTempIdWeek2", 0}, {"UseFingerprint", 0},
+    {"Password", ""},      {"LunchDuration", 0},  {"LunchPunchOut", 0},
     {"TemplateId", 0},     {"Street", ""},        {"State", ""},
     {"Zip", ""},           {"Phone1", ""},        {"Phone2", ""},
 };

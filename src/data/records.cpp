@@ -4,7 +4,7 @@
 #include "data/database.h"
 #include "data/schema.h"
 #include "data/server.h"
-#include "data/sqlitestatement.h"
+#include "data/statement.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -16,7 +16,7 @@ namespace {
 // which QCollator::compare ranks before any other without looking at it.
 enum class NameRank { Null, Empty, Text };
 
-NameRank nameRank(const SqliteStatement& query, int column) {
+NameRank nameRank(const Statement& query, int column) {
     if (query.isNull(column))
         return NameRank::Null;
     return query.text(column).isEmpty() ? NameRank::Empty : NameRank::Text;
@@ -168,7 +168,7 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
         QLatin1String("Select * from"),
         QLatin1String("Select rowid, Userid, Name, SchTempIdWeek1, SchTempIdWeek2 from"),
         Qt::CaseInsensitive);
-    SqliteStatement query(db, listing);
+    Statement query(db, listing);
     QVector<EmployeeRecord> result;
     QVector<NameRank> ranks;
     while (query.step()) {

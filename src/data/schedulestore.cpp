@@ -3,7 +3,7 @@
 #include "core/calendar.h"
 #include "data/database.h"
 #include "data/schema.h"
-#include "data/sqlitestatement.h"
+#include "data/statement.h"
 
 #include <numeric>
 
@@ -47,7 +47,7 @@ QString columnList(const QString& table, const QVector<int>& fields) {
     return columns.join(", ");
 }
 
-ShiftRecord readFields(const SqliteStatement& query, int firstColumn, const QVector<int>& fields) {
+ShiftRecord readFields(const Statement& query, int firstColumn, const QVector<int>& fields) {
     ShiftRecord shifts;
     for (int i = 0; i < fields.size(); ++i)
         shifts.fields[fields[i]] = query.time(firstColumn + i);
@@ -56,7 +56,7 @@ ShiftRecord readFields(const SqliteStatement& query, int firstColumn, const QVec
 
 // The chosen fields of every template, by SchedTempId.
 QHash<qint64, ShiftRecord> templateFields(QSqlDatabase& db, const QVector<int>& fields) {
-    SqliteStatement query(db, "Select SchedTempId, " + columnList(QString(), fields) +
+    Statement query(db, "Select SchedTempId, " + columnList(QString(), fields) +
                                   " from ScheduleTemplate");
     QHash<qint64, ShiftRecord> templates;
     while (query.step())
@@ -69,7 +69,7 @@ QHash<qint64, ShiftRecord> templateFields(QSqlDatabase& db, const QVector<int>& 
 // week's rows through whichever index is cheaper.
 QHash<qint64, ShiftRecord> overrideFields(QSqlDatabase& db, const QDate& weekStart,
                                           const QVector<int>& fields) {
-    SqliteStatement query(db, "Select u.rowid, " + columnList("s.", fields) +
+    Statement query(db, "Select u.rowid, " + columnList("s.", fields) +
                                   " from UserInfo u join UserSchedule s on s.Userid = u.Userid"
                                   " and s.StartDate = ?");
     query.bind(1, DateToStored(weekStart));
@@ -165,9 +165,9 @@ private:
 
     QString start;
     WeekTemplates templates;
-    SqliteStatement find;
-    SqliteStatement upsert;
-    SqliteStatement erase;
+    Statement find;
+    Statement upsert;
+    Statement erase;
 };
 
 // One employee's row of a day save.
