@@ -5,6 +5,7 @@
 #include "core/timetext.h"
 #include "core/weektable.h"
 #include "data/database.h"
+#include "data/rowversions.h"
 #include "data/records.h"
 #include "data/schema.h"
 #include "dialogs/dialogsupport.h"
@@ -221,6 +222,8 @@ void frmSchedule::startUp(const QString& dbPath) {
     for (Tab* tab : tabs)
         tab->StartUp();
 
+    FollowOtherSaves(ScheduleDb, this, [this] { followOthersSaves(); });
+
     RefreshCurrentTab();
     state.Loading = false;
 }
@@ -291,6 +294,23 @@ void frmSchedule::followReopenedFile() {
         tabs[EmployeesTabIndex]->EmployeesChanged();
     else
         EmployeesChanged();
+    RefreshCurrentTab();
+}
+
+// Another planner saved: with no unsaved edits anywhere, the employee list and the views are
+// read again; unsaved edits are kept as they are, and their save is checked against what
+// changed. A question or message open now is answered first.
+void frmSchedule::followOthersSaves() {
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(OthersSavesRetry, this, &frmSchedule::followOthersSaves);
+        return;
+    }
+    const auto held = [](int editState) {
+        return editState == Changed || editState == ShiftLimitError;
+    };
+    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
+        return;
+    EmployeesChanged();
     RefreshCurrentTab();
 }
 

@@ -1,6 +1,7 @@
 #include "data/database.h"
 
 #include "data/collation.h"
+#include "data/rowversions.h"
 #include "data/schema.h"
 #include "data/server.h"
 #include "data/sqlitestatement.h"
@@ -271,6 +272,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     }
     try {
         work();
+        AnnounceSave(db);
     } catch (const DatabaseError& e) {
         *error = e.text();
         db.rollback();

@@ -2,6 +2,7 @@
 
 #include "core/calendar.h"
 #include "data/database.h"
+#include "data/rowversions.h"
 #include "data/schema.h"
 #include "data/statement.h"
 
@@ -57,7 +58,7 @@ ShiftRecord readFields(const Statement& query, int firstColumn, const QVector<in
 // The chosen fields of every template, by SchedTempId.
 QHash<qint64, ShiftRecord> templateFields(QSqlDatabase& db, const QVector<int>& fields) {
     Statement query(db, "Select SchedTempId, " + columnList(QString(), fields) +
-                                  " from ScheduleTemplate");
+                            " from ScheduleTemplate");
     QHash<qint64, ShiftRecord> templates;
     while (query.step())
         templates.insert(query.integer(0), readFields(query, 1, fields));
@@ -70,8 +71,8 @@ QHash<qint64, ShiftRecord> templateFields(QSqlDatabase& db, const QVector<int>& 
 QHash<qint64, ShiftRecord> overrideFields(QSqlDatabase& db, const QDate& weekStart,
                                           const QVector<int>& fields) {
     Statement query(db, "Select u.rowid, " + columnList("s.", fields) +
-                                  " from UserInfo u join UserSchedule s on s.Userid = u.Userid"
-                                  " and s.StartDate = ?");
+                            " from UserInfo u join UserSchedule s on s.Userid = u.Userid"
+                            " and s.StartDate = ?");
     query.bind(1, DateToStored(weekStart));
     QHash<qint64, ShiftRecord> overrides;
     // A look-up takes the first row found for an employee.
@@ -209,6 +210,16 @@ void saveWeekRow(WeekRowWriter& writer, const EmployeeRecord& employee, const QS
     writer.store(employee.userid, shifts);
 }
 
+// The employees of the rows a save writes.
+QVector<EmployeeRecord> changedEmployees(const QVector<EmployeeRecord>& employees,
+                                         const QVector<bool>& rowChanged, qsizetype rows) {
+    QVector<EmployeeRecord> changed;
+    for (int row = 0; row < employees.size() && row < rows; ++row)
+        if (isChanged(rowChanged, row))
+            changed << employees[row];
+    return changed;
+}
+
 bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
     QString message;
     const bool ok = RunInTransaction(db, work, &message);
@@ -304,6 +315,7 @@ QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& template
 int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                     const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
                     QVector<bool>& rowChanged) {
+    RememberWeekRows(db, WeekStartDate(dayDate));
     const LoadedSources sources(db, dayDate, dayFields(dayIndex(dayDate)));
     const int rows = std::max(employeeCount, int(employees.size()));
     ensureRows(dayMap, rows + 1);
@@ -319,6 +331,7 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                      const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
+    RememberWeekRows(db, WeekStartDate(weekDate));
     const LoadedSources sources(db, weekDate, weekFields());
     const int rows = std::max(employeeCount, int(employees.size()));
     if (weekTable.size() < rows + 1)
@@ -352,12 +365,16 @@ bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
     return runSave(
         db,
         [&] {
+            const QVector<EmployeeRecord> changed =
+                changedEmployees(employees, rowChanged, dayMap.rowCount());
+            CheckWeekRows(db, WeekStartDate(dayDate), changed);
             WeekRowWriter writer(db, dayDate);
             const int day = dayIndex(dayDate);
             for (int row = 0; row < employees.size() && row < dayMap.rowCount(); ++row) {
                 if (isChanged(rowChanged, row))
                     saveDayRow(writer, employees[row], dayMap, row, day);
             }
+            TakeWeekRows(db, WeekStartDate(dayDate), changed);
         },
         error);
 }
@@ -368,11 +385,15 @@ bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees
     return runSave(
         db,
         [&] {
+            const QVector<EmployeeRecord> changed =
+                changedEmployees(employees, rowChanged, weekTable.size());
+            CheckWeekRows(db, WeekStartDate(weekDate), changed);
             WeekRowWriter writer(db, weekDate);
             for (int row = 0; row < employees.size() && row < weekTable.size(); ++row) {
                 if (isChanged(rowChanged, row))
                     saveWeekRow(writer, employees[row], weekTable[row]);
             }
+            TakeWeekRows(db, WeekStartDate(weekDate), changed);
         },
         error);
 }

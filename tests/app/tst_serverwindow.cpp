@@ -2,6 +2,8 @@
 #include "core/calendar.h"
 #include "data/database.h"
 #include "data/records.h"
+#include "data/schedulestore.h"
+#include "data/schema.h"
 #include "demodata.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
@@ -53,6 +55,8 @@ private slots:
     void cleanup();
     void showsWhatTheFileShows();
     void savesAWeekOnTheServer();
+    void weekAnotherPlannerChangedIsRefusedWithTheEditsKept();
+    void viewsWithoutEditsFollowAnotherPlannersSave();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -63,6 +67,10 @@ private:
     QString name;
     QString url;
     std::unique_ptr<DialogAnswerer> unexpectedDialogs;
+    // Another planner's program on the same database, as its store functions save: a week
+    // table cell of Ann (column 0 Sunday's first shift, 2 Monday's ...).
+    void otherPlannerSaves(int column, const QString& cell);
+    void arrangeAnnAndBo();
 };
 
 void ServerWindowTest::initTestCase() {
@@ -141,6 +149,91 @@ void ServerWindowTest::savesAWeekOnTheServer() {
     QCOMPARE(stored.value(3).toString(), QString("12:00:00"));
     QVERIFY(stored.isNull(4));
     QVERIFY(!stored.next());
+}
+
+void ServerWindowTest::arrangeAnnAndBo() {
+    QSqlDatabase db = server.connect(name, "check");
+    AddFixtureEmployee(db, "A1", "Ann");
+    AddFixtureEmployee(db, "B2", "Bo");
+}
+
+void ServerWindowTest::otherPlannerSaves(int column, const QString& cell) {
+    const QString connection = "other-planner";
+    {
+        QString error;
+        QVERIFY2(OpenScheduleDb(url, &error, connection), qPrintable(error));
+        QSqlDatabase db = QSqlDatabase::database(connection);
+        const QVector<EmployeeRecord> employees = QueryEmployees(db, AllEmployeesQuery);
+        QVector<QStringList> table;
+        QVector<bool> changed;
+        const QDate week = WeekStartDate(QDate::currentDate());
+        LoadWeekSchedule(db, employees, week, table, employees.size(), changed);
+        table[0][column] = cell;
+        changed[0] = true;
+        QVERIFY2(SaveWeekSchedule(db, employees, week, table, changed, &error), qPrintable(error));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void ServerWindowTest::weekAnotherPlannerChangedIsRefusedWithTheEditsKept() {
+    arrangeAnnAndBo();
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    const QDate week = WeekStartDate(QDate::currentDate());
+    QTRY_COMPARE(form->state.WeekDate, week);
+    WeekGridPicture* grid = form->weekTab->picWeekTable;
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
+    QTRY_VERIFY(form->weekTab->mebPicHour->hasFocus());
+    QTest::keyClicks(form->weekTab->mebPicHour, "08001200");
+    QTest::keyClick(form->weekTab->mebPicHour, Qt::Key_Return);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+
+    otherPlannerSaves(0, "07:00 - 15:00");
+
+    {
+        const auto seen = AnswerNextDialog();
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(seen->seen);
+        QCOMPARE(seen->message,
+                 QString("The week of %1 of Ann was changed by someone else; reload it to see "
+                         "their changes, or save again to replace them.")
+                     .arg(week.toString("MM-dd-yyyy")));
+    }
+    QVERIFY(form->cmdSave->isEnabled());
+    QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
+    QSqlDatabase db = QSqlDatabase::database("check");
+    QSqlQuery stored(db);
+    QVERIFY(stored.exec("Select SunIn1 from UserSchedule where Userid = 'A1'"));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toString(), QString("07:00:00"));
+
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QTRY_VERIFY(!form->cmdSave->isEnabled());
+    QVERIFY(stored.exec("Select SunIn1 from UserSchedule where Userid = 'A1'"));
+    QVERIFY(stored.next());
+    QCOMPARE(stored.value(0).toString(), QString("08:00:00"));
+}
+
+void ServerWindowTest::viewsWithoutEditsFollowAnotherPlannersSave() {
+    arrangeAnnAndBo();
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+    QCOMPARE(form->state.WeekTable[0][0], QString());
+    otherPlannerSaves(0, "07:00 - 15:00");
+    QTRY_COMPARE(form->state.WeekTable[0][0], QString("07:00 - 15:00"));
+    QVERIFY(!form->cmdSave->isEnabled());
+
+    ClickTab(form->tabSchedule, DayTabIndex);
+    const QDate today = QDate::currentDate();
+    QTRY_COMPARE(form->state.DayDate, today);
+    QVERIFY(WorkedRuns(form->state.DayMap, 0) != "09:00-17:00");
+    otherPlannerSaves(2 * (today.dayOfWeek() % 7), "09:00 - 17:00");
+    QTRY_COMPARE(WorkedRuns(form->state.DayMap, 0), QString("09:00-17:00"));
 }
 
 // The built program opens the server database and keeps its connection while it runs.

@@ -1,0 +1,118 @@
+#include "data/rowversions.h"
+
+#include "core/datetext.h"
+#include "data/database.h"
+#include "data/records.h"
+#include "data/server.h"
+
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <functional>
+
+namespace {
+
+const QString SavedChannel = QStringLiteral("kestrane_saved");
+
+// Versions by connection, week and employee id (lower case, as the server compares ids); an
+// employee without a row in a remembered week has none.
+using WeekVersions = QHash<QString, qint64>;
+QHash<QString, QHash<QDate, WeekVersions>>& remembered() {
+    static QHash<QString, QHash<QDate, WeekVersions>> versions;
+    return versions;
+}
+
+QString key(const QString& userid) {
+    return userid.toLower();
+}
+
+// The week's rows of some employees, or of all when employees is null; locked when asked.
+WeekVersions currentVersions(QSqlDatabase& db, const QDate& weekStart,
+                             const QVector<EmployeeRecord>* employees, bool lock) {
+    QString sql = "Select Userid, xmin::text::bigint from UserSchedule where StartDate = ?";
+    QVariantList values{DateToStored(weekStart)};
+    if (employees) {
+        QStringList marks;
+        for (const EmployeeRecord& employee : *employees) {
+            marks << "?";
+            values << employee.userid;
+        }
+        sql += " and Userid in (" + marks.join(", ") + ")";
+    }
+    if (lock)
+        sql += " for update";
+    QSqlQuery query = ExecOrThrow(db, sql, values);
+    WeekVersions versions;
+    while (query.next())
+        versions.insert(key(query.value(0).toString()), query.value(1).toLongLong());
+    return versions;
+}
+
+} // namespace
+
+void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart) {
+    if (!IsServerDatabase(db))
+        return;
+    remembered()[db.connectionName()][weekStart] = currentVersions(db, weekStart, nullptr, false);
+}
+
+void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
+                   const QVector<EmployeeRecord>& employees) {
+    if (!IsServerDatabase(db) || employees.isEmpty())
+        return;
+    // A week this connection never loaded shows nobody anything that could be stale.
+    auto& weeks = remembered()[db.connectionName()];
+    if (!weeks.contains(weekStart))
+        return;
+    const WeekVersions now = currentVersions(db, weekStart, &employees, true);
+    WeekVersions& seen = weeks[weekStart];
+    const EmployeeRecord* changed = nullptr;
+    for (const EmployeeRecord& employee : employees) {
+        const QString id = key(employee.userid);
+        if (now.value(id, 0) == seen.value(id, 0))
+            continue;
+        if (!changed)
+            changed = &employee;
+        // Seen now: the next save replaces it.
+        if (now.contains(id))
+            seen.insert(id, now.value(id));
+        else
+            seen.remove(id);
+    }
+    if (changed)
+        throw DatabaseError(QObject::tr("The week of %1 of %2 was changed by someone else; "
+                                        "reload it to see their changes, or save again to "
+                                        "replace them.")
+                                .arg(DateText(weekStart), changed->name));
+}
+
+void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart,
+                  const QVector<EmployeeRecord>& employees) {
+    if (!IsServerDatabase(db) || employees.isEmpty())
+        return;
+    const WeekVersions now = currentVersions(db, weekStart, &employees, false);
+    WeekVersions& seen = remembered()[db.connectionName()][weekStart];
+    for (const EmployeeRecord& employee : employees) {
+        const QString id = key(employee.userid);
+        if (now.contains(id))
+            seen.insert(id, now.value(id));
+        else
+            seen.remove(id);
+    }
+}
+
+void AnnounceSave(QSqlDatabase& db) {
+    if (IsServerDatabase(db))
+        ExecOrThrow(db, "Select pg_notify(?, '')", {SavedChannel});
+}
+
+void FollowOtherSaves(QSqlDatabase& db, QObject* receiver, const std::function<void()>& handler) {
+    if (!IsServerDatabase(db) || !db.driver()->subscribeToNotification(SavedChannel))
+        return;
+    QObject::connect(
+        db.driver(), &QSqlDriver::notification, receiver,
+        [handler](const QString& name, QSqlDriver::NotificationSource source, const QVariant&) {
+            if (name == SavedChannel && source != QSqlDriver::SelfSource)
+                handler();
+        });
+}
