@@ -6,7 +6,9 @@
 #include "testserver.h"
 #include "testsupport.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -81,6 +83,8 @@ private slots:
     void createRefusesADatabaseWithTables();
     void demoWritesWhatItWritesIntoAFile();
     void toolDemoOpens();
+    void exportGivesTheFilesExport_data();
+    void exportGivesTheFilesExport();
     void passwordOnTheCommandLineIsRefusedUnshown();
     void droppedSchemaCanBeMadeAgain();
 
@@ -186,6 +190,43 @@ void KestraneDbServerTest::toolDemoOpens() {
     QSqlQuery used = ExecOrThrow(db, "Select count(*) from UserInfo where SchTempIdWeek1 <> 0");
     QVERIFY(used.next());
     QVERIFY(used.value(0).toInt() > 0);
+}
+
+void KestraneDbServerTest::exportGivesTheFilesExport_data() {
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "csv";
+    QTest::newRow("ics") << "ics";
+}
+
+// kestrane-db demo, then kestrane-db export, on the server and into a file: the same bytes.
+void KestraneDbServerTest::exportGivesTheFilesExport() {
+    QFETCH(QString, format);
+    const QString file = dir.filePath("export-" + format + ".mdb");
+    QCOMPARE(RunTool({"demo", url}).exitCode, 0);
+    QCOMPARE(RunTool({"demo", file}).exitCode, 0);
+    const QDate today = QDate::currentDate();
+    const QString from = today.addDays(-28).toString("MM-dd-yyyy");
+    const QString to = today.addDays(28).toString("MM-dd-yyyy");
+    QByteArray written[2];
+    const QString sources[2] = {url, file};
+    for (int i = 0; i < 2; ++i) {
+        const QString output = dir.filePath(QString("plan%1.%2").arg(i).arg(format));
+        const ToolResult result =
+            RunTool({"export", "--format", format, "--from", from, "--to", to, sources[i], output});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.exitCode, 0);
+        QFile exported(output);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        written[i] = exported.readAll();
+    }
+    QVERIFY(written[1].count('\n') > 100);
+    if (format == "ics") {
+        // Each calendar carries the moment it was written.
+        static const QRegularExpression stamp("DTSTAMP:[0-9TZ]+");
+        for (QByteArray& calendar : written)
+            calendar = QString::fromUtf8(calendar).replace(stamp, "DTSTAMP").toUtf8();
+    }
+    QCOMPARE(written[0], written[1]);
 }
 
 void KestraneDbServerTest::passwordOnTheCommandLineIsRefusedUnshown() {
