@@ -5,8 +5,8 @@
 #include "core/timetext.h"
 #include "core/weektable.h"
 #include "data/database.h"
-#include "data/rowversions.h"
 #include "data/records.h"
+#include "data/rowversions.h"
 #include "data/schema.h"
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmabout.h"
@@ -310,7 +310,9 @@ void frmSchedule::followOthersSaves() {
     };
     if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
         return;
-    EmployeesChanged();
+    if (EmployeesChanged())
+        for (Tab* tab : tabs)
+            tab->OthersSaved();
     RefreshCurrentTab();
 }
 

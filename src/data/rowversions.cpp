@@ -101,6 +101,49 @@ void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart,
     }
 }
 
+namespace {
+
+QHash<QString, QHash<qint64, qint64>>& rememberedTemplates() {
+    static QHash<QString, QHash<qint64, qint64>> versions;
+    return versions;
+}
+
+// The version of a template row; 0 when there is none.
+qint64 templateVersion(QSqlDatabase& db, qint64 id, bool lock) {
+    QSqlQuery query = ExecOrThrow(db,
+                                  QString("Select xmin::text::bigint from ScheduleTemplate where "
+                                          "SchedTempId = ?") +
+                                      (lock ? " for update" : ""),
+                                  {id});
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
+void RememberTemplateRow(QSqlDatabase& db, qint64 id) {
+    if (IsServerDatabase(db))
+        rememberedTemplates()[db.connectionName()][id] = templateVersion(db, id, false);
+}
+
+void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name) {
+    if (!IsServerDatabase(db))
+        return;
+    auto& seen = rememberedTemplates()[db.connectionName()];
+    if (!seen.contains(id))
+        return;
+    const qint64 now = templateVersion(db, id, true);
+    if (now == seen.value(id))
+        return;
+    seen.insert(id, now);
+    throw DatabaseError(QObject::tr("The template %1 was changed by someone else; open it again "
+                                    "to see their changes, or save again to replace them.")
+                            .arg(name));
+}
+
+void TakeTemplateRow(QSqlDatabase& db, qint64 id) {
+    RememberTemplateRow(db, id);
+}
+
 void AnnounceSave(QSqlDatabase& db) {
     if (IsServerDatabase(db))
         ExecOrThrow(db, "Select pg_notify(?, '')", {SavedChannel});

@@ -29,6 +29,13 @@ void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
 void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart,
                   const QVector<EmployeeRecord>& employees);
 
+// The same for a template opened for editing: remembered when it is opened; checked (and
+// locked) inside the save's transaction before its shifts are written, DatabaseError naming it
+// when another planner saved, renamed or deleted it since; taken as this planner's after.
+void RememberTemplateRow(QSqlDatabase& db, qint64 id);
+void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name);
+void TakeTemplateRow(QSqlDatabase& db, qint64 id);
+
 // Tells the other planners' programs that this save changed the database: delivered when the
 // save's transaction commits. Nothing on a file.
 void AnnounceSave(QSqlDatabase& db);

@@ -107,6 +107,9 @@ public:
     virtual void HourFormatChanged(bool /*current*/) {}
     // The listed employees changed (State().Employees holds them already).
     virtual void EmployeesChanged() {}
+    // Another planner saved into the database; called while no tab holds unsaved edits, after
+    // EmployeesChanged, for what a tab shows besides the employees' schedules.
+    virtual void OthersSaved() {}
     // A date written into this tab's date box by another tab, and the box's text.
     virtual void TakeDate(const QString& /*text*/) {}
     // As TakeDate, then the box is committed as when the user leaves it.

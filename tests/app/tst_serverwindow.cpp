@@ -4,6 +4,7 @@
 #include "data/records.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
+#include "data/templatestore.h"
 #include "demodata.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
@@ -57,6 +58,7 @@ private slots:
     void savesAWeekOnTheServer();
     void weekAnotherPlannerChangedIsRefusedWithTheEditsKept();
     void viewsWithoutEditsFollowAnotherPlannersSave();
+    void openTemplateFollowsAnotherPlannersSave();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -234,6 +236,41 @@ void ServerWindowTest::viewsWithoutEditsFollowAnotherPlannersSave() {
     QVERIFY(WorkedRuns(form->state.DayMap, 0) != "09:00-17:00");
     otherPlannerSaves(2 * (today.dayOfWeek() % 7), "09:00 - 17:00");
     QTRY_COMPARE(WorkedRuns(form->state.DayMap, 0), QString("09:00-17:00"));
+}
+
+void ServerWindowTest::openTemplateFollowsAnotherPlannersSave() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        InsertTemplate(db, "Early", ShiftRecord());
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    ClickTab(form->tabSchedule, TemplateTabIndex);
+    auto* list = form->findChild<QListWidget*>("lstSchedules");
+    QTRY_COMPARE(ItemTexts(list), QStringList{"Early"});
+    list->setCurrentRow(0);
+    QTRY_COMPARE(form->state.TemplateMode, TemplateMode::Editing);
+    QCOMPARE(WorkedRuns(form->state.TemplateMap, 1), QString());
+    const QString connection = "other-planner";
+    {
+        QString error;
+        QVERIFY2(OpenScheduleDb(url, &error, connection), qPrintable(error));
+        QSqlDatabase db = QSqlDatabase::database(connection);
+        QVERIFY(OpenTemplateNamed(db, "Early"));
+        const auto monday = [](ShiftRecord& shifts) {
+            shifts.in(1, 1) = QTime(6, 0);
+            shifts.out(1, 1) = QTime(14, 0);
+        };
+        QCOMPARE(StoreTemplateShifts(db, "Early", monday).outcome, TemplateChange::Stored);
+        QCOMPARE(AddTemplate(db, "Late", monday).outcome, TemplateChange::Stored);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    QTRY_COMPARE(ItemTexts(list), (QStringList{"Early", "Late"}));
+    QTRY_COMPARE(WorkedRuns(form->state.TemplateMap, 1), QString("06:00-14:00"));
+    QCOMPARE(form->state.TemplateMode, TemplateMode::Editing);
+    QCOMPARE(list->currentItem()->text(), QString("Early"));
+    QVERIFY(!form->cmdSave->isEnabled());
 }
 
 // The built program opens the server database and keeps its connection while it runs.

@@ -5,6 +5,7 @@
 #include "data/rowversions.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
+#include "data/templatestore.h"
 #include "testserver.h"
 #include "testsupport.h"
 
@@ -67,6 +68,7 @@ private slots:
     void overwriteOfAnotherPlannersWeekIsRefusedOnce();
     void rowsTheOtherDidNotTouchAreSaved();
     void othersSavesAreHeardOwnAreNot();
+    void templateAnotherPlannerSavedIsRefusedOnce();
 
 private:
     TestServer server;
@@ -174,6 +176,28 @@ void PlannersTest::othersSavesAreHeardOwnAreNot() {
     QVERIFY2(ann->save(&error), qPrintable(error));
     QTRY_COMPARE(bobHeard, 1);
     QCOMPARE(annHeard, 1);
+}
+
+void PlannersTest::templateAnotherPlannerSavedIsRefusedOnce() {
+    const auto writeMonday = [](int hour) {
+        return [hour](ShiftRecord& shifts) {
+            shifts.in(1, 1) = QTime(hour, 0);
+            shifts.out(1, 1) = QTime(hour + 4, 0);
+        };
+    };
+    QVERIFY(OpenTemplateNamed(ann->db, "early"));
+    QVERIFY(OpenTemplateNamed(bob->db, "Early"));
+    QCOMPARE(StoreTemplateShifts(bob->db, "Early", writeMonday(7)).outcome, TemplateChange::Stored);
+    const TemplateChangeResult refused = StoreTemplateShifts(ann->db, "early", writeMonday(9));
+    QCOMPARE(refused.outcome, TemplateChange::Failed);
+    QCOMPARE(refused.error, QString("The template early was changed by someone else; open it "
+                                    "again to see their changes, or save again to replace them."));
+    QCOMPARE(FindTemplateByName(ann->db, "Early")->shifts.in(1, 1), QTime(7, 0));
+    QCOMPARE(StoreTemplateShifts(ann->db, "early", writeMonday(9)).outcome, TemplateChange::Stored);
+    QCOMPARE(FindTemplateByName(ann->db, "Early")->shifts.in(1, 1), QTime(9, 0));
+    // Her own saves stay hers.
+    QCOMPARE(StoreTemplateShifts(ann->db, "early", writeMonday(10)).outcome,
+             TemplateChange::Stored);
 }
 
 QTEST_GUILESS_MAIN(PlannersTest)
