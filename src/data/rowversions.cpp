@@ -14,12 +14,23 @@ namespace {
 
 const QString SavedChannel = QStringLiteral("kestrane_saved");
 
-// Versions by connection, week and employee id (lower case, as the server compares ids); an
-// employee without a row in a remembered week has none.
+// Versions by week and employee id (lower case, as the server compares ids); an employee
+// without a row in a remembered week has none.
 using WeekVersions = QHash<QString, qint64>;
-QHash<QString, QHash<QDate, WeekVersions>>& remembered() {
-    static QHash<QString, QHash<QDate, WeekVersions>> versions;
-    return versions;
+
+// What one connection remembers, kept by its driver, so that it goes with the connection.
+class RememberedVersions : public QObject {
+public:
+    using QObject::QObject;
+    QHash<QDate, WeekVersions> weeks;
+    QHash<qint64, qint64> templates; // by SchedTempId
+};
+
+RememberedVersions& remembered(QSqlDatabase& db) {
+    auto* versions = db.driver()->findChild<RememberedVersions*>();
+    if (!versions)
+        versions = new RememberedVersions(db.driver());
+    return *versions;
 }
 
 QString key(const QString& userid) {
@@ -53,7 +64,7 @@ WeekVersions currentVersions(QSqlDatabase& db, const QDate& weekStart,
 void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart) {
     if (!IsServerDatabase(db))
         return;
-    remembered()[db.connectionName()][weekStart] = currentVersions(db, weekStart, nullptr, false);
+    remembered(db).weeks[weekStart] = currentVersions(db, weekStart, nullptr, false);
 }
 
 void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
@@ -61,7 +72,7 @@ void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
     if (!IsServerDatabase(db) || employees.isEmpty())
         return;
     // A week this connection never loaded shows nobody anything that could be stale.
-    auto& weeks = remembered()[db.connectionName()];
+    auto& weeks = remembered(db).weeks;
     if (!weeks.contains(weekStart))
         return;
     const WeekVersions now = currentVersions(db, weekStart, &employees, true);
@@ -91,7 +102,7 @@ void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart,
     if (!IsServerDatabase(db) || employees.isEmpty())
         return;
     const WeekVersions now = currentVersions(db, weekStart, &employees, false);
-    WeekVersions& seen = remembered()[db.connectionName()][weekStart];
+    WeekVersions& seen = remembered(db).weeks[weekStart];
     for (const EmployeeRecord& employee : employees) {
         const QString id = key(employee.userid);
         if (now.contains(id))
@@ -102,11 +113,6 @@ void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart,
 }
 
 namespace {
-
-QHash<QString, QHash<qint64, qint64>>& rememberedTemplates() {
-    static QHash<QString, QHash<qint64, qint64>> versions;
-    return versions;
-}
 
 // The version of a template row; 0 when there is none.
 qint64 templateVersion(QSqlDatabase& db, qint64 id, bool lock) {
@@ -122,13 +128,13 @@ qint64 templateVersion(QSqlDatabase& db, qint64 id, bool lock) {
 
 void RememberTemplateRow(QSqlDatabase& db, qint64 id) {
     if (IsServerDatabase(db))
-        rememberedTemplates()[db.connectionName()][id] = templateVersion(db, id, false);
+        remembered(db).templates[id] = templateVersion(db, id, false);
 }
 
 void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name) {
     if (!IsServerDatabase(db))
         return;
-    auto& seen = rememberedTemplates()[db.connectionName()];
+    auto& seen = remembered(db).templates;
     if (!seen.contains(id))
         return;
     const qint64 now = templateVersion(db, id, true);
