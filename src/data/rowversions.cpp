@@ -24,6 +24,11 @@ public:
     using QObject::QObject;
     QHash<QDate, WeekVersions> weeks;
     QHash<qint64, qint64> templates; // by SchedTempId
+    struct Listed {
+        qint64 version = 0;
+        QString name;
+    };
+    QHash<qint64, Listed> employees; // by row id
 };
 
 RememberedVersions& remembered(QSqlDatabase& db) {
@@ -148,6 +153,61 @@ void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name) {
 
 void TakeTemplateRow(QSqlDatabase& db, qint64 id) {
     RememberTemplateRow(db, id);
+}
+
+namespace {
+
+qint64 employeeVersion(QSqlDatabase& db, qint64 rowId, bool lock) {
+    QSqlQuery query =
+        ExecOrThrow(db,
+                    QString("Select xmin::text::bigint from UserInfo where rowid = ?") +
+                        (lock ? " for update" : ""),
+                    {rowId});
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+} // namespace
+
+QVector<EmployeeRecord> RememberEmployeeRows(QSqlDatabase& db,
+                                             const std::function<QVector<EmployeeRecord>()>& list) {
+    if (!IsServerDatabase(db))
+        return list();
+    QSqlQuery query = ExecOrThrow(db, "Select rowid, xmin::text::bigint from UserInfo");
+    QHash<qint64, qint64> versions;
+    while (query.next())
+        versions.insert(query.value(0).toLongLong(), query.value(1).toLongLong());
+    query.finish();
+    const QVector<EmployeeRecord> listed = list();
+    auto& seen = remembered(db).employees;
+    seen.clear();
+    for (const EmployeeRecord& employee : listed)
+        seen.insert(employee.rowId, {versions.value(employee.rowId), employee.name});
+    return listed;
+}
+
+void CheckEmployeeRow(QSqlDatabase& db, qint64 rowId) {
+    if (!IsServerDatabase(db))
+        return;
+    auto& seen = remembered(db).employees;
+    const auto listed = seen.find(rowId);
+    if (listed == seen.end())
+        return;
+    const qint64 now = employeeVersion(db, rowId, true);
+    if (now == listed->version)
+        return;
+    listed->version = now;
+    throw DatabaseError(QObject::tr("The employee %1 was changed by someone else; choose the "
+                                    "employee again to see their changes, or make the change "
+                                    "again to replace them.")
+                            .arg(listed->name));
+}
+
+void TakeEmployeeRow(QSqlDatabase& db, qint64 rowId) {
+    if (!IsServerDatabase(db))
+        return;
+    auto& seen = remembered(db).employees;
+    if (const auto listed = seen.find(rowId); listed != seen.end())
+        listed->version = employeeVersion(db, rowId, false);
 }
 
 void AnnounceSave(QSqlDatabase& db) {

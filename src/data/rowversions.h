@@ -36,6 +36,14 @@ void RememberTemplateRow(QSqlDatabase& db, qint64 id);
 void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name);
 void TakeTemplateRow(QSqlDatabase& db, qint64 id);
 
+// The same for the employees as listed for editing: remembered before list reads them;
+// checked (and locked) inside a change's transaction, DatabaseError naming the employee as
+// listed when another planner changed or deleted the row since; taken as this planner's after.
+QVector<EmployeeRecord> RememberEmployeeRows(QSqlDatabase& db,
+                                             const std::function<QVector<EmployeeRecord>()>& list);
+void CheckEmployeeRow(QSqlDatabase& db, qint64 rowId);
+void TakeEmployeeRow(QSqlDatabase& db, qint64 rowId);
+
 // Tells the other planners' programs that this save changed the database: delivered when the
 // save's transaction commits. Nothing on a file.
 void AnnounceSave(QSqlDatabase& db);

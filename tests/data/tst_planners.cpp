@@ -1,6 +1,7 @@
 #include "core/calendar.h"
 #include "core/weektable.h"
 #include "data/database.h"
+#include "data/employeestore.h"
 #include "data/records.h"
 #include "data/rowversions.h"
 #include "data/schedulestore.h"
@@ -69,6 +70,8 @@ private slots:
     void rowsTheOtherDidNotTouchAreSaved();
     void othersSavesAreHeardOwnAreNot();
     void templateAnotherPlannerSavedIsRefusedOnce();
+    void employeeAnotherPlannerChangedIsRefusedOnce_data();
+    void employeeAnotherPlannerChangedIsRefusedOnce();
 
 private:
     TestServer server;
@@ -198,6 +201,37 @@ void PlannersTest::templateAnotherPlannerSavedIsRefusedOnce() {
     // Her own saves stay hers.
     QCOMPARE(StoreTemplateShifts(ann->db, "early", writeMonday(10)).outcome,
              TemplateChange::Stored);
+}
+
+void PlannersTest::employeeAnotherPlannerChangedIsRefusedOnce_data() {
+    QTest::addColumn<QString>("change"); // what this planner does to Ann Lee
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("template") << "template";
+    QTest::newRow("delete") << "delete";
+}
+
+void PlannersTest::employeeAnotherPlannerChangedIsRefusedOnce() {
+    QFETCH(QString, change);
+    const qint64 rowId = ListEmployeesForEditing(ann->db).first().rowId;
+    ListEmployeesForEditing(bob->db);
+    QCOMPARE(EditEmployee(bob->db, rowId, "A1", "Ann Other").outcome, EmployeeChange::Stored);
+    const auto run = [&] {
+        if (change == "edit")
+            return EditEmployee(ann->db, rowId, "A7", "Ann Lee");
+        if (change == "template")
+            return SetEmployeeTemplate(ann->db, rowId, WeekSlot::Even, 0);
+        return DeleteEmployee(ann->db, rowId);
+    };
+    const EmployeeChangeResult refused = run();
+    QCOMPARE(refused.outcome, EmployeeChange::Failed);
+    QCOMPARE(refused.error, QString("The employee Ann Lee was changed by someone else; choose "
+                                    "the employee again to see their changes, or make the "
+                                    "change again to replace them."));
+    QCOMPARE(QueryEmployees(ann->db, AllEmployeesQuery).first().name, QString("Ann Other"));
+    QCOMPARE(run().outcome, EmployeeChange::Stored);
+    // Rows the other planner did not touch are changed at once.
+    const qint64 bo = QueryEmployees(ann->db, AllEmployeesQuery).last().rowId;
+    QCOMPARE(SetEmployeeTemplate(ann->db, bo, WeekSlot::Odd, 0).outcome, EmployeeChange::Stored);
 }
 
 QTEST_GUILESS_MAIN(PlannersTest)

@@ -120,7 +120,7 @@ void EmployeesTab::FillEmployeeList() {
     if (lstENames->count() > 0)
         return;
     std::optional<QVector<EmployeeRecord>> read =
-        TryRead([this] { return QueryEmployees(host.Database(), AllEmployeesQuery); });
+        TryRead([this] { return ListEmployeesForEditing(host.Database()); });
     if (!read)
         return;
     employees = std::move(*read);
