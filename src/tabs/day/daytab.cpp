@@ -8,6 +8,7 @@
 #include "dialogs/dialogsupport.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
+#include "tabs/day/daytips.h"
 #include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
@@ -114,6 +115,7 @@ void DayTab::buildControls(QWidget* canvas) {
     gridWheel->watch(grid->container);
     gridWheel->watch(grid->picture);
     lstNames->installEventFilter(this);
+    InstallDayTips(host, lstNames, vscNames, mebDate);
 }
 
 void DayTab::StartUp() {

@@ -8,6 +8,7 @@
 #include "dialogs/dialogsupport.h"
 #include "tabs/templatelists.h"
 #include "tabs/week/weekpictures.h"
+#include "tabs/week/weektips.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -203,6 +204,8 @@ void WeekTab::buildControls(QWidget* canvas) {
     auto* gridWheel = new WheelScroll(vscWeekNames, hscWeekHours, RowsPerWheelNotch, this);
     gridWheel->watch(picWeekUnder);
     gridWheel->watch(picWeekTable);
+    InstallWeekTips(host, picWSNames, mebWeekDate, [this](int row) { return WeekRowAsTyped(row); });
+    installCopyCommands(canvas);
 }
 
 void WeekTab::StartUp() {
@@ -617,6 +620,19 @@ void WeekTab::CommitWeekCell() {
     else if (mebPicHour->maskedText() != result.editorText)
         mebPicHour->setText(result.editorText);
     picWeekTable->updateRow(editorRow);
+}
+
+QStringList WeekTab::WeekRowAsTyped(int row) const {
+    QStringList cells = state.WeekTable.value(row);
+    if (row != editorRow || !editorTyped || mebPicHour->isHidden())
+        return cells;
+    const QString text = mebPicHour->maskedText();
+    if (WeekCellIsEmpty(text) || NormaliseWeekCell(text)) {
+        while (cells.size() < WeekTableColumns)
+            cells.append(QString());
+        ::CommitWeekCell(cells, editorColumn, text);
+    }
+    return cells;
 }
 
 void WeekTab::commitShownEditor() {

@@ -12,6 +12,7 @@ class QPushButton;
 class QScrollBar;
 class QWidget;
 class WeekGridPicture;
+class WeekNamesMenu;
 class WeekNamesPicture;
 
 // The Week Schedule tab and its cell editor: one week of all listed
@@ -59,6 +60,17 @@ public:
     int EditorColumn() const { return editorColumn; }
     int EditorRow() const { return editorRow; }
 
+    // Copies the week shown of one employee's row, or of every listed employee, to the next
+    // week: the open cell is committed and the save question asked first, then the next week
+    // is shown with the copied rows as unsaved edits. Nothing happens without a loaded week.
+    void CopyEmployeeWeekToNextWeek(int row);
+    void CopyListedWeeksToNextWeek();
+    // A week table row as the user sees it: with the cell being typed in, once its text makes a
+    // shift or is emptied; a half-typed cell still counts as stored.
+    QStringList WeekRowAsTyped(int row) const;
+    // The row the names menu opens for by keyboard: the editor's, else the top row in view.
+    int KeyboardNamesRow() const;
+
     QLabel* Label8 = nullptr;
     QPushButton* cmdPreviousWeek = nullptr;
     MaskedEdit* mebWeekDate = nullptr;
@@ -73,12 +85,16 @@ public:
     WeekGridPicture* picWeekTable = nullptr;
     MaskedEdit* mebPicHour = nullptr;
     QScrollBar* hscWeekHours = nullptr;
+    // The names column's context menu, which the copy commands join.
+    WeekNamesMenu* namesMenu = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildControls(QWidget* canvas);
+    void installCopyCommands(QWidget* canvas);
+    void copyRowsToNextWeek(const QList<int>& rows);
     QFrame* clippingFrame(QWidget* canvas, const char* name, const QString& accessible, int left,
                           int top, int width, int height);
     int listedRows() const;
