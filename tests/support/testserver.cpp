@@ -173,7 +173,11 @@ bool TestServer::start() {
     server->start(QDir(binaries).filePath("postgres"),
                   {"-D", data, "-p", QString::number(serverPort), "-k", dir.path(), "-c",
                    "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off",
-                   "-c", "full_page_writes=off"});
+                   "-c", "full_page_writes=off",
+                   // Several test programs run a cluster each at once, in containers whose
+                   // /dev/shm is small.
+                   "-c", "shared_buffers=32MB", "-c", "max_connections=40", "-c",
+                   "dynamic_shared_memory_type=mmap"});
     // The server says on its log (standard error) when it takes connections.
     QByteArray log;
     const QDeadlineTimer deadline(60000);
