@@ -155,18 +155,31 @@ bool checkWeekIndex(QSqlDatabase& db, QString* error) {
     return false;
 }
 
-bool checkCollation(QSqlDatabase& db, QString* error) {
-    QSqlQuery query(db);
-    if (!runBound(query,
-                  "Select 1 from pg_collation where lower(collname) = lower(?) and "
-                  "collnamespace = any(current_schemas(false)::regnamespace[])",
-                  {QString::fromLatin1(NameCollation)}, error))
-        return false;
-    if (query.next())
-        return true;
-    *error = QObject::tr("The database has no collation %1, by which names are ordered.")
-                 .arg(QString::fromLatin1(NameCollation));
-    return false;
+// The queries name two collations: the name order, and NOCASE, SQLite's own, for ids.
+const QString CaseBlindCollation = QStringLiteral("NOCASE");
+
+bool checkCollations(QSqlDatabase& db, QString* error) {
+    const struct {
+        QString name, message;
+    } collations[] = {
+        {QString::fromLatin1(NameCollation),
+         QObject::tr("The database has no collation %1, by which names are ordered.")},
+        {CaseBlindCollation,
+         QObject::tr("The database has no collation %1, by which ids are compared.")},
+    };
+    for (const auto& collation : collations) {
+        QSqlQuery query(db);
+        if (!runBound(query,
+                      "Select 1 from pg_collation where lower(collname) = lower(?) and "
+                      "collnamespace = any(current_schemas(false)::regnamespace[])",
+                      {collation.name}, error))
+            return false;
+        if (!query.next()) {
+            *error = collation.message.arg(collation.name);
+            return false;
+        }
+    }
+    return true;
 }
 
 bool checkWriteAccess(QSqlDatabase& db, QString* error) {
@@ -239,6 +252,8 @@ QStringList schemaStatements() {
         // ICU's root order at secondary strength: letters as a person reads them, case ignored.
         "CREATE COLLATION " + collation +
             " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
+        // The same comparison under SQLite's name, which the id queries of both engines give.
+        "CREATE COLLATION " + CaseBlindCollation + " FROM " + collation,
         "CREATE TABLE UserInfo (Userid" + name + ", Name" + name +
             ", SchTempIdWeek1 bigint, SchTempIdWeek2 bigint, UseFingerprint bigint, Password "
             "text, LunchDuration bigint, LunchPunchOut bigint, TemplateId bigint, Street text, "
@@ -359,7 +374,7 @@ bool OpenServerDatabase(const QString& url, QString* error, const QString& conne
     QString reason;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        if (checkTables(db, &reason) && checkCollation(db, &reason) &&
+        if (checkTables(db, &reason) && checkCollations(db, &reason) &&
             checkNumberedKey(db, ScheduleTemplateTable, "SchedTempId", &reason) &&
             checkNumberedKey(db, UserInfoTable, RowIdField, &reason) &&
             checkWeekIndex(db, &reason) && checkWriteAccess(db, &reason) &&
@@ -391,6 +406,7 @@ bool DropServerSchema(const QString& url, QString* error, const QString& connect
     return withConnection(url, connectionName, error, [](QSqlDatabase& db, QString* reason) {
         return runStatements(db,
                              {"DROP TABLE IF EXISTS UserSchedule, ScheduleTemplate, UserInfo",
+                              "DROP COLLATION IF EXISTS " + CaseBlindCollation,
                               "DROP COLLATION IF EXISTS " + QString::fromLatin1(NameCollation)},
                              reason);
     });

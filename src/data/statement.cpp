@@ -49,13 +49,13 @@ bool Statement::step() {
     return false;
 }
 
-void Statement::run() {
-    if (file) {
-        file->run();
-        return;
-    }
+int Statement::run() {
+    if (file)
+        return file->run();
     ExecOrThrow(*server);
+    const int changed = server->numRowsAffected();
     reset();
+    return changed;
 }
 
 void Statement::reset() {

@@ -154,6 +154,9 @@ void ServerDatabaseTest::refusedShapes_data() {
                        "Alter table UserSchedule alter Userid type text collate \"C\"",
                        "Drop collation PersonName"}
         << "The database has no collation PersonName, by which names are ordered.";
+    QTest::newRow("no case-blind collation")
+        << QStringList{"Drop collation NOCASE"}
+        << "The database has no collation NOCASE, by which ids are compared.";
     QTest::newRow("ids equal ignoring case")
         << QStringList{"Drop index UserInfoUseridUnique",
                        "Alter table UserInfo alter Userid type text collate \"C\"",

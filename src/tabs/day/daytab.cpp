@@ -29,7 +29,6 @@
 
 namespace {
 
-constexpr int GridHours = 24;
 constexpr int ScrollBarGap = 25;
 constexpr int NamesLargeChange = 5;
 constexpr int RowsPerWheelNotch = 3;
@@ -220,7 +219,7 @@ void DayTab::vscNames_Change(int value) {
 
 bool DayTab::ReloadDayGrid() {
     if (state.DayDate == NoDate) {
-        ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
+        ClearShiftMap(state.DayMap, HoursPerDay, state.DayMap.rowCount());
         ClearRowChanged(state.RowChanged, state.EmployeeCount);
         grid->Redraw();
         return true;
@@ -316,7 +315,7 @@ void DayTab::Cancel() {
 }
 
 void DayTab::ClearDay() {
-    ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
+    ClearShiftMap(state.DayMap, HoursPerDay, state.DayMap.rowCount());
     ClearRowChanged(state.RowChanged, state.EmployeeCount);
     state.DayDate = NoDate;
     state.DayLoaded = 0;
