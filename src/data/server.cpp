@@ -206,15 +206,12 @@ bool checkWriteAccess(QSqlDatabase& db, QString* error) {
 
 // The program tells employees apart by id and templates by name, ignoring letter case.
 bool checkCaseTwins(QSqlDatabase& db, QString* error) {
+    // Worded as for a file, and telling where to mend it.
     const struct {
-        QString table, field, message;
+        QString table, field, what;
     } keys[] = {
-        {UserInfoTable, "Userid",
-         QObject::tr("The employee ids \"%1\" and \"%2\" are equal ignoring letter case; "
-                     "change one of them on the server first.")},
-        {ScheduleTemplateTable, "TempName",
-         QObject::tr("The template names \"%1\" and \"%2\" are equal ignoring letter case; "
-                     "change one of them on the server first.")},
+        {UserInfoTable, "Userid", QObject::tr("ids")},
+        {ScheduleTemplateTable, "TempName", QObject::tr("template names")},
     };
     for (const auto& key : keys) {
         QSqlQuery query(db);
@@ -228,7 +225,10 @@ bool checkCaseTwins(QSqlDatabase& db, QString* error) {
                       {}, error))
             return false;
         if (query.next()) {
-            *error = key.message.arg(query.value(0).toString(), query.value(1).toString());
+            *error =
+                QObject::tr("The table %1 holds the %2 \"%3\" and \"%4\", which are equal "
+                            "ignoring letter case; change one of them on the server first.")
+                    .arg(key.table, key.what, query.value(0).toString(), query.value(1).toString());
             return false;
         }
     }

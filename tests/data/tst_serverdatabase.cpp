@@ -162,14 +162,14 @@ void ServerDatabaseTest::refusedShapes_data() {
                        "Alter table UserInfo alter Userid type text collate \"C\"",
                        "Insert into UserInfo (Userid, Name) values ('ann', 'Ann'), ('B', 'Bo'), "
                        "('ANN', 'Ann Other')"}
-        << "The employee ids \"ANN\" and \"ann\" are equal ignoring letter case; change one of "
-           "them on the server first.";
+        << "The table UserInfo holds the ids \"ANN\" and \"ann\", which are equal ignoring "
+           "letter case; change one of them on the server first.";
     QTest::newRow("template names equal ignoring case")
         << QStringList{"Drop index ScheduleTemplateNameUnique",
                        "Alter table ScheduleTemplate alter TempName type text collate \"C\"",
                        "Insert into ScheduleTemplate (TempName) values ('Früh'), ('FRÜH')"}
-        << "The template names \"FRÜH\" and \"Früh\" are equal ignoring letter case; change one "
-           "of them on the server first.";
+        << "The table ScheduleTemplate holds the template names \"FRÜH\" and \"Früh\", which "
+           "are equal ignoring letter case; change one of them on the server first.";
 }
 
 void ServerDatabaseTest::refusedShapes() {
