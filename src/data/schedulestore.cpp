@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/rowversions.h"
 #include "data/schema.h"
+#include "data/server.h"
 #include "data/statement.h"
 
 #include <algorithm>
@@ -93,12 +94,20 @@ WeekSources readWeekSources(QSqlDatabase& db, const QDate& parityDate, const QVe
     return sources;
 }
 
-// The writes of one save: the templates it compares with, and the week's rows.
+// The writes of one save: the templates it compares with, and the week's rows. On a file
+// each row is read and written at once, through statements prepared once; on a server, where
+// every statement is a round trip, the changed employees' rows are read with one query and
+// written at the end (flush) with a few.
 class WeekRowWriter {
 public:
-    WeekRowWriter(QSqlDatabase& db, const QDate& parityDate)
-        : sources(readWeekSources(db, parityDate, weekFields(), Overrides::None)),
-          rows(db, WeekStartDate(parityDate)) {}
+    WeekRowWriter(QSqlDatabase& db, const QDate& parityDate, const QVector<EmployeeRecord>& changed)
+        : db(db), start(WeekStartDate(parityDate)),
+          sources(readWeekSources(db, parityDate, weekFields(), Overrides::None)) {
+        if (IsServerDatabase(db))
+            preload(changed);
+        else
+            rows.emplace(db, start);
+    }
 
     const ShiftRecord* weekTemplate(const EmployeeRecord& employee) const {
         const TemplateRecord* found = EmployeeTemplate(sources, employee);
@@ -106,16 +115,89 @@ public:
     }
 
     std::optional<ShiftRecord> stored(const QString& userid) {
-        std::optional<WeekRecord> row = rows.find(userid);
+        if (!rows) {
+            const auto found = preloaded.constFind(userid.toCaseFolded());
+            return found == preloaded.constEnd() ? std::nullopt
+                                                 : std::optional<ShiftRecord>(*found);
+        }
+        std::optional<WeekRecord> row = rows->find(userid);
         return row ? std::optional<ShiftRecord>(row->shifts) : std::nullopt;
     }
 
-    void store(const QString& userid, const ShiftRecord& shifts) { rows.store(userid, shifts); }
-    void remove(const QString& userid) { rows.remove(userid); }
+    void store(const QString& userid, const ShiftRecord& shifts) {
+        if (rows)
+            rows->store(userid, shifts);
+        else
+            stores.push_back({userid, start, shifts});
+    }
+    void remove(const QString& userid) {
+        if (rows)
+            rows->remove(userid);
+        else
+            removals << userid;
+    }
+
+    // Writes what a server's save queued.
+    void flush() {
+        const QString stored = DateToStored(start);
+        for (qsizetype first = 0; first < removals.size(); first += MostUseridsPerQuery) {
+            const QStringList some = removals.mid(first, MostUseridsPerQuery);
+            QVariantList values{stored};
+            for (const QString& userid : some)
+                values << userid;
+            ExecOrThrow(db,
+                        "Delete from UserSchedule where StartDate = ? and Userid COLLATE NOCASE "
+                        "in (" +
+                            QStringList(some.size(), "?").join(", ") + ")",
+                        values);
+        }
+        QStringList updates;
+        for (const QString& name : ShiftFieldNames())
+            updates << name + " = excluded." + name;
+        const QString row = "(?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) + ")";
+        for (qsizetype first = 0; first < stores.size(); first += RowsPerUpsert) {
+            const qsizetype count = std::min<qsizetype>(RowsPerUpsert, stores.size() - first);
+            QVariantList values;
+            for (qsizetype i = first; i < first + count; ++i) {
+                values << stores[i].userid << stored;
+                for (const auto& field : stores[i].shifts.fields)
+                    values << TimeToStored(field);
+            }
+            ExecOrThrow(db,
+                        "Insert into UserSchedule (Userid, StartDate, " +
+                            ShiftFieldNames().join(", ") + ") values " +
+                            QStringList(count, row).join(", ") +
+                            " on conflict (Userid, StartDate) do update set " + updates.join(", "),
+                        values);
+        }
+    }
 
 private:
+    // Rows per insert statement: 30 values each, well within the server's limit.
+    static constexpr int RowsPerUpsert = 200;
+
+    void preload(const QVector<EmployeeRecord>& changed) {
+        QStringList userids;
+        for (const EmployeeRecord& employee : changed)
+            userids << employee.userid;
+        for (qsizetype first = 0; first < userids.size(); first += MostUseridsPerQuery) {
+            const QStringList some = userids.mid(first, MostUseridsPerQuery);
+            // Of rows that differ only in the case of their Userid, the first counts.
+            ReadWeekRecords(db, start, {}, &some, [this](WeekRecord&& row) {
+                const QString key = row.userid.toCaseFolded();
+                if (!preloaded.contains(key))
+                    preloaded.insert(key, row.shifts);
+            });
+        }
+    }
+
+    QSqlDatabase& db;
+    QDate start;
     WeekSources sources;
-    WeekRows rows;
+    std::optional<WeekRows> rows; // a file's
+    QHash<QString, ShiftRecord> preloaded;
+    QVector<WeekRecord> stores;
+    QStringList removals;
 };
 
 // One employee's row of a day save.
@@ -308,12 +390,13 @@ bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
             const QVector<EmployeeRecord> changed =
                 changedEmployees(employees, rowChanged, dayMap.rowCount());
             CheckWeekRows(db, WeekStartDate(dayDate), changed);
-            WeekRowWriter writer(db, dayDate);
+            WeekRowWriter writer(db, dayDate, changed);
             const int day = dayIndex(dayDate);
             for (int row = 0; row < employees.size() && row < dayMap.rowCount(); ++row) {
                 if (isChanged(rowChanged, row))
                     saveDayRow(writer, employees[row], dayMap, row, day);
             }
+            writer.flush();
             TakeWeekRows(db, WeekStartDate(dayDate), changed);
         },
         error);
@@ -328,11 +411,12 @@ bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees
             const QVector<EmployeeRecord> changed =
                 changedEmployees(employees, rowChanged, weekTable.size());
             CheckWeekRows(db, WeekStartDate(weekDate), changed);
-            WeekRowWriter writer(db, weekDate);
+            WeekRowWriter writer(db, weekDate, changed);
             for (int row = 0; row < employees.size() && row < weekTable.size(); ++row) {
                 if (isChanged(rowChanged, row))
                     saveWeekRow(writer, employees[row], weekTable[row]);
             }
+            writer.flush();
             TakeWeekRows(db, WeekStartDate(weekDate), changed);
         },
         error);

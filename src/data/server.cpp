@@ -248,13 +248,15 @@ QStringList shiftColumns() {
 QStringList schemaStatements() {
     const QString collation = QString::fromLatin1(NameCollation);
     const QString name = " text COLLATE " + collation;
+    // Ids compare by NOCASE, as the queries ask: the indexes on them then serve those queries.
+    const QString id = " text COLLATE " + CaseBlindCollation;
     return {
         // ICU's root order at secondary strength: letters as a person reads them, case ignored.
         "CREATE COLLATION " + collation +
             " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
         // The same comparison under SQLite's name, which the id queries of both engines give.
         "CREATE COLLATION " + CaseBlindCollation + " FROM " + collation,
-        "CREATE TABLE UserInfo (Userid" + name + ", Name" + name +
+        "CREATE TABLE UserInfo (Userid" + id + ", Name" + name +
             ", SchTempIdWeek1 bigint, SchTempIdWeek2 bigint, UseFingerprint bigint, Password "
             "text, LunchDuration bigint, LunchPunchOut bigint, TemplateId bigint, Street text, "
             "State text, Zip text, Phone1 text, Phone2 text, " +
@@ -267,7 +269,7 @@ QStringList schemaStatements() {
             name + ", " + shiftColumns().join(", ") + ")",
         "CREATE INDEX ScheduleTemplateName ON ScheduleTemplate (TempName)",
         "CREATE UNIQUE INDEX ScheduleTemplateNameUnique ON ScheduleTemplate (lower(TempName))",
-        "CREATE TABLE UserSchedule (Userid" + name + ", StartDate text, " +
+        "CREATE TABLE UserSchedule (Userid" + id + ", StartDate text, " +
             shiftColumns().join(", ") + ")",
         "CREATE UNIQUE INDEX UserScheduleWeek ON UserSchedule (Userid, StartDate)",
         "CREATE INDEX UserScheduleStart ON UserSchedule (StartDate)",

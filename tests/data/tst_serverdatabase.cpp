@@ -155,7 +155,9 @@ void ServerDatabaseTest::refusedShapes_data() {
                        "Drop collation PersonName"}
         << "The database has no collation PersonName, by which names are ordered.";
     QTest::newRow("no case-blind collation")
-        << QStringList{"Drop collation NOCASE"}
+        << QStringList{"Alter table UserInfo alter Userid type text collate PersonName",
+                       "Alter table UserSchedule alter Userid type text collate PersonName",
+                       "Drop collation NOCASE"}
         << "The database has no collation NOCASE, by which ids are compared.";
     QTest::newRow("ids equal ignoring case")
         << QStringList{"Drop index UserInfoUseridUnique",
