@@ -30,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -310,9 +311,20 @@ void frmSchedule::followOthersSaves() {
     };
     if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
         return;
-    if (EmployeesChanged())
-        for (Tab* tab : tabs)
-            tab->OthersSaved();
+    const QVector<EmployeeRecord> before = state.Employees;
+    if (!ListEmployees(state.EmployeeQuery))
+        return;
+    const auto same = [](const EmployeeRecord& a, const EmployeeRecord& b) {
+        return a.rowId == b.rowId && a.userid == b.userid && a.name == b.name &&
+               a.week1 == b.week1 && a.week2 == b.week2;
+    };
+    const bool sameEmployees = std::equal(before.cbegin(), before.cend(), state.Employees.cbegin(),
+                                          state.Employees.cend(), same);
+    for (Tab* tab : tabs) {
+        if (!sameEmployees)
+            tab->EmployeesChanged();
+        tab->OthersSaved();
+    }
     RefreshCurrentTab();
 }
 

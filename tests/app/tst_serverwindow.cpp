@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
@@ -59,6 +60,7 @@ private slots:
     void weekAnotherPlannerChangedIsRefusedWithTheEditsKept();
     void viewsWithoutEditsFollowAnotherPlannersSave();
     void openTemplateFollowsAnotherPlannersSave();
+    void followingAnotherPlannerKeepsTheScrolledRows();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -270,6 +272,24 @@ void ServerWindowTest::openTemplateFollowsAnotherPlannersSave() {
     QTRY_COMPARE(WorkedRuns(form->state.TemplateMap, 1), QString("06:00-14:00"));
     QCOMPARE(form->state.TemplateMode, TemplateMode::Editing);
     QCOMPARE(list->currentItem()->text(), QString("Early"));
+    QVERIFY(!form->cmdSave->isEnabled());
+}
+
+void ServerWindowTest::followingAnotherPlannerKeepsTheScrolledRows() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        AddNumberedEmployees(db, 30);
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+    auto* names = form->findChild<QScrollBar*>("vscWeekNames");
+    QVERIFY(names && names->maximum() >= 10);
+    names->setValue(10);
+    otherPlannerSaves(0, "07:00 - 15:00");
+    QTRY_COMPARE(form->state.WeekTable[0][0], QString("07:00 - 15:00"));
+    QCOMPARE(names->value(), 10);
     QVERIFY(!form->cmdSave->isEnabled());
 }
 
