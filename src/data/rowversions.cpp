@@ -102,19 +102,15 @@ void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
                                 .arg(DateText(weekStart), changed->name));
 }
 
-void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart,
-                  const QVector<EmployeeRecord>& employees) {
-    if (!IsServerDatabase(db) || employees.isEmpty())
+void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart, const QHash<QString, qint64>& written,
+                  const QStringList& removed) {
+    if (!IsServerDatabase(db))
         return;
-    const WeekVersions now = currentVersions(db, weekStart, &employees, false);
     WeekVersions& seen = remembered(db).weeks[weekStart];
-    for (const EmployeeRecord& employee : employees) {
-        const QString id = key(employee.userid);
-        if (now.contains(id))
-            seen.insert(id, now.value(id));
-        else
-            seen.remove(id);
-    }
+    for (auto row = written.cbegin(); row != written.cend(); ++row)
+        seen.insert(key(row.key()), row.value());
+    for (const QString& userid : removed)
+        seen.remove(key(userid));
 }
 
 namespace {

@@ -3,8 +3,10 @@
 #include "core/employee.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -25,9 +27,11 @@ void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart);
 void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
                    const QVector<EmployeeRecord>& employees);
 
-// After a save wrote the rows of these employees: what is stored now is this planner's own.
-void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart,
-                  const QVector<EmployeeRecord>& employees);
+// After a save wrote the week's rows: what is stored now is this planner's own. written holds
+// the versions the server gave back for the rows written, by Userid; removed the ids whose
+// rows were deleted.
+void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart, const QHash<QString, qint64>& written,
+                  const QStringList& removed);
 
 // The same for a template opened for editing: remembered when it is opened; checked (and
 // locked) inside the save's transaction before its shifts are written, DatabaseError naming it

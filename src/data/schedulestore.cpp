@@ -7,6 +7,7 @@
 #include "data/server.h"
 #include "data/statement.h"
 
+#include <QSqlQuery>
 #include <algorithm>
 #include <numeric>
 
@@ -139,7 +140,10 @@ public:
 
     // Writes what a server's save queued.
     void flush() {
+        if (rows)
+            return;
         const QString stored = DateToStored(start);
+        QHash<QString, qint64> written;
         for (qsizetype first = 0; first < removals.size(); first += MostUseridsPerQuery) {
             const QStringList some = removals.mid(first, MostUseridsPerQuery);
             QVariantList values{stored};
@@ -163,13 +167,18 @@ public:
                 for (const auto& field : stores[i].shifts.fields)
                     values << TimeToStored(field);
             }
-            ExecOrThrow(db,
-                        "Insert into UserSchedule (Userid, StartDate, " +
-                            ShiftFieldNames().join(", ") + ") values " +
-                            QStringList(count, row).join(", ") +
-                            " on conflict (Userid, StartDate) do update set " + updates.join(", "),
-                        values);
+            QSqlQuery upserted = ExecOrThrow(
+                db,
+                "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
+                    ") values " + QStringList(count, row).join(", ") +
+                    " on conflict (Userid, StartDate) do update set " + updates.join(", ") +
+                    " returning Userid, xmin::text::bigint",
+                values);
+            while (upserted.next())
+                written.insert(upserted.value(0).toString(), upserted.value(1).toLongLong());
         }
+        // The rows written are this planner's from now on.
+        TakeWeekRows(db, start, written, removals);
     }
 
 private:
@@ -397,7 +406,6 @@ bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                     saveDayRow(writer, employees[row], dayMap, row, day);
             }
             writer.flush();
-            TakeWeekRows(db, WeekStartDate(dayDate), changed);
         },
         error);
 }
@@ -417,7 +425,6 @@ bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees
                     saveWeekRow(writer, employees[row], weekTable[row]);
             }
             writer.flush();
-            TakeWeekRows(db, WeekStartDate(weekDate), changed);
         },
         error);
 }
