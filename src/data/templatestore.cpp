@@ -27,6 +27,13 @@ std::optional<TemplateRecord> OpenTemplateNamed(QSqlDatabase& db, const QString&
     return record;
 }
 
+QStringList TemplateNamesByName(QSqlDatabase& db) {
+    QStringList names;
+    for (const TemplateRecord& record : QueryTemplatesByName(db))
+        names << record.name;
+    return names;
+}
+
 bool TemplateNameTaken(QSqlDatabase& db, const QString& name) {
     return FindTemplateByName(db, name).has_value();
 }

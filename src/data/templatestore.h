@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -33,6 +34,10 @@ using TemplateShiftWriter = std::function<void(ShiftRecord& shifts)>;
 // overwrite what another planner saved into it meanwhile. Throws DatabaseError when the engine
 // fails.
 std::optional<TemplateRecord> OpenTemplateNamed(QSqlDatabase& db, const QString& name);
+
+// The names of all templates, in the order the template lists show them. Throws DatabaseError
+// when the engine fails.
+QStringList TemplateNamesByName(QSqlDatabase& db);
 
 // True when a template has the name. Throws DatabaseError when the engine fails.
 bool TemplateNameTaken(QSqlDatabase& db, const QString& name);
