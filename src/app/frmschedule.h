@@ -140,6 +140,9 @@ private:
     // After the database file was opened anew, what shows no unsaved edits reads it again.
     void noticeReopenedFile();
     void followReopenedFile();
+    void followOthersSaves();
+    // How long a reload after another planner's save waits for an open dialog, in ms.
+    static constexpr int OthersSavesRetry = 250;
     // Reads the kept list of all employees anew; false when it could not be read (reported).
     bool readKeptEmployees();
     // The listed employees of a template take a stored edit; false when they could not be

@@ -3,6 +3,7 @@
 #include "data/collation.h"
 #include "data/database.h"
 #include "data/records.h"
+#include "data/rowversions.h"
 #include "data/sqlitestatement.h"
 
 #include <algorithm>
@@ -59,6 +60,11 @@ std::vector<QCollatorSortKey> sortWithKeys(const QCollator& collator,
     return sortedKeys;
 }
 
+bool sameEmployee(const EmployeeRecord& a, const EmployeeRecord& b) {
+    return a.rowId == b.rowId && a.userid == b.userid && a.name == b.name &&
+           a.name.isNull() == b.name.isNull() && a.week1 == b.week1 && a.week2 == b.week2;
+}
+
 // Compares names with a collator, as a sort key compares with another.
 struct CollatedName {
     const QCollator& collator;
@@ -96,20 +102,26 @@ void EmployeeList::Read(QSqlDatabase& db) {
     countOwnWrites(db);
     // Stamped before reading, so that a write during the read counts as one after it.
     const std::optional<FileStamp> stamp = stampOf(db);
-    // Read unordered, and sorted here with the keys that are kept for placing changes.
-    QVector<EmployeeRecord> read = QueryEmployees(db, QStringLiteral("Select * from UserInfo"));
+    // Read unordered, and sorted here with the keys that are kept for placing changes. The
+    // rows are listed for editing: a change refuses to overwrite another planner's.
+    QVector<EmployeeRecord> read = RememberEmployeeRows(
+        db, [&db] { return QueryEmployees(db, QStringLiteral("Select * from UserInfo")); });
     QVector<NameRank> ranks;
     ranks.reserve(read.size());
     for (const EmployeeRecord& employee : read)
         ranks.push_back(rankOf(employee.name));
     std::vector<QCollatorSortKey> sortKeys = sortWithKeys(collator, read, ranks);
+    readStamp = stamp;
+    if (everRead &&
+        std::equal(read.cbegin(), read.cend(), records.cbegin(), records.cend(), sameEmployee))
+        return;
     keys.clear();
     keys.reserve(sortKeys.size());
     for (qsizetype i = 0; i < read.size(); ++i)
         keys.push_back({ranks[i], std::move(sortKeys[i]), read[i].rowId});
     records = std::move(read);
-    readStamp = stamp;
-    ++reads;
+    everRead = true;
+    ++generation;
 }
 
 // This connection's writes of UserInfo are counted by triggers of its own, in its temporary

@@ -55,9 +55,9 @@ public:
     const QVector<EmployeeRecord>& Records() const { return records; }
     // The listed employee with the row id; null when there is none.
     const EmployeeRecord* Find(qint64 rowId) const;
-    // How often the list was read; a view compares it to tell a list read anew from one
-    // changed in place.
-    int Reads() const { return reads; }
+    // Counts the reads that found the list other than it was kept; a view that lists it
+    // compares it to tell a list to fill anew from one changed in place or read unchanged.
+    int Generation() const { return generation; }
 
     // An employee added, or stored with a new id, name or templates, placed by its sort key.
     EmployeeMove Store(const EmployeeRecord& employee);
@@ -90,5 +90,6 @@ private:
     QVector<EmployeeRecord> records;
     std::vector<SortKey> keys; // keys[i] orders records[i]
     std::optional<FileStamp> readStamp;
-    int reads = 0;
+    int generation = 0;
+    bool everRead = false;
 };

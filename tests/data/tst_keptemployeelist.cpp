@@ -124,12 +124,19 @@ void TestKeptEmployeeList::readsAsTheQueryOrders() {
     for (int i = 0; i < names.size(); ++i)
         addEmployee(db, QString("E%1").arg(i), names[i]);
     EmployeeList list;
-    QCOMPARE(list.Reads(), 0);
+    QCOMPARE(list.Generation(), 0);
     list.Read(db);
-    QCOMPARE(list.Reads(), 1);
+    QCOMPARE(list.Generation(), 1);
     QCOMPARE(rowIds(list.Records()), orderedBySql(db));
     QCOMPARE(described(list.Records()), described(QueryEmployees(db, AllEmployeesQuery)));
     QCOMPARE(list.Records().size(), names.size());
+    // A read that finds the list as it was kept leaves it; one that finds a change counts.
+    list.Read(db);
+    QCOMPARE(list.Generation(), 1);
+    exec(db, "Update UserInfo set Name = 'Bea' where Userid = 'E0'");
+    list.Read(db);
+    QCOMPARE(list.Generation(), 2);
+    QCOMPARE(rowIds(list.Records()), orderedBySql(db));
 }
 
 void TestKeptEmployeeList::changesKeepTheOrder_data() {
@@ -193,7 +200,7 @@ void TestKeptEmployeeList::changesKeepTheOrder() {
         QCOMPARE(rowIds(list.Records()), orderedBySql(db));
         QCOMPARE(described(list.Records()), described(QueryEmployees(db, AllEmployeesQuery)));
     }
-    QCOMPARE(list.Reads(), 1);
+    QCOMPARE(list.Generation(), 1);
 }
 
 // A template's part of the list takes an employee where SQL would list it.

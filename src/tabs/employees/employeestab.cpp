@@ -118,7 +118,7 @@ void EmployeesTab::EnterEmployeesTab() {
 
 void EmployeesTab::FillEmployeeList() {
     const EmployeeList& kept = host.KeptEmployees();
-    if (listedReads == kept.Reads())
+    if (listedGeneration == kept.Generation())
         return;
     clearList();
     QStringList names;
@@ -127,7 +127,7 @@ void EmployeesTab::FillEmployeeList() {
         names << employee.name;
     const QSignalBlocker blocker(lstENames);
     lstENames->addItems(names);
-    listedReads = kept.Reads();
+    listedGeneration = kept.Generation();
 }
 
 void EmployeesTab::FillTemplateCombos() {
@@ -177,7 +177,7 @@ void EmployeesTab::showTemplate(const TemplateBox& box, qint64 templateId) {
 const EmployeeRecord* EmployeesTab::selectedEmployee() {
     const QVector<EmployeeRecord>& employees = host.KeptEmployees().Records();
     const int row = SelectedRow(lstENames);
-    if (listedReads != host.KeptEmployees().Reads() || row < 0 || row >= employees.size())
+    if (listedGeneration != host.KeptEmployees().Generation() || row < 0 || row >= employees.size())
         return nullptr;
     return &employees[row];
 }
@@ -314,7 +314,7 @@ bool EmployeesTab::keptListCurrent() {
 
 void EmployeesTab::employeeStored(const EmployeeEdit& edit, bool wasCurrent) {
     const EmployeeMove move = host.EmployeeStored(edit, wasCurrent);
-    if (listedReads != host.KeptEmployees().Reads())
+    if (listedGeneration != host.KeptEmployees().Generation())
         return; // read anew: EmployeesChanged emptied the list for the next entry
     const QSignalBlocker blocker(lstENames);
     if (move.from >= 0 && move.from != move.to)
@@ -326,14 +326,14 @@ void EmployeesTab::employeeStored(const EmployeeEdit& edit, bool wasCurrent) {
 }
 
 void EmployeesTab::EmployeesChanged() {
-    if (listedReads != host.KeptEmployees().Reads())
+    if (listedGeneration != host.KeptEmployees().Generation())
         clearList();
 }
 
 void EmployeesTab::clearList() {
     const QSignalBlocker blocker(lstENames);
     lstENames->clear();
-    listedReads = -1;
+    listedGeneration = -1;
 }
 
 bool EmployeesTab::eventFilter(QObject* watched, QEvent* event) {

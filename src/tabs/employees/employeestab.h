@@ -95,8 +95,8 @@ private:
     bool dayEditsHeld();
 
     TabHost& host;
-    // The kept list's Reads() that lstENames lists; -1 while it lists nothing.
-    int listedReads = -1;
+    // The kept list's Generation() that lstENames lists; -1 while it lists nothing.
+    int listedGeneration = -1;
     // The templates of both boxes after their empty entry, in the boxes' order.
     QVector<TemplateRecord> templates;
     std::array<TemplateBox, 2> boxes{};
