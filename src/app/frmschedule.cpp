@@ -7,7 +7,9 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/rowversions.h"
+#include "data/schedulestore.h"
 #include "data/schema.h"
+#include "data/server.h"
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/frmkmessage.h"
@@ -231,17 +233,27 @@ void frmSchedule::startUp(const QString& dbPath) {
 }
 
 bool frmSchedule::AllocateEmployeeArrays() {
+    if (!countEmployees())
+        return false;
+    allocateEmployeeArrays();
+    return true;
+}
+
+bool frmSchedule::countEmployees() {
     const std::optional<int> records =
         TryRead(ScheduleDb, [this] { return CountRecords(ScheduleDb, UserInfoTable); });
     if (!records)
         return false;
     state.EmployeeRecordCount = *records;
     state.EmployeeCount = state.EmployeeRecordCount > 0 ? state.EmployeeRecordCount : 10;
+    return true;
+}
+
+void frmSchedule::allocateEmployeeArrays() {
     state.DayMap.allocate(state.EmployeeCount + 1);
     state.RowChanged = QVector<bool>(state.EmployeeCount + 1, false);
     state.WeekTable = QVector<QStringList>(state.EmployeeCount + 1,
                                            QStringList(QVector<QString>(WeekTableColumns)));
-    return true;
 }
 
 int frmSchedule::CurrentTab() const {
@@ -418,7 +430,16 @@ bool frmSchedule::ListsCurrentKeptEmployees() {
 }
 
 bool frmSchedule::EmployeeAdded() {
-    return AllocateEmployeeArrays();
+    const int counted = state.EmployeeRecordCount;
+    const int before = state.EmployeeCount;
+    if (!countEmployees())
+        return false;
+    // One more employee than rows counted: the arrays keep the loaded day and week, and
+    // EmployeeStored inserts the new row where the employee is listed.
+    arraysShortByOne = counted == before && state.EmployeeCount == before + 1;
+    if (!arraysShortByOne)
+        allocateEmployeeArrays();
+    return true;
 }
 
 bool frmSchedule::EmployeesChanged() {
@@ -430,8 +451,11 @@ bool frmSchedule::EmployeesChanged() {
 }
 
 EmployeeMove frmSchedule::EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) {
+    const bool grown = std::exchange(arraysShortByOne, false);
     // Someone else wrote to the file meanwhile: only a read knows the list now.
     if (!wasCurrent) {
+        if (grown)
+            allocateEmployeeArrays();
         EmployeesChanged();
         return {};
     }
@@ -440,28 +464,110 @@ EmployeeMove frmSchedule::EmployeeStored(const EmployeeEdit& edit, bool wasCurre
         known = *stored;
     const EmployeeMove move = keptEmployees.Apply(edit);
     keptEmployees.MarkCurrent(ScheduleDb);
+    std::optional<EmployeeMove> listed = move;
     if (state.EmployeeQuery == AllEmployeesQuery)
         state.Employees = keptEmployees.Records();
-    else if (!followInFilteredList(edit, known))
+    else if (!followInFilteredList(edit, known, listed)) {
+        if (grown)
+            allocateEmployeeArrays();
         return move;
+    }
+    if (listed && moveEmployeeRow(*listed, grown)) {
+        for (Tab* tab : tabs)
+            tab->EmployeeRowMoved();
+        return move;
+    }
+    if (grown)
+        allocateEmployeeArrays();
     for (Tab* tab : tabs)
         tab->EmployeesChanged();
     return move;
 }
 
-bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known) {
+bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known,
+                                       std::optional<EmployeeMove>& listedMove) {
     // Who a template lists follows from the templates, which only its query knows.
-    if (!edit.deleted && (edit.employee.week1 != known.week1 || edit.employee.week2 != known.week2))
+    if (!edit.deleted && (edit.employee.week1 != known.week1 || edit.employee.week2 != known.week2)) {
+        listedMove.reset();
         return ListEmployees(state.EmployeeQuery);
+    }
+    listedMove = EmployeeMove{};
     QVector<EmployeeRecord>& listed = state.Employees;
     const auto found = std::find_if(listed.begin(), listed.end(), [&](const EmployeeRecord& e) {
         return e.rowId == edit.employee.rowId;
     });
     if (found == listed.end())
         return true;
+    listedMove->from = int(found - listed.begin());
     listed.erase(found);
-    if (!edit.deleted)
-        listed.insert(PlaceByName(listed, edit.employee), edit.employee);
+    if (!edit.deleted) {
+        listedMove->to = PlaceByName(listed, edit.employee);
+        listed.insert(listedMove->to, edit.employee);
+    }
+    return true;
+}
+
+// What a full load of the day and the week would give, made by one row: the rows between the
+// places follow the entry, and the entry's row is read anew for the loaded day and week. Not
+// where unsaved edits of those tabs would be dropped by the load, nor on a server, where the
+// load also remembers the versions of the week's rows.
+bool frmSchedule::moveEmployeeRow(const EmployeeMove& listed, bool grown) {
+    const auto held = [](int editState) {
+        return editState == Changed || editState == ShiftLimitError;
+    };
+    if (held(state.DayEditState) || held(state.WeekEditState) || IsServerDatabase(ScheduleDb))
+        return false;
+    const auto governing = [this](const EmployeeRecord& employee, const QDate& date) {
+        return TryRead(ScheduleDb, [&]() -> std::optional<ShiftRecord> {
+            const WeekSources sources = LoadWeekSources(ScheduleDb, date, {employee});
+            const ShiftRecord* record = GoverningRecord(sources, employee);
+            return record ? std::optional<ShiftRecord>(*record) : std::nullopt;
+        });
+    };
+    std::optional<std::optional<ShiftRecord>> dayRecord{std::nullopt}, weekRecord{std::nullopt};
+    if (listed.to >= 0) {
+        const EmployeeRecord& employee = state.Employees[listed.to];
+        if (state.DayDate != NoDate && !(dayRecord = governing(employee, state.DayDate)))
+            return false;
+        if (state.WeekDate != NoDate && !(weekRecord = governing(employee, state.WeekDate)))
+            return false;
+    }
+    const QStringList emptyWeekRow(WeekTableColumns);
+    const auto insertRow = [&](int row) {
+        state.DayMap.insertRow(row);
+        state.WeekTable.insert(row, emptyWeekRow);
+        state.RowChanged.insert(row, false);
+    };
+    const auto removeRow = [&](int row) {
+        state.DayMap.removeRow(row);
+        state.WeekTable.remove(row);
+        state.RowChanged.remove(row);
+    };
+    const int last = state.DayMap.rowCount() - 1;
+    if (grown) {
+        insertRow(listed.to >= 0 ? listed.to : last + 1);
+    } else if (listed.from >= 0 && listed.to >= 0) {
+        state.DayMap.moveRow(listed.from, listed.to);
+        state.WeekTable.move(listed.from, listed.to);
+    } else if (listed.from >= 0) {
+        removeRow(listed.from);
+        insertRow(last);
+    } else if (listed.to >= 0) {
+        removeRow(last);
+        insertRow(listed.to);
+    }
+    if (listed.to >= 0) {
+        for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+            state.DayMap.cell(hour, listed.to) = 0;
+        state.WeekTable[listed.to] = emptyWeekRow;
+        if (dayRecord && *dayRecord)
+            LoadDayRow(state.DayMap, listed.to, ShiftsPerDay, **dayRecord, state.DayDate);
+        if (weekRecord && *weekRecord)
+            LoadWeekRow(state.WeekTable, listed.to, ShiftsPerDay, **weekRecord);
+    }
+    // As a load, which leaves no row edited.
+    ClearRowChanged(state.RowChanged,
+                    std::max(state.EmployeeCount, int(state.Employees.size())));
     return true;
 }
 
