@@ -488,8 +488,11 @@ bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeR
                                        std::optional<EmployeeMove>& listedMove) {
     // Who a template lists follows from the templates, which only its query knows.
     if (!edit.deleted && (edit.employee.week1 != known.week1 || edit.employee.week2 != known.week2)) {
-        listedMove.reset();
-        return ListEmployees(state.EmployeeQuery);
+        const QVector<EmployeeRecord> before = state.Employees;
+        if (!ListEmployees(state.EmployeeQuery))
+            return false;
+        listedMove = movedEntry(before, state.Employees, edit.employee.rowId);
+        return true;
     }
     listedMove = EmployeeMove{};
     QVector<EmployeeRecord>& listed = state.Employees;
@@ -505,6 +508,28 @@ bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeR
         listed.insert(listedMove->to, edit.employee);
     }
     return true;
+}
+
+// The places of the entry with the row id when the lists differ in nothing else; nullopt when
+// they do.
+std::optional<EmployeeMove> frmSchedule::movedEntry(const QVector<EmployeeRecord>& before,
+                                                    const QVector<EmployeeRecord>& after,
+                                                    qint64 rowId) {
+    const auto others = [rowId](const QVector<EmployeeRecord>& list, int* place) {
+        QVector<qint64> ids;
+        ids.reserve(list.size());
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].rowId == rowId)
+                *place = i;
+            else
+                ids << list[i].rowId;
+        }
+        return ids;
+    };
+    EmployeeMove move;
+    if (others(before, &move.from) != others(after, &move.to))
+        return std::nullopt;
+    return move;
 }
 
 // What a full load of the day and the week would give, made by one row: the rows between the

@@ -149,7 +149,7 @@ private:
     bool readKeptEmployees();
     // The listed employees of a template take a stored edit; false when they could not be
     // read again (reported). listedMove gives the entry's places before and after, or nullopt
-    // when the template's list was read anew.
+    // when the template's list, read anew, differs in more than that entry.
     bool followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known,
                               std::optional<EmployeeMove>& listedMove);
     // The rows of DayMap, WeekTable and RowChanged follow one listed entry that moved (from and
@@ -157,6 +157,9 @@ private:
     // that employee's row is read for the loaded day and week. False, with nothing changed,
     // where only a full load stands for what the tabs show.
     bool moveEmployeeRow(const EmployeeMove& listed, bool grown);
+    static std::optional<EmployeeMove> movedEntry(const QVector<EmployeeRecord>& before,
+                                                  const QVector<EmployeeRecord>& after,
+                                                  qint64 rowId);
     // Set by EmployeeAdded when the arrays were kept for EmployeeStored to insert the row.
     bool arraysShortByOne = false;
 

@@ -200,6 +200,9 @@ void TestEmployeeRows::rowsEqualAFullLoad_data() {
     QTest::newRow("add while a template is listed") << "add" << "" << "E9" << "Abe" << true;
     QTest::newRow("rename while a template is listed") << "edit" << "E4" << "E4" << "Zed" << true;
     QTest::newRow("delete while a template is listed") << "delete" << "E6" << "" << "" << true;
+    QTest::newRow("template chosen while it is listed") << "template" << "E2" << "" << "" << true;
+    QTest::newRow("template given up while it is listed")
+        << "untemplate" << "E6" << "" << "" << true;
 }
 
 // The Day and Week tabs have loaded this week; the change is made on the Employees tab.
