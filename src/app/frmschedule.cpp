@@ -558,27 +558,27 @@ bool frmSchedule::moveEmployeeRow(const EmployeeMove& listed, bool grown) {
             return false;
     }
     const QStringList emptyWeekRow(WeekTableColumns);
+    // Rows are inserted or removed at an index, or at the end (-1) of each array.
     const auto insertRow = [&](int row) {
-        state.DayMap.insertRow(row);
-        state.WeekTable.insert(row, emptyWeekRow);
-        state.RowChanged.insert(row, false);
+        state.DayMap.insertRow(row < 0 ? state.DayMap.rowCount() : row);
+        state.WeekTable.insert(row < 0 ? state.WeekTable.size() : row, emptyWeekRow);
+        state.RowChanged.insert(row < 0 ? state.RowChanged.size() : row, false);
     };
     const auto removeRow = [&](int row) {
-        state.DayMap.removeRow(row);
-        state.WeekTable.remove(row);
-        state.RowChanged.remove(row);
+        state.DayMap.removeRow(row < 0 ? state.DayMap.rowCount() - 1 : row);
+        state.WeekTable.remove(row < 0 ? state.WeekTable.size() - 1 : row);
+        state.RowChanged.remove(row < 0 ? state.RowChanged.size() - 1 : row);
     };
-    const int last = state.DayMap.rowCount() - 1;
     if (grown) {
-        insertRow(listed.to >= 0 ? listed.to : last + 1);
+        insertRow(listed.to);
     } else if (listed.from >= 0 && listed.to >= 0) {
         state.DayMap.moveRow(listed.from, listed.to);
         state.WeekTable.move(listed.from, listed.to);
     } else if (listed.from >= 0) {
         removeRow(listed.from);
-        insertRow(last);
+        insertRow(-1);
     } else if (listed.to >= 0) {
-        removeRow(last);
+        removeRow(-1);
         insertRow(listed.to);
     }
     if (listed.to >= 0) {
