@@ -127,6 +127,7 @@ ShiftGrid::ShiftGrid(ScheduleState& state, Kind kind, QWidget* canvas, QComboBox
     rows_ = kind == Template ? TemplateRows : 0;
     buildGrid(canvas);
     buildTimeFields(canvas);
+    setUpUndo(canvas);
     connect(zoom, &QComboBox::currentIndexChanged, this, &ShiftGrid::zoom_Click);
 }
 
@@ -440,6 +441,7 @@ void ShiftGrid::StartPaintDrag(int cell, int row) {
     lockedPress_ = editState() == ShiftLimitError;
     if (lockedPress_ && row != state.InvalidRow)
         return;
+    beginStroke(row);
     state.PaintColour = (lockedPress_ ? InvalidRowColour : WorkedColour).rgba();
     state.PaintAdd = true;
     if (picture->colourAt(cell + 0.5, row + 0.5) != QColor(Qt::white)) {
@@ -526,6 +528,7 @@ void ShiftGrid::MouseUp(double, double) {
     if (!editable())
         return;
     lockedPress_ = false;
+    endStroke();
     Redraw();
     if (CountShifts(map(), state.DragRow, HoursPerDay) <= 2) {
         editState() = Changed;
@@ -673,10 +676,12 @@ void ShiftGrid::ApplyTypedTimes(int row) {
 bool ShiftGrid::rebuildRow(int row) {
     if (row < 0 || row >= map().rowCount())
         return false;
+    const ShiftRow before = ReadShiftRow(map(), row);
     const bool first = applyShift(row, state.TimeFrom1, state.TimeTo1, true);
     const bool second = applyShift(row, state.TimeFrom2, state.TimeTo2, !first);
     if (!first && !second)
         return false;
+    pushRowEdit(tr("typed time of %1").arg(rowName(row)), row, before);
     editState() = Changed;
     Redraw();
     return true;

@@ -217,6 +217,7 @@ void DayTab::vscNames_Change(int value) {
 }
 
 bool DayTab::ReloadDayGrid() {
+    grid->ClearUndo();
     if (state.DayDate == NoDate) {
         ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
         ClearRowChanged(state.RowChanged, state.EmployeeCount);
@@ -251,6 +252,7 @@ bool DayTab::SaveDaySchedule() {
     if (::SaveDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
                           state.RowChanged, &error)) {
         state.WeekReloadPending = true;
+        grid->MarkSaved();
         return true;
     }
     host.ShowSaveError(error);
@@ -314,6 +316,7 @@ void DayTab::Cancel() {
 }
 
 void DayTab::ClearDay() {
+    grid->ClearUndo();
     ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
     ClearRowChanged(state.RowChanged, state.EmployeeCount);
     state.DayDate = NoDate;

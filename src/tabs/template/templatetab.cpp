@@ -208,6 +208,7 @@ void TemplateTab::ResetTemplateGrid() {
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
     grid->ClearToGridLines();
+    grid->ClearUndo();
 }
 
 void TemplateTab::refillTemplateList() {
@@ -242,6 +243,7 @@ bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
         return false;
     }
     state.DayReloadPending = state.WeekReloadPending = true;
+    grid->MarkSaved();
     // A filter not filled yet gets all templates, with "All", when it is first filled.
     if (creating && host.Bar().templateFilter->count() > 0)
         host.Bar().templateFilter->addItem(state.NewTemplateName);
@@ -266,6 +268,7 @@ void TemplateTab::Cancel() {
     grid->ClearToGridLines();
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
+    grid->ClearUndo();
     state.TemplateMode = TemplateMode::None;
     state.TemplateEditState = Unchanged;
 }
@@ -326,6 +329,7 @@ bool TemplateTab::loadTemplate(const QString& name) {
     ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
     if (*record)
         LoadTemplateMap(state.TemplateMap, TemplateRows, ShiftsPerDay, (*record)->shifts);
+    grid->ClearUndo();
     grid->SetScrollValue(0);
     grid->Redraw();
     grid->ShowSelectedRowTimes();

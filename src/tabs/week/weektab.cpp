@@ -8,6 +8,7 @@
 #include "dialogs/dialogsupport.h"
 #include "tabs/templatelists.h"
 #include "tabs/week/weekpictures.h"
+#include "tabs/week/weekundo.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -193,6 +195,16 @@ void WeekTab::buildControls(QWidget* canvas) {
     connect(hscWeekHours, &QScrollBar::valueChanged, this, &WeekTab::hscWeekHours_Change);
     connect(vscWeekNames, &QScrollBar::valueChanged, this, &WeekTab::vscWeekNames_Change);
 
+    undo = new WeekUndo(
+        state, canvas, [this] { commitShownEditor(); }, [this](int row) { showSteppedRow(row); });
+    undo->passOver(mebPicHour);
+    for (QWidget* names :
+         {static_cast<QWidget*>(picWSContainer), static_cast<QWidget*>(picWSNames)}) {
+        names->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(names, &QWidget::customContextMenuRequested, this,
+                [this, names](const QPoint& at) { picWSNames_ContextMenu(names, at); });
+    }
+
     auto* namesWheel = new WheelScroll(vscWeekNames, nullptr, RowsPerWheelNotch, this);
     namesWheel->watch(picWSContainer);
     namesWheel->watch(picWSNames);
@@ -271,6 +283,7 @@ bool WeekTab::SaveWeekSchedule() {
     if (::SaveWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                            state.RowChanged, &error)) {
         state.DayReloadPending = true;
+        undo->MarkSaved();
         return true;
     }
     host.ShowSaveError(error);
@@ -312,6 +325,7 @@ void WeekTab::EmployeesChanged() {
 // --- Loading and drawing ---
 
 bool WeekTab::loadWeek() {
+    undo->Clear();
     const std::optional<int> listed = TryRead([this] {
         return LoadWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                                 state.EmployeeCount, state.RowChanged);
@@ -342,6 +356,7 @@ bool WeekTab::ReloadWeek() {
 
 void WeekTab::showNoWeek() {
     removeEditor();
+    undo->Clear();
     state.WeekLoaded = 0;
     ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
     clearDayDates();
@@ -349,6 +364,7 @@ void WeekTab::showNoWeek() {
 }
 
 void WeekTab::ClearWeek() {
+    undo->Clear();
     ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
     mebWeekDate->clearText();
     state.WeekDate = NoDate;
@@ -603,7 +619,9 @@ void WeekTab::CommitWeekCell() {
     QStringList& cells = state.WeekTable[editorRow];
     while (cells.size() < WeekTableColumns)
         cells.append(QString());
+    const QStringList before = cells;
     const WeekCellCommit result = ::CommitWeekCell(cells, editorColumn, mebPicHour->maskedText());
+    undo->CellCommitted(editorRow, editorColumn, before);
     if (result.editorText.isEmpty())
         blankEditor();
     else if (mebPicHour->maskedText() != result.editorText)
@@ -687,6 +705,37 @@ void WeekTab::mebPicHour_EnterOrTab() {
         }
     }
     picWeekTable_MouseDown(x, y);
+}
+
+// --- Undo and redo ---
+
+// Built anew for every right-click, so that each entry shows the step it would take.
+QMenu* WeekTab::NamesMenu() {
+    auto* menu = new QMenu(picWSNames);
+    menu->setObjectName("mnuWeekNames");
+    menu->setAccessibleName(tr("Week"));
+    undo->AddActions(menu);
+    return menu;
+}
+
+void WeekTab::picWSNames_ContextMenu(QWidget* source, const QPoint& at) {
+    QMenu* menu = NamesMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(source->mapToGlobal(at));
+}
+
+void WeekTab::showSteppedRow(int row) {
+    picWeekTable->updateRow(row);
+    if (row == editorRow && editorColumn >= 0 && !mebPicHour->isHidden()) {
+        const QStringList& cells = state.WeekTable[row];
+        const QString text = editorColumn < cells.size() ? cells[editorColumn] : QString();
+        if (text.isEmpty())
+            blankEditor();
+        else
+            mebPicHour->setText(text);
+        editorTyped = false;
+    }
+    host.RefreshCurrentTab();
 }
 
 // The date box's Tab goes to the tab strip, so the box comes last, just before it.

@@ -8,11 +8,13 @@
 class MaskedEdit;
 class QFrame;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class QWidget;
 class WeekGridPicture;
 class WeekNamesPicture;
+class WeekUndo;
 
 // The Week Schedule tab and its cell editor: one week of all listed
 // employees as 14 shift texts a row, three days in view, the names column beside it, the week
@@ -58,6 +60,8 @@ public:
     // The cell the editor is on; negative until it is first placed.
     int EditorColumn() const { return editorColumn; }
     int EditorRow() const { return editorRow; }
+    // The context menu of the names column: Undo and Redo of the week's committed cells.
+    QMenu* NamesMenu();
 
     QLabel* Label8 = nullptr;
     QPushButton* cmdPreviousWeek = nullptr;
@@ -73,6 +77,7 @@ public:
     WeekGridPicture* picWeekTable = nullptr;
     MaskedEdit* mebPicHour = nullptr;
     QScrollBar* hscWeekHours = nullptr;
+    WeekUndo* undo = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -113,6 +118,9 @@ private:
     void mebPicHour_TextEdited();
     void mebPicHour_EnterOrTab();
     void commitShownEditor();
+    void picWSNames_ContextMenu(QWidget* source, const QPoint& at);
+    // Shows a row that an undo or redo wrote.
+    void showSteppedRow(int row);
 
     TabHost& host;
     ScheduleState& state;

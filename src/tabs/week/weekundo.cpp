@@ -1,0 +1,78 @@
+#include "tabs/week/weekundo.h"
+
+#include "core/calendar.h"
+#include "core/editstate.h"
+#include "core/schedulestate.h"
+#include "core/weektable.h"
+#include "widgets/rowcommand.h"
+#include "widgets/undoshortcuts.h"
+
+#include <QUndoStack>
+#include <QWidget>
+
+WeekUndo::WeekUndo(ScheduleState& state, QWidget* page, std::function<void()> prepare,
+                   std::function<void(int row)> shown)
+    : QObject(page), state(state), stack(new QUndoStack(this)),
+      keys(new UndoShortcuts(
+          page, [this] { Undo(); }, [this] { Redo(); })),
+      prepare(std::move(prepare)), shown(std::move(shown)) {}
+
+void WeekUndo::passOver(QWidget* box) {
+    keys->passOver(box);
+}
+
+void WeekUndo::CellCommitted(int row, int column, const QStringList& before) {
+    if (row < 0 || row >= state.WeekTable.size() || state.WeekTable[row] == before)
+        return;
+    const QString name = row < state.Employees.size() ? state.Employees[row].name : QString();
+    const QString text = tr("%1 of %2").arg(WeekdayName(column / ShiftsPerDay), name);
+    stack->push(new RowCommand<QStringList>(
+        text, row, before, state.WeekTable[row],
+        [this](int stepRow, const QStringList& cells) { write(stepRow, cells); }));
+}
+
+void WeekUndo::write(int row, const QStringList& cells) {
+    if (row >= state.WeekTable.size())
+        return;
+    state.WeekTable[row] = cells;
+    // The row may differ from what was saved, whichever way the step went.
+    if (row < state.RowChanged.size())
+        state.RowChanged[row] = true;
+    steppedRow = row;
+}
+
+void WeekUndo::Undo() {
+    step(false);
+}
+
+void WeekUndo::Redo() {
+    step(true);
+}
+
+void WeekUndo::step(bool redo) {
+    if (state.WeekLoaded == 0)
+        return;
+    prepare();
+    steppedRow = -1;
+    if (redo)
+        stack->redo();
+    else
+        stack->undo();
+    if (steppedRow < 0)
+        return;
+    state.WeekEditState = stack->isClean() ? Unchanged : Changed;
+    shown(steppedRow);
+}
+
+void WeekUndo::Clear() {
+    stack->clear();
+}
+
+void WeekUndo::MarkSaved() {
+    stack->setClean();
+}
+
+void WeekUndo::AddActions(QMenu* menu) {
+    AddUndoActions(
+        menu, *stack, [this] { Undo(); }, [this] { Redo(); });
+}

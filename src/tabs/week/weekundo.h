@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QMenu;
+class QUndoStack;
+class QWidget;
+class UndoShortcuts;
+struct ScheduleState;
+
+// Undo and redo of the Week tab's committed cells: each step holds the one week table row the
+// commit changed, before and after. The keys work while the tab's page is shown.
+class WeekUndo : public QObject {
+    Q_OBJECT
+public:
+    // prepare runs before a step (it commits the cell being typed in, so that is undone first);
+    // shown shows a row that a step wrote.
+    WeekUndo(ScheduleState& state, QWidget* page, std::function<void()> prepare,
+             std::function<void(int row)> shown);
+
+    // A text box of the page whose undo keys go to the week.
+    void passOver(QWidget* box);
+    // A cell of a row was committed; the row as it was before. One step when it changed.
+    void CellCommitted(int row, int column, const QStringList& before);
+    void Undo();
+    void Redo();
+    // The week was loaded, emptied or reloaded: nothing before it can be undone.
+    void Clear();
+    // The week was saved: stepping back to here makes the tab Unchanged again.
+    void MarkSaved();
+    // The Undo and Redo entries of a context menu.
+    void AddActions(QMenu* menu);
+    QUndoStack* Stack() const { return stack; }
+
+private:
+    void step(bool redo);
+    void write(int row, const QStringList& cells);
+
+    ScheduleState& state;
+    QUndoStack* stack;
+    UndoShortcuts* keys;
+    std::function<void()> prepare;
+    std::function<void(int)> shown;
+    int steppedRow = -1;
+};
