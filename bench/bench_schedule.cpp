@@ -7,9 +7,12 @@
 #include "data/schedulestore.h"
 #include "data/schema.h"
 #include "data/sqlitestatement.h"
+#include "export/exportfile.h"
+#include "export/resolvedshifts.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -334,6 +337,35 @@ void BM_EnterDayTab(benchmark::State& state) {
     }
 }
 
+// One export as kestrane-db runs it: the shifts resolved, written as text and saved to a file.
+void exportToFile(benchmark::State& state, const QDate& from, const QDate& to,
+                  ExportFormat format) {
+    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    QTemporaryDir out;
+    const QString path = QDir(out.path()).filePath("plan." + ExportSuffix(format));
+    qint64 shifts = 0;
+    for (auto _ : state) {
+        const ResolvedPlan plan = ResolveShifts(bench.db, bench.employees, from, to);
+        QString error;
+        if (!WriteExportFile(path, ExportText(plan, format), &error))
+            state.SkipWithError(qPrintable(error));
+        shifts = plan.shifts.size();
+    }
+    state.counters["shifts"] = double(shifts);
+    state.counters["bytes"] = double(QFileInfo(path).size());
+}
+
+// The CSV of this week, every employee.
+void BM_ExportWeekCsv(benchmark::State& state) {
+    const QDate sunday = WeekStartDate(benchDay());
+    exportToFile(state, sunday, sunday.addDays(6), ExportFormat::Csv);
+}
+
+// The iCalendar of the generated year of weeks, every employee.
+void BM_ExportYearIcs(benchmark::State& state) {
+    exportToFile(state, firstSunday(), firstSunday().addDays(7 * Weeks - 1), ExportFormat::Ics);
+}
+
 void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 }
@@ -347,6 +379,8 @@ BENCHMARK(BM_WeekHours)->Apply(sizes);
 BENCHMARK(BM_WeekHoursOfRecords)->Apply(sizes);
 BENCHMARK(BM_ScrollNames)->Apply(sizes);
 BENCHMARK(BM_EnterDayTab)->Apply(sizes);
+BENCHMARK(BM_ExportWeekCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExportYearIcs)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

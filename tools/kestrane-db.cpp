@@ -1,7 +1,9 @@
-// kestrane-db: creates the database file that the program opens, empty or with demo data.
+// kestrane-db: creates the database file that the program opens, empty or with demo data, and
+// exports the plan it holds.
 
 #include "data/database.h"
 #include "demodata.h"
+#include "exportcommand.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -22,6 +24,8 @@ void PrintUsage(FILE* stream) {
                "\n"
                "Usage: kestrane-db create PATH   write an empty database with the three tables\n"
                "       kestrane-db demo PATH     write a database with demo data\n"
+               "       kestrane-db export ...    write the plan as CSV or iCalendar\n"
+               "                                 (kestrane-db export --help tells how)\n"
                "       kestrane-db --help        show this text\n"
                "       kestrane-db --version     show the version\n"
                "An existing file is never overwritten. Start the program on the new file with\n"
@@ -73,6 +77,8 @@ int main(int argc, char* argv[]) {
         std::printf("kestrane-db %s\n", KESTRANE_VERSION);
         return Success;
     }
+    if (!args.isEmpty() && args[0] == "export")
+        return RunExport(args.mid(1));
     if (args.size() != 2 || (args[0] != "create" && args[0] != "demo") || args[1].isEmpty()) {
         PrintUsage(stderr);
         return UsageError;

@@ -21,8 +21,9 @@ class ReportsTab;
 class EmployeesTab;
 
 // The main window: the one open database, the shared state, the five tabs and the bar under
-// them. The tabs reach each other only through it, as their TabHost.
-class frmSchedule : public QWidget, public TabHost {
+// them. The tabs reach each other only through it, as their TabHost. It is final because its
+// constructor hands *this to the tabs, before a derived class would be built.
+class frmSchedule final : public QWidget, public TabHost {
     Q_OBJECT
 public:
     // Opens the database file at dbPath and runs the start-up steps. Check ok() afterwards:

@@ -12,8 +12,10 @@
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QScrollBar>
@@ -38,6 +40,8 @@ constexpr int ContainerFrameStyles[2] = {QFrame::Panel | QFrame::Sunken,
 constexpr int ContainerBorderPixels[2] = {2, 1};
 constexpr int ScrollLargeChange = 8;
 constexpr int FieldCount = 4;
+// The key code a masked box reports for Tab (Enter is 13).
+constexpr int TabKey = 9;
 
 struct TwipsBox {
     int left, top, width, height;
@@ -213,7 +217,8 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
         field->setFont(SansFont(DialogPoints));
         PlaceTwips(field, place.left, place.top, place.width, place.height);
         field->installEventFilter(this);
-        connect(field, &MaskedEdit::enterOrTabPressed, this, [this, i] { field_KeyPress(i); });
+        connect(field, &MaskedEdit::enterOrTabPressed, this,
+                [this, i](int key) { field_KeyPress(i, key); });
         connect(field, &MaskedEdit::lostFocus, this, [this, i] { field_LostFocus(i); });
         *targets[i] = field;
     }
@@ -610,9 +615,17 @@ void ShiftGrid::refreshTimeFieldsFromList() {
         ClearTimeFields();
 }
 
-void ShiftGrid::field_KeyPress(int field) {
+void ShiftGrid::field_KeyPress(int field, int key) {
     if (field + 1 < FieldCount) {
         fields()[field + 1]->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    // The row list's Tab comes back to the first field, so Tab from the last one goes on in
+    // the window's focus order (a Tab given to the field's parent reaches it) instead of
+    // closing a loop; Enter goes back to the list for the next row.
+    if (key == TabKey) {
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(fields()[field]->parentWidget(), &tab);
         return;
     }
     QListWidget* list = rowList();

@@ -159,7 +159,7 @@ private:
     void autoScroll(int cell);
     void paintCells(int first, int last, bool set);
 
-    void field_KeyPress(int field);
+    void field_KeyPress(int field, int key);
     void field_LostFocus(int field);
     void syncStoredTimes();
     // ApplyTypedTimes without the tab refresh; true when the row was rebuilt.

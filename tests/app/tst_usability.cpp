@@ -1,17 +1,25 @@
 #include "app/frmschedule.h"
 #include "core/datetext.h"
+#include "core/shiftrecord.h"
+#include "data/records.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
 #include "tabs/day/daytab.h"
+#include "tabs/employees/employeestab.h"
 #include "tabs/reports/reportstab.h"
+#include "tabs/template/templatetab.h"
+#include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
 #include "testsupport.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
@@ -85,6 +93,183 @@ MaskedEdit* DateBoxOf(frmSchedule& form, int tab) {
     }
 }
 
+// A window in one state of one tab for a tour of the Tab key.
+struct TourCase {
+    const char* name;
+    int tab;
+    void (*arrange)(frmSchedule& form);
+    // The control Tab may leave to Shift+Tab in this state, if any.
+    QWidget* (*leftToShiftTab)(frmSchedule& form) = nullptr;
+    // Where the tours start and end, when not on the tab strip.
+    QWidget* (*start)(frmSchedule& form) = nullptr;
+    // The tour leaves the date box with unsaved edits, so the box asks its save question.
+    bool asksToSave = false;
+};
+
+// Three employees and two templates, the first worked on Monday mornings.
+void AddTourFixture(QSqlDatabase& db) {
+    ShiftRecord early;
+    early.in(1, 1) = QTime(6, 0);
+    early.out(1, 1) = QTime(10, 0);
+    const qint64 id = InsertTemplate(db, "Early", early);
+    InsertTemplate(db, "Late", ShiftRecord());
+    AddFixtureEmployee(db, "E1", "Ann", id, id);
+    AddFixtureEmployee(db, "E2", "Bob", id, 0);
+    AddFixtureEmployee(db, "E3", "Cy", 0, 0);
+}
+
+void NoChange(frmSchedule&) {}
+
+void ChooseDay(frmSchedule& form) {
+    form.templateTab->lstDays->setCurrentRow(1);
+}
+
+void CreateTemplate(frmSchedule& form) {
+    DialogAnswerer answers({[](QDialog* dialog) {
+        auto* txtName = dialog->findChild<QLineEdit*>("txtName");
+        QVERIFY(txtName);
+        QTest::keyClicks(txtName, "Night");
+        DialogAnswer("cmdOK")(dialog);
+    }});
+    form.templateTab->cmdNew->click();
+    QVERIFY(answers.allAnswered());
+    // The closed dialog hands the activation back.
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(form.state.TemplateMode, TemplateMode::Creating);
+}
+
+void OpenTemplate(frmSchedule& form) {
+    form.templateTab->lstSchedules->setCurrentRow(0);
+    QCOMPARE(form.state.TemplateMode, TemplateMode::Editing);
+}
+
+// Paints Monday 12:00-14:00 on the Template grid.
+void PaintTemplate(frmSchedule& form) {
+    const int cells = form.state.TemplateCellsPerHour;
+    PaintCells(form.templateTab->grid, 1, 12 * cells, 14 * cells - 1);
+    QCOMPARE(form.state.TemplateEditState, int(Changed));
+}
+
+void CreateAndChooseDay(frmSchedule& form) {
+    CreateTemplate(form);
+    ChooseDay(form);
+}
+
+void CreateAndPaint(frmSchedule& form) {
+    CreateTemplate(form);
+    PaintTemplate(form);
+}
+
+void OpenAndChooseDay(frmSchedule& form) {
+    OpenTemplate(form);
+    ChooseDay(form);
+}
+
+void OpenAndPaint(frmSchedule& form) {
+    OpenTemplate(form);
+    ChooseDay(form);
+    PaintTemplate(form);
+}
+
+// Shifts of an hour painted into one row of a grid until it has more than two, and the
+// message about it acknowledged.
+void BreakShiftLimit(frmSchedule& form, ShiftGrid* grid, int row, int cellsPerHour,
+                     const int& editState) {
+    DialogAnswerer answers({Qt::Key_Space});
+    for (int hour = 14; hour < 24 && editState != ShiftLimitError; hour += 2)
+        PaintCells(grid, row, hour * cellsPerHour, (hour + 1) * cellsPerHour - 1);
+    QVERIFY(answers.allAnswered());
+    QCOMPARE(editState, int(ShiftLimitError));
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+}
+
+void OpenAndBreakShiftLimit(frmSchedule& form) {
+    OpenTemplate(form);
+    ChooseDay(form);
+    BreakShiftLimit(form, form.templateTab->grid, 1, form.state.TemplateCellsPerHour,
+                    form.state.TemplateEditState);
+}
+
+QWidget* NewButton(frmSchedule& form) {
+    return form.templateTab->cmdNew;
+}
+
+QWidget* NamesList(frmSchedule& form) {
+    return form.dayTab->lstNames;
+}
+
+void ChooseName(frmSchedule& form) {
+    QTRY_COMPARE(form.state.DayLoaded, 3);
+    form.dayTab->lstNames->setCurrentRow(1);
+}
+
+void PaintDay(frmSchedule& form) {
+    ChooseName(form);
+    const int cells = form.state.DayCellsPerHour;
+    PaintCells(form.dayTab->grid, 1, 12 * cells, 14 * cells - 1);
+    QCOMPARE(form.state.DayEditState, int(Changed));
+}
+
+void BreakDayShiftLimit(frmSchedule& form) {
+    ChooseName(form);
+    BreakShiftLimit(form, form.dayTab->grid, 1, form.state.DayCellsPerHour,
+                    form.state.DayEditState);
+}
+
+// Types a shift into a cell of the week grid.
+void TypeWeekCell(frmSchedule& form) {
+    QTRY_COMPARE(form.state.WeekLoaded, 3);
+    WeekGridPicture* grid = form.weekTab->picWeekTable;
+    QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(2, 1));
+    QTRY_VERIFY(form.weekTab->mebPicHour->hasFocus());
+    QTest::keyClicks(form.weekTab->mebPicHour, "08001200");
+    QCOMPARE(form.state.WeekEditState, int(Changed));
+}
+
+void ChooseReport(frmSchedule& form, int type) {
+    form.reportsTab->optType[type]->click();
+    QVERIFY(form.reportsTab->optType[type]->isChecked());
+}
+
+void ChooseDayReport(frmSchedule& form) {
+    ChooseReport(form, 1);
+}
+
+void ChooseWeekReport(frmSchedule& form) {
+    ChooseReport(form, 2);
+}
+
+void ChooseEmployee(frmSchedule& form) {
+    form.employeesTab->lstENames->setCurrentRow(1);
+    QVERIFY(form.employeesTab->cmdEDelete->isEnabled());
+}
+
+const TourCase TourCases[] = {
+    {"Template, none", TemplateTabIndex, NoChange, nullptr},
+    {"Template, none, a day chosen", TemplateTabIndex, ChooseDay, nullptr},
+    {"Template, new unchanged", TemplateTabIndex, CreateTemplate, nullptr},
+    {"Template, new unchanged, a day chosen", TemplateTabIndex, CreateAndChooseDay, nullptr},
+    {"Template, new changed", TemplateTabIndex, CreateAndPaint, nullptr},
+    {"Template, template opened", TemplateTabIndex, OpenTemplate, NewButton},
+    {"Template, template opened, a day chosen", TemplateTabIndex, OpenAndChooseDay, NewButton},
+    {"Template, template opened, changed", TemplateTabIndex, OpenAndPaint, NewButton},
+    {"Template, template opened, three shifts", TemplateTabIndex, OpenAndBreakShiftLimit, nullptr},
+    {"Day Schedule, unchanged", DayTabIndex, NoChange, nullptr},
+    {"Day Schedule, unchanged, a name chosen", DayTabIndex, ChooseName, nullptr},
+    // From the names list Tab reaches Save before the date box's question drops the edits.
+    {"Day Schedule, changed", DayTabIndex, PaintDay, nullptr, NamesList, true},
+    {"Day Schedule, three shifts", DayTabIndex, BreakDayShiftLimit, nullptr},
+    {"Week Schedule, unchanged", WeekTabIndex, NoChange, nullptr},
+    {"Week Schedule, changed", WeekTabIndex, TypeWeekCell, nullptr, nullptr, true},
+    {"Reports, template report", ReportsTabIndex, NoChange, nullptr},
+    {"Reports, day report", ReportsTabIndex, ChooseDayReport, nullptr},
+    {"Reports, week report", ReportsTabIndex, ChooseWeekReport, nullptr},
+    {"Employees, none chosen", EmployeesTabIndex, NoChange, nullptr},
+    {"Employees, an employee chosen", EmployeesTabIndex, ChooseEmployee, nullptr},
+};
+
 } // namespace
 
 std::unique_ptr<WindowFixture> UsabilityTest::dayTabWith(int employees) {
@@ -98,47 +283,74 @@ std::unique_ptr<WindowFixture> UsabilityTest::dayTabWith(int employees) {
 }
 
 void UsabilityTest::tabVisitsEveryControlAndComesBack_data() {
-    QTest::addColumn<int>("tab");
-    QTest::newRow("Template") << int(TemplateTabIndex);
-    QTest::newRow("Day Schedule") << int(DayTabIndex);
-    QTest::newRow("Week Schedule") << int(WeekTabIndex);
-    QTest::newRow("Reports") << int(ReportsTabIndex);
-    QTest::newRow("Employees") << int(EmployeesTabIndex);
+    QTest::addColumn<int>("tourCase");
+    for (int i = 0; i < int(std::size(TourCases)); ++i)
+        QTest::newRow(TourCases[i].name) << i;
 }
 
+// Tab from the tab strip goes round every control Tab can reach, the bar's among them, and
+// back to the strip; Shift+Tab goes round all of them too, also the one button that Tab may
+// leave out where New and Delete both lead into the template list.
 void UsabilityTest::tabVisitsEveryControlAndComesBack() {
-    QFETCH(int, tab);
-    auto fixture = OpenWindowWithEmployees(3);
+    QFETCH(int, tourCase);
+    const TourCase& tour = TourCases[tourCase];
+    auto fixture = OpenWindowFixture(AddTourFixture);
     QVERIFY(fixture);
     frmSchedule& form = *fixture->form;
-    if (tab != EmployeesTabIndex)
-        ClickTab(form.tabSchedule, tab);
-    QTRY_COMPARE(form.tabSchedule->currentIndex(), tab);
+    if (tour.tab != EmployeesTabIndex)
+        ClickTab(form.tabSchedule, tour.tab);
+    QTRY_COMPARE(form.tabSchedule->currentIndex(), tour.tab);
     // The first entry's date commit settles before the tour starts.
-    if (tab == DayTabIndex || tab == WeekTabIndex || tab == ReportsTabIndex)
-        QTRY_VERIFY(!DateBoxOf(form, tab)->maskedText().contains('_'));
-    QWidget* first = form.tabSchedule->tabBar();
+    if (tour.tab == DayTabIndex || tour.tab == WeekTabIndex || tour.tab == ReportsTabIndex)
+        QTRY_VERIFY(!DateBoxOf(form, tour.tab)->maskedText().contains('_'));
+    tour.arrange(form);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget* first = tour.start ? tour.start(form) : form.tabSchedule->tabBar();
     first->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), first);
-    const QSet<QWidget*> expected = TabReachable(&form);
-    QVERIFY(expected.contains(first));
+    QWidget* leftOut = tour.leftToShiftTab ? tour.leftToShiftTab(form) : nullptr;
 
-    QSet<QWidget*> visited;
-    QStringList order;
-    for (int press = 0; press < expected.size(); ++press) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QWidget* focused = QApplication::focusWidget();
-        QVERIFY(focused);
-        order << focused->objectName();
-        visited.insert(focused);
+    for (const bool forward : {true, false}) {
+        // The week grid's cell editor is part of the grid: a click puts it on a cell and its
+        // Tab moves it to the next cell.
+        QSet<QWidget*> expected = TabReachable(&form);
+        expected.remove(form.weekTab->mebPicHour);
+        QVERIFY(expected.contains(form.tabSchedule->tabBar()));
+        QVERIFY(expected.contains(form.cmdExit));
+        QVERIFY(!leftOut || expected.contains(leftOut));
+        DialogAnswerer answers;
+        if (forward && tour.asksToSave)
+            answers.then(DialogAnswer("cmd2"));
+
+        QSet<QWidget*> visited;
+        QStringList order;
+        for (int press = 0; press < expected.size(); ++press) {
+            QTest::keyClick(QApplication::focusWidget(), forward ? Qt::Key_Tab : Qt::Key_Backtab);
+            // A question that came took the activation, which the window takes back.
+            if (!QApplication::focusWidget()) {
+                form.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&form));
+            }
+            QVERIFY(QApplication::focusWidget());
+            QWidget* focused = QApplication::focusWidget();
+            order << focused->objectName();
+            visited.insert(focused);
+            if (focused == first)
+                break;
+        }
+        QVERIFY2(QApplication::focusWidget() == first,
+                 qPrintable("no way back to " + first->objectName() + ": " + order.join(" > ")));
+        QVERIFY(answers.allAnswered());
+        // A control that a save question or a visit took out of the order is not missed.
+        expected &= TabReachable(&form);
+        QStringList missed;
+        for (QWidget* control : expected)
+            if (!visited.contains(control) && !(forward && control == leftOut))
+                missed << control->objectName();
+        QVERIFY2(missed.isEmpty(), qPrintable(QString(forward ? "Tab" : "Shift+Tab") + " missed " +
+                                              missed.join(", ") + " in " + order.join(" > ")));
     }
-    QCOMPARE(QApplication::focusWidget(), first);
-    QStringList missed;
-    for (QWidget* control : expected)
-        if (!visited.contains(control))
-            missed << control->objectName();
-    QVERIFY2(missed.isEmpty(),
-             qPrintable("missed " + missed.join(", ") + " in " + order.join(" > ")));
 }
 
 void UsabilityTest::wheelScrollsNamesAndGridTogether_data() {

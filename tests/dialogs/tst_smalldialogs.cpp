@@ -30,9 +30,9 @@ void Finish(QDialog* dialog, const QString& how) {
     else if (how == "Cancel")
         DialogAnswer("cmdCancel")(dialog);
     else if (how == "Enter")
-        DialogAnswer(Qt::Key_Return)(dialog);
+        DialogAnswer{Qt::Key_Return}(dialog);
     else if (how == "Esc")
-        DialogAnswer(Qt::Key_Escape)(dialog);
+        DialogAnswer{Qt::Key_Escape}(dialog);
     else
         dialog->close(); // as the close box does
 }

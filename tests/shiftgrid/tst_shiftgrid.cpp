@@ -726,8 +726,12 @@ void TestShiftGrid::enterAndTabMoveOn() {
     QVERIFY(grid);
     QListWidget* days = form.templateTab->lstDays;
     days->setCurrentRow(0);
-    const QList<QWidget*> order = {grid->from1, grid->to1, grid->from2, grid->to2, days};
+    // Enter goes back to the day list for the next day; Tab leaves the list and its fields,
+    // whose Tab comes back to the first field, for the control after them (the zoom box).
+    QWidget* afterFields = form.cboTZoom;
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
+        const QList<QWidget*> order = {grid->from1, grid->to1, grid->from2, grid->to2,
+                                       key == Qt::Key_Tab ? afterFields : days};
         grid->from1->setFocus();
         QTRY_VERIFY(grid->from1->hasFocus());
         for (int i = 1; i < order.size(); ++i) {
@@ -736,10 +740,12 @@ void TestShiftGrid::enterAndTabMoveOn() {
         }
     }
     days->setEnabled(false);
-    grid->to2->setFocus();
-    QTRY_VERIFY(grid->to2->hasFocus());
-    QTest::keyClick(grid->to2, Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->to2));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
+        grid->to2->setFocus();
+        QTRY_VERIFY(grid->to2->hasFocus());
+        QTest::keyClick(grid->to2, key);
+        QCOMPARE(QApplication::focusWidget(), key == Qt::Key_Tab ? afterFields : grid->to2);
+    }
     days->setEnabled(true);
 }
 

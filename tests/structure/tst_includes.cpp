@@ -7,8 +7,8 @@
 namespace {
 
 // The folders under src/, lowest first: a file includes its own folder and those before it.
-const QStringList Levels = {"core",    "data",      "reports", "widgets",
-                            "dialogs", "shiftgrid", "tabs",    "app"};
+const QStringList Levels = {"core",    "data",      "export", "reports", "widgets",
+                            "dialogs", "shiftgrid", "tabs",   "app"};
 
 // A file's place under src/: its level and, for a file in a tab's folder, that folder.
 struct Place {
@@ -72,6 +72,10 @@ void IncludesTest::ruleJudgesAnInclude_data() {
     row("core/shiftmap.h", "widgets/twips.h", false);
     row("data/database.cpp", "core/calendar.h", true);
     row("data/schedulestore.cpp", "app/frmschedule.h", false);
+    row("export/csvexport.cpp", "data/schedulestore.h", true);
+    row("export/csvexport.cpp", "widgets/twips.h", false);
+    row("data/records.cpp", "export/csvexport.h", false);
+    row("tabs/reports/exportmenu.cpp", "export/exportfile.h", true);
     row("reports/dayreport.cpp", "widgets/twips.h", false);
     row("widgets/maskededit.cpp", "reports/reporttarget.h", true);
     row("dialogs/frmabout.cpp", "shiftgrid/shiftgrid.h", false);

@@ -229,19 +229,22 @@ bool EmployeesTab::askEmployee(const QString& caption, const EmployeeRecord& pre
     return true;
 }
 
-bool EmployeesTab::reportRefusal(const EmployeeChangeResult& result, const QString& id) {
+void EmployeesTab::finishChange(const EmployeeChangeResult& result, const QString& id) {
     switch (result.outcome) {
     case EmployeeChange::Stored:
-        return false;
+        employeesStored();
+        break;
     case EmployeeChange::IdTaken:
         ShowMessage(tr("Userid %1 already exists!").arg(id), tr("Error"), MessageInfo,
                     host.Window());
-        return true;
+        break;
     case EmployeeChange::Failed:
+        // A file that refused the write (another program holding its lock) would refuse the
+        // refresh's reads too, and make the user wait and read the same error again.
         host.ShowSaveError(result.error);
-        return true;
+        return;
     }
-    return true;
+    host.RefreshCurrentTab();
 }
 
 // A day locked by a row with too many shifts still holds its unsaved edits, and a change of the
@@ -261,11 +264,10 @@ void EmployeesTab::cmdEAdd_Click() {
     QString id, name;
     if (!askEmployee(tr("Add Employee"), EmployeeRecord{}, &id, &name))
         return;
-    if (!reportRefusal(AddEmployee(host.Database(), id, name), id)) {
+    const EmployeeChangeResult result = AddEmployee(host.Database(), id, name);
+    if (result.outcome == EmployeeChange::Stored)
         host.AllocateEmployeeArrays();
-        employeesStored();
-    }
-    host.RefreshCurrentTab();
+    finishChange(result, id);
 }
 
 void EmployeesTab::cmdEEdit_Click() {
@@ -278,9 +280,7 @@ void EmployeesTab::cmdEEdit_Click() {
     QString id, name;
     if (!askEmployee(tr("Edit Employee"), preset, &id, &name))
         return;
-    if (!reportRefusal(EditEmployee(host.Database(), preset.rowId, id, name), id))
-        employeesStored();
-    host.RefreshCurrentTab();
+    finishChange(EditEmployee(host.Database(), preset.rowId, id, name), id);
 }
 
 void EmployeesTab::cmdEDelete_Click() {
@@ -292,9 +292,7 @@ void EmployeesTab::cmdEDelete_Click() {
     const EmployeeRecord chosen = *employee;
     if (!host.AskYesNo(tr("Are you sure you want to delete %1?").arg(chosen.name)))
         return;
-    if (!reportRefusal(DeleteEmployee(host.Database(), chosen.rowId), chosen.userid))
-        employeesStored();
-    host.RefreshCurrentTab();
+    finishChange(DeleteEmployee(host.Database(), chosen.rowId), chosen.userid);
 }
 
 void EmployeesTab::employeesStored() {

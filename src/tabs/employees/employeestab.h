@@ -80,8 +80,9 @@ private:
     // Asks the employee dialog; false when it was cancelled or a field was left empty.
     bool askEmployee(const QString& caption, const EmployeeRecord& preset, QString* id,
                      QString* name);
-    // Shows why a change was not written; false when it was.
-    bool reportRefusal(const EmployeeChangeResult& result, const QString& id);
+    // Follows an add, edit or delete: a stored change is shown, a refused one reported; then
+    // the tab is refreshed, except after an engine error, which has changed nothing.
+    void finishChange(const EmployeeChangeResult& result, const QString& id);
     // After an employee was added, edited or deleted: the list is emptied and every view
     // follows the database.
     void employeesStored();

@@ -9,6 +9,7 @@
 #include "reports/painttarget.h"
 #include "reports/reportgeometry.h"
 #include "reports/reportpdf.h"
+#include "tabs/reports/exportmenu.h"
 #include "tabs/reports/reportpreview.h"
 #include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
@@ -142,6 +143,9 @@ ReportsTab::ReportsTab(TabHost& host, QWidget* canvas) : host(host), state(host.
     buildOptions(canvas);
     buildPreview(canvas);
     connectControls();
+    new ExportMenu(
+        host, picPreview, canvas, [this] { return ParseDateText(mebPrintDate->maskedText()); },
+        this);
 }
 
 void ReportsTab::buildOptions(QWidget* canvas) {

@@ -431,10 +431,8 @@ void TemplateTab::cmdDelete_Click() {
 QWidget* TemplateTab::focusKeyTarget(QObject* control, int key) const {
     const bool tab = key == Qt::Key_Tab;
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-    if (control == cmdDelete && tab)
+    if ((control == cmdDelete || control == cmdNew) && tab)
         return FirstEnabled({lstSchedules});
-    if (control == cmdNew && tab)
-        return FirstEnabled({host.Bar().save, lstSchedules});
     if (control == txtTempName && (tab || enter))
         return FirstEnabled({host.Bar().save, lstDays});
     if (control == lstDays && tab)
@@ -457,9 +455,16 @@ bool TemplateTab::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-// New comes first: its Tab goes on to the template list while Save is disabled.
+// New and Delete both send Tab to the template list, so only one of them can lead into it:
+// Delete while it is enabled (New is then reached by Shift+Tab from the list), else New. Save
+// and Cancel follow the name box, whose Tab goes to Save, and lead on to the day list.
 QList<QWidget*> TemplateTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
-    return Controls(tabStrip, cmdNew, lstSchedules, cmdDelete, txtTempName, grid->from1, grid->to1,
-                    grid->from2, grid->to2, lstDays, grid->scroll) +
-           bar;
+    QWidget* save = host.Bar().save;
+    QWidget* cancel = host.Bar().cancel;
+    QList<QWidget*> rest = bar;
+    rest.removeOne(save);
+    rest.removeOne(cancel);
+    return Controls(tabStrip, cmdDelete, cmdNew, lstSchedules, txtTempName, save, cancel, lstDays,
+                    grid->from1, grid->to1, grid->from2, grid->to2, grid->scroll) +
+           rest;
 }

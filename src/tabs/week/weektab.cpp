@@ -83,7 +83,9 @@ QFrame* WeekTab::clippingFrame(QWidget* canvas, const char* name, const QString&
     auto* frame = new QFrame(canvas);
     frame->setObjectName(name);
     frame->setAccessibleName(accessible);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    // One black line, as the grid's own lines: it closes the last row and column shown, and
+    // leaves the inside tall enough for the eight rows (the picture hides its first line).
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(1);
     PlaceTwips(frame, left, top, width, height);
     // The picture is clipped by the frame's inside, so it cannot cover the frame's border.
@@ -95,7 +97,7 @@ QFrame* WeekTab::clippingFrame(QWidget* canvas, const char* name, const QString&
     white.setColor(QPalette::Window, Qt::white);
     inside->setPalette(white);
     auto* box = new QVBoxLayout(frame);
-    box->setContentsMargins(1, 1, 1, 1);
+    box->setContentsMargins(0, 0, 0, 0);
     box->addWidget(inside);
     return frame;
 }
@@ -161,7 +163,9 @@ void WeekTab::buildControls(QWidget* canvas) {
     mebPicHour->setAccessibleName(tr("Shift"));
     mebPicHour->setFont(SansFont(GridPoints));
     mebPicHour->setFrame(false);
-    mebPicHour->setTextMargins(1, 0, 0, 0);
+    // Its text stands where the grid draws the cell's text.
+    mebPicHour->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mebPicHour->setTextMargins(1, -1, 0, 0);
     mebPicHour->setMask(WeekCellMask);
     mebPicHour->setSelectOnEntry(true);
     removeEditor();
@@ -284,6 +288,10 @@ bool WeekTab::SaveWeekSchedule() {
                            state.RowChanged, &error)) {
         state.DayReloadPending = true;
         undo->MarkSaved();
+        // The grid shows what was saved; an editor the user has left would stand over it as
+        // an empty box. One still being typed in (Save by its shortcut) stays.
+        if (!mebPicHour->hasFocus())
+            removeEditor();
         return true;
     }
     host.ShowSaveError(error);
@@ -607,8 +615,8 @@ void WeekTab::placeEditor(int column, int row) {
     editorColumn = column;
     editorRow = row;
     editorTyped = false;
-    mebPicHour->setGeometry(picWeekTable->pixelX(column), picWeekTable->pixelY(row),
-                            Px(EditorWidthTwips), Px(WeekRowTwips));
+    // Inside the cell's lines, so that its border stays drawn around the editor.
+    mebPicHour->setGeometry(picWeekTable->cellRect(column, row).adjusted(1, 1, 0, 0));
 }
 
 void WeekTab::CommitWeekCell() {

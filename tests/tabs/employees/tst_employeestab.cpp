@@ -209,6 +209,8 @@ private slots:
     void cancelledDialogChangesNothing_data();
     void cancelledDialogChangesNothing();
     void failingAddKeepsTableAndList();
+    void heldLockReportedOnce_data();
+    void heldLockReportedOnce();
     void renameResortsList();
     void idChangeCarriesOverrideRows();
     void editToTakenIdRefused_data();
@@ -408,6 +410,42 @@ void TestEmployeesTab::failingAddKeepsTableAndList() {
     fixture.clickButton(fixture.tab().cmdEAdd);
     QVERIFY(answers.allAnswered());
     QCOMPARE(fixture.employeeRows(), QStringList{"AB1:Ann:0:0"});
+}
+
+void TestEmployeesTab::heldLockReportedOnce_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Add") << "cmdEAdd";
+    QTest::newRow("Edit") << "cmdEEdit";
+    QTest::newRow("Delete") << "cmdEDelete";
+}
+
+// Another program holding the file locked (as while it writes, so that it cannot be read
+// either): the change waits out the busy time once, reports the engine's error once and leaves
+// the employees and the tab as they were.
+void TestEmployeesTab::heldLockReportedOnce() {
+    QFETCH(QString, button);
+    Fixture fixture;
+    AddFixtureEmployee(fixture.db, "AB1", "Ann");
+    AddFixtureEmployee(fixture.db, "CD2", "Bea");
+    fixture.openWindow();
+    fixture.click(1);
+    const DialogAnswer change = button == "cmdEDelete" ? Yes
+                                : button == "cmdEAdd"  ? TypeEmployee("EF3", "Cy")
+                                                       : TypeEmployee("CD2", "Bee");
+    fixture.exec("BEGIN EXCLUSIVE");
+    {
+        DialogAnswerer answers{change, AnyKey};
+        fixture.clickButton(fixture.form->findChild<QPushButton*>(button));
+        QVERIFY(answers.allAnswered());
+        QCOMPARE(answers.count(), 2);
+        QCOMPARE(answers.at(1).title, QString("Error"));
+        QVERIFY2(answers.at(1).message.contains("locked"), qPrintable(answers.at(1).message));
+    }
+    fixture.exec("ROLLBACK");
+    QCOMPARE(fixture.employeeRows(), QStringList({"AB1:Ann:0:0", "CD2:Bea:0:0"}));
+    QCOMPARE(ItemTexts(fixture.list()), QStringList({"Ann", "Bea"}));
+    QCOMPARE(fixture.list()->currentRow(), 1);
+    QVERIFY(fixture.tab().cmdEEdit->isEnabled());
 }
 
 void TestEmployeesTab::renameResortsList() {

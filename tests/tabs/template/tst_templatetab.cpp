@@ -988,7 +988,9 @@ void TemplateTabTest::focusKeys_data() {
     QTest::addColumn<bool>("edited");
     QTest::addColumn<QString>("target");
     QTest::newRow("cmdDelete Tab") << "cmdDelete" << int(Qt::Key_Tab) << false << "lstSchedules";
-    QTest::newRow("cmdNew Tab, Save enabled") << "cmdNew" << int(Qt::Key_Tab) << true << "cmdSave";
+    // New leads into the list as Delete does, so that Tab from the name box reaches Save.
+    QTest::newRow("cmdNew Tab, Save enabled")
+        << "cmdNew" << int(Qt::Key_Tab) << true << "lstSchedules";
     QTest::newRow("cmdNew Tab, Save disabled")
         << "cmdNew" << int(Qt::Key_Tab) << false << "lstSchedules";
     QTest::newRow("txtTempName Enter, Save enabled")

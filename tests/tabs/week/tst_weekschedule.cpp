@@ -58,6 +58,30 @@ ShiftRecord weekdays(int inHour, int outHour) {
     return record;
 }
 
+// Dark pixels of a picture as the rectangle around them, within a part of it.
+QRect DarkBounds(const QImage& image, const QRect& within) {
+    QRect bounds;
+    for (int y = within.top(); y <= within.bottom(); ++y)
+        for (int x = within.left(); x <= within.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 128)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The week grid's frame as it shows, with the grid and the cell editor in it.
+QImage GrabGridFrame(frmSchedule& form) {
+    return form.findChild<QFrame*>("picWeekUnder")->grab().toImage();
+}
+
+// A cell's place in the grid's frame: from its top left line to the lines below and right of
+// it, which lie outside the cell.
+QRect CellInFrame(frmSchedule& form, int column, int row) {
+    WeekGridPicture* grid = form.weekTab->picWeekTable;
+    QWidget* frame = form.findChild<QFrame*>("picWeekUnder");
+    return QRect(grid->mapTo(frame, QPoint(grid->pixelX(column), grid->pixelY(row))),
+                 grid->mapTo(frame, QPoint(grid->pixelX(column + 1), grid->pixelY(row + 1))));
+}
+
 } // namespace
 
 // The Week Schedule tab on the real widgets: its controls, the week shown by a date, the
@@ -106,6 +130,11 @@ private slots:
     void filledCellReachedByKeyTakesTyping_data();
     void filledCellReachedByKeyTakesTyping();
     void typedCellKeptThroughSave();
+    void editedCellKeepsItsBorders_data();
+    void editedCellKeepsItsBorders();
+    void editorTextStandsWhereTheCellShowsIt();
+    void saveTakesALeftEditorAway_data();
+    void saveTakesALeftEditorAway();
     void typedCellKeptThroughClosing();
     void savedWeekIsWhatTheDayTabShows();
     void failingSaveKeepsTheEdits();
@@ -121,6 +150,7 @@ private:
     void typeWeekDate(frmSchedule& form, const QString& digits);
     void pressCell(frmSchedule& form, int column, int row);
     void typeCell(frmSchedule& form, int column, int row, const QString& digits);
+    std::unique_ptr<frmSchedule> openStaffWeek(int employees);
     QSqlDatabase fixture();
 
     std::unique_ptr<QTemporaryDir> dir;
@@ -975,6 +1005,148 @@ void WeekScheduleTest::typedCellKeptThroughSave() {
     QVERIFY(row);
     QCOMPARE(row->shifts.in(2, 1), std::optional<QTime>(QTime(7, 0)));
     QCOMPARE(row->shifts.out(2, 1), std::optional<QTime>(QTime(15, 0)));
+}
+
+// A week of a staff longer than the rows shown, from Sunday on, everyone on the early
+// template on weekdays.
+std::unique_ptr<frmSchedule> WeekScheduleTest::openStaffWeek(int employees) {
+    {
+        QSqlDatabase db = fixture();
+        const qint64 early = InsertTemplate(db, "Early", weekdays(6, 14));
+        for (int i = 0; i < employees; ++i)
+            AddFixtureEmployee(db, QString("e%1").arg(i, 2, 10, QChar('0')),
+                               QString("Employee %1").arg(i, 2, 10, QChar('0')), early, early);
+    }
+    auto form = openForm();
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    return form;
+}
+
+void WeekScheduleTest::editedCellKeepsItsBorders_data() {
+    QTest::addColumn<int>("shownColumn"); // of the six columns shown
+    QTest::addColumn<int>("shownRow");    // of the eight rows shown
+    QTest::addColumn<int>("firstDay");
+    QTest::addColumn<int>("topRow");
+    QTest::newRow("top left") << 0 << 0 << 0 << 0;
+    QTest::newRow("bottom row") << 2 << 7 << 0 << 0;
+    QTest::newRow("last column") << 5 << 3 << 0 << 0;
+    QTest::newRow("bottom right, scrolled") << 5 << 7 << 2 << 4;
+}
+
+// The editor on a cell covers the cell's inside only: the lines around the cell, or the
+// frame's line where the cell is at the edge of the view, stay drawn, and the editor shows
+// whole, also on the last row shown.
+void WeekScheduleTest::editedCellKeepsItsBorders() {
+    QFETCH(int, shownColumn);
+    QFETCH(int, shownRow);
+    QFETCH(int, firstDay);
+    QFETCH(int, topRow);
+    auto form = openStaffWeek(12);
+    WeekTab* week = form->weekTab;
+    week->hscWeekHours->setValue(firstDay);
+    week->vscWeekNames->setValue(topRow);
+    const int column = 2 * firstDay + shownColumn;
+    const int row = topRow + shownRow;
+    pressCell(*form, column, row);
+    QTest::keyClicks(week->mebPicHour, "09001700");
+
+    QWidget* inside = form->findChild<QWidget*>("picWeekUnderInside");
+    QVERIFY(inside);
+    // The grid's place hides a few pixels of the first column and row under the frame's
+    // edge; at the far edges nothing of the last row and column shown is hidden.
+    const QRect editor(week->mebPicHour->mapTo(inside, QPoint(0, 0)), week->mebPicHour->size());
+    QVERIFY2(editor.right() <= inside->rect().right() && editor.bottom() <= inside->rect().bottom(),
+             qPrintable(QString("editor %1,%2 %3x%4 in %5x%6")
+                            .arg(editor.x())
+                            .arg(editor.y())
+                            .arg(editor.width())
+                            .arg(editor.height())
+                            .arg(inside->width())
+                            .arg(inside->height())));
+
+    const QImage image = GrabGridFrame(*form);
+    const QRect frame = image.rect();
+    const QRect cell = CellInFrame(*form, column, row);
+    const int left = std::max(cell.left(), frame.left());
+    const int top = std::max(cell.top(), frame.top());
+    const int right = std::min(cell.right(), frame.right());
+    const int bottom = std::min(cell.bottom(), frame.bottom());
+    const int middleX = (cell.left() + cell.right()) / 2;
+    const int middleY = (cell.top() + cell.bottom()) / 2;
+    const struct {
+        const char* side;
+        QPoint at;
+    } borders[] = {{"top", {middleX, top}},
+                   {"left", {left, middleY}},
+                   {"right", {right, middleY}},
+                   {"bottom", {middleX, bottom}}};
+    for (const auto& border : borders)
+        QVERIFY2(qGray(image.pixel(border.at)) < 64, qPrintable(QString("no %1 border at %2,%3")
+                                                                    .arg(border.side)
+                                                                    .arg(border.at.x())
+                                                                    .arg(border.at.y())));
+}
+
+// Typing into a cell does not move its text: the editor shows it where the grid draws it
+// once the editor has left.
+void WeekScheduleTest::editorTextStandsWhereTheCellShowsIt() {
+    auto form = openStaffWeek(3);
+    pressCell(*form, 2, 1);
+    QTest::keyClicks(form->weekTab->mebPicHour, "09001700");
+    const QRect cell = CellInFrame(*form, 2, 1);
+    // The start time only: the editor's cursor stands after the end time.
+    const QRect startTime(cell.left() + 1, cell.top() + 1, cell.width() / 3, cell.height() - 1);
+    const QRect typed = DarkBounds(GrabGridFrame(*form), startTime);
+    pressCell(*form, 3, 2);
+    QCOMPARE(form->state.WeekTable[1][2], QString("09:00 - 17:00"));
+    const QRect drawn = DarkBounds(GrabGridFrame(*form), startTime);
+    QVERIFY(!drawn.isEmpty());
+    QCOMPARE(typed.top(), drawn.top());
+    QCOMPARE(typed.bottom(), drawn.bottom());
+    QVERIFY2(
+        std::abs(typed.left() - drawn.left()) <= 1,
+        qPrintable(QString("typed from %1, drawn from %2").arg(typed.left()).arg(drawn.left())));
+}
+
+void WeekScheduleTest::saveTakesALeftEditorAway_data() {
+    QTest::addColumn<bool>("byQuestion");
+    QTest::newRow("Save") << false;
+    QTest::newRow("Yes on leaving the tab") << true;
+}
+
+// The editor moved on by Enter to an empty cell and left for Save shows no empty box over the
+// saved week; the week stays shown and the saved text is drawn in its cell.
+void WeekScheduleTest::saveTakesALeftEditorAway() {
+    QFETCH(bool, byQuestion);
+    auto form = openStaffWeek(3);
+    WeekTab* week = form->weekTab;
+    // Monday's first shift, after which Enter takes the editor to the empty second shift.
+    typeCell(*form, 2, 2, "09001200");
+    QVERIFY(week->mebPicHour->isVisible());
+    QCOMPARE(week->EditorColumn(), 3);
+    QCOMPARE(week->EditorRow(), 2);
+    QCOMPARE(week->mebPicHour->maskedText(), QString("__:__ - __:__"));
+    if (byQuestion) {
+        DialogAnswerer answers{DialogAnswer("cmd1")};
+        ClickTab(form->tabSchedule, EmployeesTabIndex);
+        QVERIFY(answers.allAnswered());
+        QCOMPARE(answers.at(0).message, SaveQuestion);
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        ClickTab(form->tabSchedule, WeekTabIndex);
+        QTRY_COMPARE(form->tabSchedule->currentIndex(), int(WeekTabIndex));
+    } else {
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    }
+    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QVERIFY(week->mebPicHour->isHidden());
+    QCOMPARE(form->state.WeekLoaded, 3);
+    QCOMPARE(form->state.WeekTable[2][2], QString("09:00 - 12:00"));
+    const QImage image = GrabGridFrame(*form);
+    QVERIFY(!DarkBounds(image, CellInFrame(*form, 2, 2).adjusted(2, 2, -1, -1)).isEmpty());
+    // Where the editor was, the empty cell shows nothing.
+    QCOMPARE(DarkBounds(image, CellInFrame(*form, 3, 2).adjusted(2, 2, -1, -1)), QRect());
 }
 
 void WeekScheduleTest::typedCellKeptThroughClosing() {

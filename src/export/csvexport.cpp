@@ -1,0 +1,94 @@
+#include "export/csvexport.h"
+
+#include "core/calendar.h"
+
+namespace {
+
+constexpr char LineEnd[] = "\r\n";
+
+QByteArray TimeText(const QTime& time, bool isEnd) {
+    if (isEnd && time == QTime(0, 0))
+        return QByteArrayLiteral("24:00");
+    return time.toString(QStringLiteral("HH:mm")).toLatin1();
+}
+
+QByteArray HoursText(int minutes) {
+    return QByteArray::number(minutes / 60.0, 'f', 2);
+}
+
+QByteArray DateField(const QDate& date) {
+    return date.toString(Qt::ISODate).toLatin1();
+}
+
+class CsvWriter {
+public:
+    explicit CsvWriter(const ResolvedPlan& plan) : plan(plan) {}
+
+    QByteArray Text() {
+        // About one shift row and a total a week per employee, of some 50 bytes each.
+        text.reserve((plan.shifts.size() + plan.employees.size()) * 56);
+        text += CsvHeader;
+        text += LineEnd;
+        qsizetype next = 0;
+        for (int e = 0; e < plan.employees.size(); ++e) {
+            const EmployeeRecord& employee = plan.employees[e];
+            const QByteArray prefix = CsvField(employee.userid) + ',' + CsvField(employee.name);
+            for (QDate first = plan.from; first <= plan.to;) {
+                const QDate last = std::min(WeekStartDate(first).addDays(6), plan.to);
+                int minutes = 0;
+                for (; next < plan.shifts.size() && plan.shifts[next].employee == e &&
+                       plan.shifts[next].date <= last;
+                     ++next) {
+                    ShiftRow(prefix, plan.shifts[next]);
+                    minutes += plan.shifts[next].Minutes();
+                }
+                TotalRow(prefix, first, minutes);
+                first = last.addDays(1);
+            }
+        }
+        return text;
+    }
+
+private:
+    void ShiftRow(const QByteArray& prefix, const ResolvedShift& shift) {
+        text += prefix;
+        text += ',';
+        text += DateField(shift.date);
+        text += ',';
+        text += TimeText(shift.start, false);
+        text += ',';
+        text += TimeText(shift.end, true);
+        text += ',';
+        text += HoursText(shift.Minutes());
+        text += LineEnd;
+    }
+
+    void TotalRow(const QByteArray& prefix, const QDate& weekFirst, int minutes) {
+        text += prefix;
+        text += ',';
+        text += DateField(weekFirst);
+        text += ',';
+        text += CsvTotalKind;
+        text += ",,";
+        text += HoursText(minutes);
+        text += LineEnd;
+    }
+
+    const ResolvedPlan& plan;
+    QByteArray text;
+};
+
+} // namespace
+
+QByteArray CsvField(const QString& text) {
+    QByteArray field = text.toUtf8();
+    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') &&
+        !field.contains('\n'))
+        return field;
+    field.replace('"', "\"\"");
+    return '"' + field + '"';
+}
+
+QByteArray CsvText(const ResolvedPlan& plan) {
+    return CsvWriter(plan).Text();
+}

@@ -1,0 +1,67 @@
+#include "export/exportfile.h"
+
+#include "export/csvexport.h"
+#include "export/icsexport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+QString Tr(const char* text) {
+    return QCoreApplication::translate("Export", text);
+}
+
+QString Shown(const QString& path) {
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+std::optional<ExportFormat> ExportFormatNamed(const QString& name) {
+    if (name == QLatin1String("csv"))
+        return ExportFormat::Csv;
+    if (name == QLatin1String("ics"))
+        return ExportFormat::Ics;
+    return std::nullopt;
+}
+
+QString ExportSuffix(ExportFormat format) {
+    return format == ExportFormat::Csv ? QStringLiteral("csv") : QStringLiteral("ics");
+}
+
+QByteArray ExportText(const ResolvedPlan& plan, ExportFormat format) {
+    return format == ExportFormat::Csv ? CsvText(plan) : IcsText(plan);
+}
+
+bool WriteExportFile(const QString& path, const QByteArray& text, QString* error) {
+    QSaveFile file(path);
+    const bool ok =
+        file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
+    if (!ok && error)
+        *error = Tr("%1 could not be written: %2").arg(Shown(path), file.errorString());
+    return ok;
+}
+
+QString EmployeeFileName(const QString& userid, ExportFormat format) {
+    // Letters, digits and "-._~" stay as they are; "/" and the rest are encoded.
+    return QString::fromLatin1(QUrl::toPercentEncoding(userid)) + '.' + ExportSuffix(format);
+}
+
+bool WriteEmployeeFiles(const QString& folder, const ResolvedPlan& plan, ExportFormat format,
+                        QString* error) {
+    const QDir dir(folder);
+    if (!dir.exists()) {
+        if (error)
+            *error = Tr("%1 is not a folder").arg(Shown(folder));
+        return false;
+    }
+    for (int e = 0; e < plan.employees.size(); ++e) {
+        const QString path = dir.filePath(EmployeeFileName(plan.employees[e].userid, format));
+        if (!WriteExportFile(path, ExportText(EmployeePlan(plan, e), format), error))
+            return false;
+    }
+    return true;
+}

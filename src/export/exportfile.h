@@ -1,0 +1,27 @@
+#pragma once
+
+#include "export/resolvedshifts.h"
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+enum class ExportFormat { Csv, Ics };
+
+// "csv" or "ics"; nullopt for anything else.
+std::optional<ExportFormat> ExportFormatNamed(const QString& name);
+QString ExportSuffix(ExportFormat format);
+
+QByteArray ExportText(const ResolvedPlan& plan, ExportFormat format);
+
+// Writes the whole text to path through a QSaveFile: the file is replaced only once all of it
+// is written, and nothing is left behind when that fails. False with a message naming the file
+// and the cause in error.
+bool WriteExportFile(const QString& path, const QByteArray& text, QString* error);
+
+// One file per employee in folder, named by the employee's Userid (percent-encoded where the
+// id holds characters a file name should not) and the format's suffix. Stops at the first file
+// that cannot be written; the files written before it stay.
+bool WriteEmployeeFiles(const QString& folder, const ResolvedPlan& plan, ExportFormat format,
+                        QString* error);
+QString EmployeeFileName(const QString& userid, ExportFormat format);

@@ -1,0 +1,113 @@
+#include "export/resolvedshifts.h"
+
+#include "core/calendar.h"
+#include "core/weektable.h"
+#include "data/schedulestore.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int MinutesPerDay = 24 * 60;
+
+int EndMinutes(const QTime& end) {
+    return end == QTime(0, 0) ? MinutesPerDay : end.hour() * 60 + end.minute();
+}
+
+int StartMinutes(const QTime& start) {
+    return start.hour() * 60 + start.minute();
+}
+
+// The shifts of one day of a record. An Out left empty reads as midnight, as the reports
+// read it; a shift that does not end after its start marks no quarter on the screens and is
+// no shift here either.
+void AddDay(QVector<ResolvedShift>& out, int employee, const QDate& date,
+            const ShiftRecord& record) {
+    const int day = WeekdayNumber(date) - 1;
+    for (int shift = 1; shift <= ShiftsPerDay; ++shift) {
+        const auto& in = record.in(day, shift);
+        if (!in)
+            continue;
+        const QTime end = record.out(day, shift).value_or(QTime(0, 0));
+        if (EndMinutes(end) <= StartMinutes(*in))
+            continue;
+        out.push_back({employee, date, shift, *in, end});
+    }
+}
+
+// Adds the days first..last of one week, all resolved from sources.
+void AddWeekDays(QVector<QVector<ResolvedShift>>& byEmployee,
+                 const QVector<EmployeeRecord>& employees, const WeekSources& sources,
+                 const QDate& first, const QDate& last) {
+    for (int e = 0; e < employees.size(); ++e) {
+        const ShiftRecord* record = GoverningRecord(sources, employees[e]);
+        if (!record)
+            continue;
+        for (QDate date = first; date <= last; date = date.addDays(1))
+            AddDay(byEmployee[e], e, date, *record);
+    }
+}
+
+ResolvedPlan Flatten(const QVector<EmployeeRecord>& employees, const QDate& from, const QDate& to,
+                     const QVector<QVector<ResolvedShift>>& byEmployee) {
+    ResolvedPlan plan{employees, from, to, {}};
+    qsizetype total = 0;
+    for (const auto& shifts : byEmployee)
+        total += shifts.size();
+    plan.shifts.reserve(total);
+    for (const auto& shifts : byEmployee)
+        plan.shifts += shifts;
+    return plan;
+}
+
+} // namespace
+
+int ResolvedShift::Minutes() const {
+    return EndMinutes(end) - StartMinutes(start);
+}
+
+ResolvedPlan ResolveShifts(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                           const QDate& from, const QDate& to) {
+    QVector<QVector<ResolvedShift>> byEmployee(employees.size());
+    QDate first = from;
+    while (first <= to) {
+        // A run of days that share a week and a parity: a parity changes only on 1 January.
+        QDate last = std::min(WeekStartDate(first).addDays(6), to);
+        if (last.year() != first.year())
+            last = QDate(first.year(), 12, 31);
+        AddWeekDays(byEmployee, employees, LoadWeekSources(db, first, employees), first, last);
+        first = last.addDays(1);
+    }
+    return Flatten(employees, from, to, byEmployee);
+}
+
+ResolvedPlan ResolveReportWeek(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                               const QDate& reportDate) {
+    const QDate sunday = WeekStartDate(reportDate);
+    const QDate saturday = sunday.addDays(6);
+    QVector<QVector<ResolvedShift>> byEmployee(employees.size());
+    AddWeekDays(byEmployee, employees, LoadWeekSources(db, reportDate, employees), sunday,
+                saturday);
+    return Flatten(employees, sunday, saturday, byEmployee);
+}
+
+QVector<EmployeeRecord> ChooseEmployees(const QVector<EmployeeRecord>& all, const QStringList& ids,
+                                        QStringList* unknown) {
+    QSet<QString> wanted;
+    for (const QString& id : ids)
+        wanted.insert(UseridKey(id));
+    QSet<QString> found;
+    QVector<EmployeeRecord> chosen;
+    for (const EmployeeRecord& employee : all) {
+        const QString key = UseridKey(employee.userid);
+        if (wanted.contains(key)) {
+            chosen << employee;
+            found.insert(key);
+        }
+    }
+    if (unknown)
+        for (const QString& id : ids)
+            if (!found.contains(UseridKey(id)) && !unknown->contains(id))
+                *unknown << id;
+    return chosen;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/employee.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QTime>
+#include <QVector>
+
+// The plan as an export sees it: every listed employee's shifts over a range of dates, each
+// taken from the employee's governing record of its week.
+
+struct ResolvedShift {
+    int employee = 0; // position in ResolvedPlan::employees
+    QDate date;
+    int shift = 1; // 1 or 2, as in the record's fields
+    QTime start;
+    QTime end; // 00:00 for an end at midnight
+
+    int Minutes() const;
+};
+
+struct ResolvedPlan {
+    QVector<EmployeeRecord> employees; // in list order
+    QDate from;
+    QDate to;
+    // By employee in list order, then by date and shift number.
+    QVector<ResolvedShift> shifts;
+};
+
+// The shifts of the days from..to (inclusive). Each day is resolved as the Day tab resolves
+// it: the override row of its week, else the template of its own parity, so a week across
+// New Year can take two templates. Throws DatabaseError when the engine fails.
+ResolvedPlan ResolveShifts(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                           const QDate& from, const QDate& to);
+
+// The week (Sunday to Saturday) of a report date, resolved as the week report draws it: one
+// record per employee, the template chosen by the parity of the report date itself.
+ResolvedPlan ResolveReportWeek(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                               const QDate& reportDate);
+
+// The employees whose Userid is one of ids (compared as the Userid column compares, ignoring
+// ASCII case), in list order; the ids no employee has go to unknown.
+QVector<EmployeeRecord> ChooseEmployees(const QVector<EmployeeRecord>& all, const QStringList& ids,
+                                        QStringList* unknown);

@@ -1,0 +1,232 @@
+#include "app/frmschedule.h"
+#include "core/datetext.h"
+#include "data/records.h"
+#include "tabs/reports/reportpreview.h"
+#include "tabs/reports/reportstab.h"
+#include "testsupport.h"
+#include "widgets/maskededit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Monday 09:00-17:00 for Adam, Tuesday 14:00-22:00 for Berta, in every week.
+void ArrangeStaff(QSqlDatabase& db) {
+    ShiftRecord early;
+    early.in(1, 1) = QTime(9, 0);
+    early.out(1, 1) = QTime(17, 0);
+    ShiftRecord late;
+    late.in(2, 1) = QTime(14, 0);
+    late.out(2, 1) = QTime(22, 0);
+    const qint64 earlyId = InsertTemplate(db, "Early", early);
+    const qint64 lateId = InsertTemplate(db, "Late", late);
+    AddFixtureEmployee(db, "a", "Adam", earlyId, earlyId);
+    AddFixtureEmployee(db, "b", "Berta", lateId, lateId);
+}
+
+QByteArray FileContents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Answers the file dialog as a user does: types the name into its name box and presses Enter.
+DialogAnswer SaveAs(const QString& path, QString* caption = nullptr) {
+    return [path, caption](QDialog* dialog) {
+        auto* files = qobject_cast<QFileDialog*>(dialog);
+        QVERIFY(files);
+        if (caption)
+            *caption = files->windowTitle();
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
+}
+
+// Chooses an item of the popup menu that opens next, with the arrow keys and Return, and
+// records the items it showed.
+class MenuChooser : public QObject {
+public:
+    explicit MenuChooser(const QString& item) : item(item) {
+        timer.setInterval(10);
+        connect(&timer, &QTimer::timeout, this, [this] { choose(); });
+        timer.start();
+    }
+    QStringList shown;
+    bool chosen = false;
+
+private:
+    void choose() {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible())
+            return;
+        timer.stop();
+        for (QAction* action : menu->actions())
+            shown << action->text();
+        const int index = int(shown.indexOf(item));
+        if (index < 0) {
+            menu->close();
+            return;
+        }
+        for (int i = 0; i <= index; ++i)
+            QTest::keyClick(menu, Qt::Key_Down);
+        chosen = menu->activeAction() == menu->actions().at(index);
+        QTest::keyClick(menu, Qt::Key_Return);
+    }
+
+    QString item;
+    QTimer timer;
+};
+
+} // namespace
+
+class TestReportExport : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void menuExportsTheListedWeekAsCsv();
+    void menuExportsTheWeekAsICalendar();
+    void ctrlEExportsCsvOnTheReportsTabOnly();
+    void unwritableFileShowsError();
+    void cancelledDialogWritesNothing();
+    void noReportDateAsksForOne();
+
+private:
+    void enterReportsOn(const QString& date);
+    void rightClickPreview(const QString& item);
+
+    std::unique_ptr<WindowFixture> fixture;
+    frmSchedule* form = nullptr;
+};
+
+void TestReportExport::init() {
+    fixture = OpenWindowFixture(ArrangeStaff);
+    QVERIFY(fixture);
+    form = fixture->form.get();
+}
+
+void TestReportExport::cleanup() {
+    fixture.reset();
+    form = nullptr;
+}
+
+void TestReportExport::enterReportsOn(const QString& date) {
+    ClickTab(form->tabSchedule, ReportsTabIndex);
+    QTRY_VERIFY(form->state.DayDate != NoDate);
+    // The week report shows the date box; the first entry chose the template report.
+    QTest::mouseClick(form->reportsTab->optType[2], Qt::LeftButton);
+    QVERIFY(form->reportsTab->optType[2]->isChecked());
+    MaskedEdit* box = form->reportsTab->mebPrintDate;
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->setText(date);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(form->state.DayDate, ParseDateText(date));
+}
+
+void TestReportExport::rightClickPreview(const QString& item) {
+    MenuChooser chooser(item);
+    ReportPreview* preview = form->reportsTab->picPreview;
+    QVERIFY(preview->isVisible());
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(20, 20),
+                            preview->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(preview, &click);
+    QCOMPARE(chooser.shown, (QStringList{QString::fromUtf8("Export the week as CSV…"),
+                                         QString::fromUtf8("Export the week as iCalendar…")}));
+    QVERIFY(chooser.chosen);
+}
+
+void TestReportExport::menuExportsTheListedWeekAsCsv() {
+    enterReportsOn("05-02-1996");
+    // The filter lists Adam only.
+    form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("Early"));
+    QCOMPARE(form->state.Employees.size(), 1);
+    const QString file = fixture->dir.filePath("week.csv");
+    QString caption;
+    DialogAnswerer answerer{SaveAs(file, &caption)};
+    rightClickPreview(QString::fromUtf8("Export the week as CSV…"));
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(caption, QString("Export the week as CSV"));
+    QCOMPARE(FileContents(file), QByteArray("Userid,Name,Date,Start,End,Hours\r\n"
+                                            "a,Adam,1996-04-29,09:00,17:00,8.00\r\n"
+                                            "a,Adam,1996-04-28,Total,,8.00\r\n"));
+}
+
+void TestReportExport::menuExportsTheWeekAsICalendar() {
+    enterReportsOn("05-02-1996");
+    const QString file = fixture->dir.filePath("week");
+    DialogAnswerer answerer{SaveAs(file)};
+    rightClickPreview(QString::fromUtf8("Export the week as iCalendar…"));
+    QVERIFY(answerer.allAnswered());
+    // The dialog adds the suffix to a name typed without one.
+    const QByteArray text = FileContents(file + ".ics");
+    QCOMPARE(text.count("BEGIN:VEVENT"), 2);
+    QVERIFY(text.contains("UID:kestrane-a-19960429-1@kestrane\r\n"));
+    QVERIFY(text.contains("DTSTART:19960430T140000\r\nDTEND:19960430T220000\r\n"));
+    QVERIFY(text.contains("SUMMARY:Berta — Shift 1\r\n"));
+}
+
+void TestReportExport::ctrlEExportsCsvOnTheReportsTabOnly() {
+    enterReportsOn("05-02-1996");
+    ClickTab(form->tabSchedule, DayTabIndex);
+    // No dialog: the fixture's watch fails the test on any.
+    QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+
+    ClickTab(form->tabSchedule, ReportsTabIndex);
+    const QString file = fixture->dir.filePath("ctrl-e.csv");
+    DialogAnswerer answerer{SaveAs(file)};
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form, Qt::Key_E,
+                    Qt::ControlModifier);
+    QVERIFY(answerer.allAnswered());
+    QVERIFY(FileContents(file).contains("b,Berta,1996-04-30,14:00,22:00,8.00\r\n"));
+}
+
+void TestReportExport::unwritableFileShowsError() {
+    enterReportsOn("05-02-1996");
+    const QString file = fixture->dir.filePath("no/such/folder/week.csv");
+    DialogAnswerer answerer{SaveAs(file), ""};
+    rightClickPreview(QString::fromUtf8("Export the week as CSV…"));
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.count(), 2);
+    QCOMPARE(answerer.at(1).title, QString("Error"));
+    QVERIFY2(answerer.at(1).message.contains("week.csv could not be written"),
+             qPrintable(answerer.at(1).message));
+    QVERIFY(!QFile::exists(file));
+}
+
+void TestReportExport::cancelledDialogWritesNothing() {
+    enterReportsOn("05-02-1996");
+    DialogAnswerer answerer{Qt::Key_Escape};
+    rightClickPreview(QString::fromUtf8("Export the week as CSV…"));
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(QDir(fixture->dir.path()).entryList({"*.csv"}, QDir::Files), QStringList());
+}
+
+void TestReportExport::noReportDateAsksForOne() {
+    enterReportsOn("05-02-1996");
+    MaskedEdit* box = form->reportsTab->mebPrintDate;
+    box->setFocus(Qt::MouseFocusReason);
+    box->setText("");
+    // No file dialog: the message comes first.
+    DialogAnswerer answerer{""};
+    QTest::keyClick(box, Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.at(0).title, QString("Error"));
+    QCOMPARE(answerer.at(0).message, QString("Enter the report date of the week to export."));
+}
+
+QTEST_MAIN(TestReportExport)
+#include "tst_reportexport.moc"

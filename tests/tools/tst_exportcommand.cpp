@@ -1,0 +1,179 @@
+#include "data/records.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString ToolPath = QStringLiteral(KESTRANE_DB_PATH);
+
+struct ToolResult {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+ToolResult RunTool(const QStringList& arguments) {
+    QProcess process;
+    process.start(ToolPath, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+QByteArray FileContents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Ann works Mondays 09:00-17:00 in every week; Cy has no template.
+void ArrangeStaff(QSqlDatabase& db) {
+    ShiftRecord shifts;
+    shifts.in(1, 1) = QTime(9, 0);
+    shifts.out(1, 1) = QTime(17, 0);
+    const qint64 early = InsertTemplate(db, "Early", shifts);
+    AddFixtureEmployee(db, "ann", "Ann Berg", early, early);
+    AddFixtureEmployee(db, "cy", "Cy Dahl");
+}
+
+} // namespace
+
+// kestrane-db export as a user runs it.
+class TestExportCommand : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void helpShowsTheUsage();
+    void writesCsv();
+    void writesIcsOfOneEmployee();
+    void writesOneFilePerEmployee();
+    void faultsLeaveNoFile_data();
+    void faultsLeaveNoFile();
+    void faultKeepsAnExistingFile();
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    QString database;
+    QString output;
+};
+
+void TestExportCommand::init() {
+    dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir->isValid());
+    database = CreateFixtureDatabase(*dir);
+    ArrangeFixture(database, ArrangeStaff);
+    output = dir->filePath("out/plan.txt");
+    QVERIFY(QDir().mkpath(dir->filePath("out")));
+}
+
+void TestExportCommand::cleanup() {
+    dir.reset();
+}
+
+void TestExportCommand::helpShowsTheUsage() {
+    const ToolResult result = RunTool({"export", "--help"});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains("kestrane-db export --format csv|ics --from MM-DD-YYYY"),
+             qPrintable(result.out));
+    QVERIFY(RunTool({"--help"}).out.contains("kestrane-db export"));
+}
+
+void TestExportCommand::writesCsv() {
+    const ToolResult result = RunTool({"export", "--format", "csv", "--from", "05-05-1996", "--to",
+                                       "05-11-1996", database, output});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(FileContents(output), QByteArray("Userid,Name,Date,Start,End,Hours\r\n"
+                                              "ann,Ann Berg,1996-05-06,09:00,17:00,8.00\r\n"
+                                              "ann,Ann Berg,1996-05-05,Total,,8.00\r\n"
+                                              "cy,Cy Dahl,1996-05-05,Total,,0.00\r\n"));
+}
+
+void TestExportCommand::writesIcsOfOneEmployee() {
+    const ToolResult result = RunTool({"export", "--format", "ics", "--from", "05-01-1996", "--to",
+                                       "05-31-1996", "--employee", "ANN", database, output});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    const QByteArray text = FileContents(output);
+    QVERIFY(text.startsWith("BEGIN:VCALENDAR\r\n"));
+    QCOMPARE(text.count("BEGIN:VEVENT"), 4); // the Mondays of May 1996
+    QVERIFY(text.contains("UID:kestrane-ann-19960506-1@kestrane\r\n"));
+    QVERIFY(text.contains("DTSTART:19960527T090000\r\n"));
+}
+
+void TestExportCommand::writesOneFilePerEmployee() {
+    const QString folder = dir->filePath("staff");
+    QVERIFY(QDir().mkpath(folder));
+    const ToolResult result = RunTool({"export", "--format", "csv", "--from", "05-05-1996", "--to",
+                                       "05-11-1996", "--per-employee", folder, database});
+    QVERIFY2(result.exitCode == 0, qPrintable(result.err));
+    QCOMPARE(
+        FileContents(QDir(folder).filePath("cy.csv")),
+        QByteArray("Userid,Name,Date,Start,End,Hours\r\ncy,Cy Dahl,1996-05-05,Total,,0.00\r\n"));
+    QVERIFY(FileContents(QDir(folder).filePath("ann.csv")).contains("1996-05-06,09:00,17:00"));
+}
+
+void TestExportCommand::faultsLeaveNoFile_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("target"); // "" for the usual output file
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("message");
+    const QStringList range{"--from", "05-05-1996", "--to", "05-11-1996"};
+    const QStringList csv = QStringList{"--format", "csv"} + range;
+    QTest::newRow("bad from date")
+        << QStringList{"--format", "csv", "--from", "13-45-1996", "--to", "05-11-1996"} << "" << 2
+        << "--from \"13-45-1996\" is not a date";
+    QTest::newRow("bad to date") << QStringList{"--format",   "csv",  "--from",
+                                                "05-05-1996", "--to", "5/11/1996"}
+                                 << "" << 2 << "--to \"5/11/1996\" is not a date";
+    QTest::newRow("empty range") << QStringList{"--format",   "csv",  "--from",
+                                                "05-11-1996", "--to", "05-05-1996"}
+                                 << "" << 2 << "holds no day";
+    QTest::newRow("unknown format")
+        << QStringList{"--format", "xls"} + range << "" << 2 << "--format must be csv or ics";
+    QTest::newRow("no format") << range << "" << 2 << "--format is missing";
+    QTest::newRow("unknown option") << csv + QStringList{"--colour"} << "" << 2 << "colour";
+    QTest::newRow("unknown employee")
+        << csv + QStringList{"--employee", "zed"} << "" << 1 << "no employee has the id zed";
+    QTest::newRow("unwritable output") << csv << "missing/plan.csv" << 1 << "could not be written";
+    QTest::newRow("output is a folder") << csv << "out" << 1 << "could not be written";
+    QTest::newRow("missing database") << csv << "!nodb" << 1 << "nodb.mdb";
+}
+
+void TestExportCommand::faultsLeaveNoFile() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, target);
+    QFETCH(int, status);
+    QFETCH(QString, message);
+    QString file = target.isEmpty() || target.startsWith('!') ? output : dir->filePath(target);
+    const QString db = target == "!nodb" ? dir->filePath("nodb.mdb") : database;
+    const QStringList before = QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    const ToolResult result = RunTool(QStringList{"export"} + options + QStringList{db, file});
+    QCOMPARE(result.exitCode, status);
+    QVERIFY2(result.err.contains(message), qPrintable(result.err));
+    QVERIFY(result.err.startsWith("kestrane-db export: "));
+    if (target != "out")
+        QVERIFY(!QFile::exists(file));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QCOMPARE(QDir(dir->filePath("out")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestExportCommand::faultKeepsAnExistingFile() {
+    QFile old(output);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("last week's plan\n");
+    old.close();
+    const ToolResult result = RunTool({"export", "--format", "ics", "--from", "05-05-1996", "--to",
+                                       "05-11-1996", "--employee", "zed", database, output});
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(FileContents(output), QByteArray("last week's plan\n"));
+}
+
+QTEST_GUILESS_MAIN(TestExportCommand)
+#include "tst_exportcommand.moc"
