@@ -43,6 +43,7 @@ void arrangeStaff(QSqlDatabase& db) {
     const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
     AddFixtureEmployee(db, "e1", "Adam", early, early);
     AddFixtureEmployee(db, "e2", "Bea");
+    InsertTemplate(db, "Late", everyDay(14, 22));
 }
 
 constexpr int Adam = 0, Bea = 1;
@@ -83,6 +84,10 @@ private slots:
     void templateRefusedStrokeUndone();
     void weekCellUndoneAndRedoneFromMenu();
     void weekCellBeingTypedIsUndoneFirst();
+    void weekStackCleared_data();
+    void weekStackCleared();
+    void templateStackCleared_data();
+    void templateStackCleared();
 
 private:
     bool open(int tab);
@@ -412,6 +417,75 @@ void TestUndo::weekCellBeingTypedIsUndoneFirst() {
     QCOMPARE(form.state.WeekTable[Bea][Column], QString("10:00 - 15:00"));
     QCOMPARE(tab->mebPicHour->maskedText(), QString("10:00 - 15:00"));
     QCOMPARE(form.state.WeekEditState, int(Changed));
+}
+
+void TestUndo::weekStackCleared_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("next week") << "next";
+    QTest::newRow("Cancel") << "cancel";
+    QTest::newRow("save") << "save";
+}
+
+void TestUndo::weekStackCleared() {
+    QFETCH(QString, how);
+    QVERIFY(open(WeekTabIndex));
+    frmSchedule& form = *window->form;
+    WeekTab* tab = form.weekTab;
+    QTest::mouseClick(tab->picWeekTable, Qt::LeftButton, {}, tab->picWeekTable->cellCentre(2, Bea));
+    QTRY_VERIFY(tab->mebPicHour->hasFocus());
+    QTest::keyClicks(tab->mebPicHour, "09001700");
+    QTest::keyClick(tab->mebPicHour, Qt::Key_Return);
+    QCOMPARE(tab->undo->Stack()->count(), 1);
+    if (how == "next") {
+        const QDate week = form.state.WeekDate;
+        DialogAnswerer script({No});
+        QTest::mouseClick(tab->cmdNextWeek, Qt::LeftButton);
+        QTRY_COMPARE(form.state.WeekDate, week.addDays(7));
+        QVERIFY(script.allAnswered());
+    } else if (how == "cancel") {
+        QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+    } else {
+        QTest::mouseClick(form.cmdSave, Qt::LeftButton);
+        QCOMPARE(form.state.WeekEditState, int(Saved));
+        // A save keeps the steps: undoing one makes the week changed from what was saved.
+        QCOMPARE(tab->undo->Stack()->count(), 1);
+        undoKey(form);
+        QCOMPARE(form.state.WeekTable[Bea][2], QString());
+        QCOMPARE(form.state.WeekEditState, int(Changed));
+        return;
+    }
+    QCOMPARE(tab->undo->Stack()->count(), 0);
+    QCOMPARE(form.state.WeekEditState, int(Unchanged));
+}
+
+void TestUndo::templateStackCleared_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("another template") << "open";
+    QTest::newRow("Cancel") << "cancel";
+}
+
+void TestUndo::templateStackCleared() {
+    QFETCH(QString, how);
+    QVERIFY(open(TemplateTabIndex));
+    frmSchedule& form = *window->form;
+    TemplateTab* tab = form.templateTab;
+    PaintCells(tab->grid, 3, 16 * Cells, 18 * Cells - 1);
+    QCOMPARE(tab->grid->UndoStack()->count(), 1);
+    if (how == "open") {
+        DialogAnswerer script({No});
+        tab->lstSchedules->setCurrentItem(
+            tab->lstSchedules->findItems("Late", Qt::MatchExactly)[0]);
+        QVERIFY(script.allAnswered());
+        QCOMPARE(form.state.CurrentTemplateName, QString("Late"));
+    } else {
+        QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
+        QCOMPARE(form.state.TemplateMode, TemplateMode::None);
+    }
+    QCOMPARE(tab->grid->UndoStack()->count(), 0);
+    const QString shown = WorkedRuns(form.state.TemplateMap, 3);
+    undoKey(form);
+    QCOMPARE(WorkedRuns(form.state.TemplateMap, 3), shown);
+    QCOMPARE(form.state.TemplateEditState, int(Unchanged));
 }
 
 QTEST_MAIN(TestUndo)
