@@ -1,3 +1,6 @@
+#include "benchdatabase.h"
+#include "benchwindow.h"
+
 #include "app/frmschedule.h"
 #include "core/calendar.h"
 #include "core/plannedhours.h"
@@ -13,195 +16,144 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QScrollBar>
-#include <QSqlQuery>
-#include <QTabWidget>
 #include <QTemporaryDir>
-#include <algorithm>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <array>
 #include <benchmark/benchmark.h>
-#include <map>
+#include <cstring>
 #include <memory>
-#include <random>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
-constexpr int Templates = 12;
-constexpr int Weeks = 52;
 constexpr int ChangedRows = 100;
 
-// A year of weeks around today, so that the Day tab's first entry loads a week with rows.
-QDate firstSunday() {
-    return WeekStartDate(QDate::currentDate()).addDays(-7 * (Weeks / 2));
+int employeesWithOverrides(int size) {
+    return (size + 2) / 3;
 }
 
-// Today, a day of the generated weeks.
-QDate benchDay() {
-    return QDate::currentDate();
-}
-
-ShiftRecord templateShifts(int index) {
-    ShiftRecord shifts;
-    for (int day = 1; day < 6; ++day) {
-        shifts.in(day, 1) = QTime(6 + index % 6, 0);
-        shifts.out(day, 1) = QTime(10 + index % 6, 30);
-        shifts.in(day, 2) = QTime(12 + index % 6, 15);
-        shifts.out(day, 2) = QTime(17 + index % 6, 0);
+// One prepared statement of the sqlite3 C API on a bench connection.
+struct Statement {
+    Statement(QSqlDatabase& db, const QString& sql) : connection(SqliteHandle(db)) {
+        if (sqlite3_prepare_v2(connection, sql.toUtf8().constData(), -1, &statement, nullptr) !=
+            SQLITE_OK)
+            qFatal("%s", sqlite3_errmsg(connection));
     }
-    return shifts;
-}
+    ~Statement() { sqlite3_finalize(statement); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
 
-ShiftRecord overrideShifts(int employee, int week) {
-    ShiftRecord shifts;
-    for (int day = 0; day < 7; ++day) {
-        shifts.in(day, 1) = QTime((employee + week + day) % 12, 15 * (day % 4));
-        shifts.out(day, 1) = QTime(13 + day, 0);
-        if (day == 5) {
-            shifts.in(day, 2) = QTime(20, 0);
-            shifts.out(day, 2) = QTime(0, 0);
-        }
-    }
-    return shifts;
-}
-
-QString userid(int employee) {
-    return QString("E%1").arg(employee, 5, 10, QChar('0'));
-}
-
-// Names with accents and mixed case, in an order other than the ids, with some alike: the
-// collation decides the order, and ties go to the row id.
-QString employeeName(int employee) {
-    static const QStringList first{"Émile", "anna", "Ängel", "zoë", "Øystein", "björn", "Çelik",
-                                   "ines",  "Ida",  "ÁRON",  "Ève", "lukas",   "Noé",   "otto"};
-    static const QStringList last{"Åberg",  "de la Cruz", "Dvořák", "MÜLLER", "o'Brien", "Ñúñez",
-                                  "Schütz", "van Dijk",   "Łukasz", "Zoller", "Éclair",  "adams"};
-    const int scrambled = int((qint64(employee) * 7919) % 100003);
-    return QString("%1 %2 %3")
-        .arg(last[scrambled % last.size()], first[(scrambled / 12) % first.size()])
-        .arg(scrambled % 997);
-}
-
-void insertEmployees(QSqlDatabase& db, int employees, const QVector<qint64>& templateIds) {
-    QSqlQuery insert(db);
-    insert.prepare("Insert into UserInfo (Userid, Name, SchTempIdWeek1, SchTempIdWeek2) "
-                   "values (?, ?, ?, ?)");
-    for (int i = 0; i < employees; ++i) {
-        insert.addBindValue(userid(i));
-        insert.addBindValue(employeeName(i));
-        insert.addBindValue(templateIds[i % Templates]);
-        insert.addBindValue(templateIds[(i + 1) % Templates]);
-        ExecOrThrow(insert);
-    }
-}
-
-// The rows go in shuffled, as edits over a year would write them, not week by week.
-void insertOverrides(QSqlDatabase& db, int employees) {
-    std::vector<std::pair<int, int>> rows;
-    for (int week = 0; week < Weeks; ++week)
-        for (int i = 0; i < employees; i += 3)
-            rows.emplace_back(i, week);
-    std::shuffle(rows.begin(), rows.end(), std::mt19937(20250607));
-    QSqlQuery insert(db);
-    insert.prepare("Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
-                   ") values (?, ?" + QString(", ?").repeated(28) + ")");
-    for (const auto& [employee, week] : rows) {
-        insert.addBindValue(userid(employee));
-        insert.addBindValue(DateToStored(firstSunday().addDays(7 * week)));
-        for (const auto& field : overrideShifts(employee, week).fields)
-            insert.addBindValue(TimeToStored(field));
-        ExecOrThrow(insert);
-    }
-}
-
-// A database of the given number of employees, 12 templates and a year of override rows for a
-// third of them, made once per size for all benchmarks, with the employees listed in order.
-struct BenchDatabase {
-    QTemporaryDir dir;
-    QString path;
-    QSqlDatabase db;
-    QVector<EmployeeRecord> employees;
-
-    explicit BenchDatabase(int size) : path(QDir(dir.path()).filePath(DatabaseFileName)) {
-        const QString connection = QString("bench-%1").arg(size);
-        QString error;
-        if (!CreateDatabaseFile(path, &error, connection + "-create") ||
-            !OpenScheduleDb(path, &error, connection))
-            qFatal("%s", qPrintable(error));
-        db = QSqlDatabase::database(connection);
-        const bool ok = RunInTransaction(
-            db,
-            [this, size] {
-                QVector<qint64> ids;
-                for (int i = 0; i < Templates; ++i)
-                    ids << InsertTemplate(db, QString("Template %1").arg(i), templateShifts(i));
-                insertEmployees(db, size, ids);
-                insertOverrides(db, size);
-            },
-            &error);
-        if (!ok)
-            qFatal("%s", qPrintable(error));
-        employees = QueryEmployees(db, AllEmployeesQuery);
-    }
+    sqlite3* connection;
+    sqlite3_stmt* statement = nullptr;
 };
 
-BenchDatabase& benchDatabase(int size) {
-    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
-    auto& database = databases[size];
-    if (!database)
-        database = std::make_unique<BenchDatabase>(size);
-    return *database;
+// One override row as the floor copies it out: the employee's row id and the stored times.
+template <int Fields> struct FloorRow {
+    sqlite3_int64 employee;
+    std::array<std::array<char, 8>, Fields> times;
+};
+
+// The floor of a load: the week's override rows taken through the StartDate index, each joined
+// to its employee for the row id, only the given shift columns read and copied into a vector.
+// A load reads at least this much; the employee list it resolves against is kept already.
+template <int Fields> void floorOf(benchmark::State& state, const QStringList& columns) {
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
+    // CROSS JOIN keeps UserSchedule as the outer loop, so the index named is the one used.
+    const Statement query(bench.db, "Select u.rowid, s." + columns.join(", s.") +
+                                        " from UserSchedule s indexed by UserScheduleStart"
+                                        " cross join UserInfo u on u.Userid = s.Userid"
+                                        " where s.StartDate = ?");
+    const QByteArray start = DateToStored(WeekStartDate(BenchDay())).toUtf8();
+    std::vector<FloorRow<Fields>> rows;
+    for (auto _ : state) {
+        rows.clear();
+        sqlite3_bind_text(query.statement, 1, start.constData(), int(start.size()), SQLITE_STATIC);
+        while (sqlite3_step(query.statement) == SQLITE_ROW) {
+            FloorRow<Fields>& row = rows.emplace_back();
+            row.employee = sqlite3_column_int64(query.statement, 0);
+            for (int field = 0; field < Fields; ++field) {
+                const auto* text = sqlite3_column_text(query.statement, 1 + field);
+                const int size = std::min(sqlite3_column_bytes(query.statement, 1 + field), 8);
+                row.times[field] = {};
+                if (text)
+                    std::memcpy(row.times[field].data(), text, size_t(size));
+            }
+        }
+        sqlite3_reset(query.statement);
+        benchmark::DoNotOptimize(rows.data());
+        if (int(rows.size()) != employeesWithOverrides(int(state.range(0))))
+            state.SkipWithError("wrong row count");
+    }
 }
 
-// The floor: one indexed join of the employees with the week's override rows through the
-// sqlite3 C API, every column a load needs read out.
+QStringList dayColumns(const QDate& day) {
+    const int index = WeekdayNumber(day) - 1;
+    return {ShiftFieldName(0, index, 1), ShiftFieldName(1, index, 1), ShiftFieldName(0, index, 2),
+            ShiftFieldName(1, index, 2)};
+}
+
+// The floor of the day load: the day's four shift columns.
 void BM_Floor(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
-    sqlite3* connection = SqliteHandle(bench.db);
-    const QByteArray sql =
-        "Select u.rowid, u.Userid, u.Name, u.SchTempIdWeek1, u.SchTempIdWeek2, " +
-        ShiftFieldNames().join(", s.").prepend("s.").toUtf8() +
-        " from UserInfo u left join UserSchedule s"
-        " on s.Userid = u.Userid and s.StartDate = ?";
-    sqlite3_stmt* statement = nullptr;
-    if (sqlite3_prepare_v2(connection, sql.constData(), -1, &statement, nullptr) != SQLITE_OK)
-        qFatal("%s", sqlite3_errmsg(connection));
-    const QByteArray start = DateToStored(WeekStartDate(benchDay())).toUtf8();
+    floorOf<4>(state, dayColumns(BenchDay()));
+}
+
+// The floor of the week load: all 28 shift columns.
+void BM_FloorWeek(benchmark::State& state) {
+    floorOf<28>(state, ShiftFieldNames());
+}
+
+// The former floor: every employee left-joined with the week's override row through the
+// (Userid, StartDate) index, the employee's columns and all 28 shift columns read, none copied.
+void BM_FloorLeftJoin(benchmark::State& state) {
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
+    const Statement query(bench.db,
+                          "Select u.rowid, u.Userid, u.Name, u.SchTempIdWeek1, u.SchTempIdWeek2, " +
+                              ShiftFieldNames().join(", s.").prepend("s.") +
+                              " from UserInfo u left join UserSchedule s"
+                              " on s.Userid = u.Userid and s.StartDate = ?");
+    const QByteArray start = DateToStored(WeekStartDate(BenchDay())).toUtf8();
     for (auto _ : state) {
-        sqlite3_bind_text(statement, 1, start.constData(), -1, SQLITE_STATIC);
+        sqlite3_bind_text(query.statement, 1, start.constData(), -1, SQLITE_STATIC);
         int rows = 0;
-        while (sqlite3_step(statement) == SQLITE_ROW) {
-            benchmark::DoNotOptimize(sqlite3_column_int64(statement, 0));
-            benchmark::DoNotOptimize(sqlite3_column_text16(statement, 1));
-            benchmark::DoNotOptimize(sqlite3_column_text16(statement, 2));
-            benchmark::DoNotOptimize(sqlite3_column_int64(statement, 3));
-            benchmark::DoNotOptimize(sqlite3_column_int64(statement, 4));
+        while (sqlite3_step(query.statement) == SQLITE_ROW) {
+            benchmark::DoNotOptimize(sqlite3_column_int64(query.statement, 0));
+            benchmark::DoNotOptimize(sqlite3_column_text16(query.statement, 1));
+            benchmark::DoNotOptimize(sqlite3_column_text16(query.statement, 2));
+            benchmark::DoNotOptimize(sqlite3_column_int64(query.statement, 3));
+            benchmark::DoNotOptimize(sqlite3_column_int64(query.statement, 4));
             for (int column = 5; column < 5 + 28; ++column)
-                benchmark::DoNotOptimize(sqlite3_column_text(statement, column));
+                benchmark::DoNotOptimize(sqlite3_column_text(query.statement, column));
             ++rows;
         }
-        sqlite3_reset(statement);
+        sqlite3_reset(query.statement);
         if (rows != state.range(0))
             state.SkipWithError("wrong row count");
     }
-    sqlite3_finalize(statement);
 }
 
 void BM_LoadDay(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const int size = bench.employees.size();
     ShiftMap dayMap(size + 1);
     QVector<bool> rowChanged(size + 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            LoadDaySchedule(bench.db, bench.employees, benchDay(), dayMap, size, rowChanged));
+            LoadDaySchedule(bench.db, bench.employees, BenchDay(), dayMap, size, rowChanged));
 }
 
 void BM_LoadWeek(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const int size = bench.employees.size();
     QVector<QStringList> weekTable;
     QVector<bool> rowChanged(size + 1);
-    const QDate sunday = WeekStartDate(benchDay());
+    const QDate sunday = WeekStartDate(BenchDay());
     for (auto _ : state)
         benchmark::DoNotOptimize(
             LoadWeekSchedule(bench.db, bench.employees, sunday, weekTable, size, rowChanged));
@@ -210,11 +162,11 @@ void BM_LoadWeek(benchmark::State& state) {
 // 100 changed rows spread over the list, a third of them with an override row already; each
 // save alternates between two edits so every one writes.
 void BM_SaveDay100(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Writable(int(state.range(0)));
     const int size = bench.employees.size();
     ShiftMap dayMap(size + 1);
     QVector<bool> rowChanged(size + 1);
-    LoadDaySchedule(bench.db, bench.employees, benchDay(), dayMap, size, rowChanged);
+    LoadDaySchedule(bench.db, bench.employees, BenchDay(), dayMap, size, rowChanged);
     for (int row = 0; row < size; row += size / ChangedRows)
         rowChanged[row] = true;
     int pass = 0;
@@ -230,18 +182,18 @@ void BM_SaveDay100(benchmark::State& state) {
         ++pass;
         state.ResumeTiming();
         QString error;
-        if (!SaveDaySchedule(bench.db, bench.employees, benchDay(), dayMap, rowChanged, &error))
+        if (!SaveDaySchedule(bench.db, bench.employees, BenchDay(), dayMap, rowChanged, &error))
             state.SkipWithError(qPrintable(error));
     }
 }
 
 // One changed row of the week, alternating between two edits.
 void BM_SaveWeek1(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Writable(int(state.range(0)));
     const int size = bench.employees.size();
     QVector<QStringList> weekTable;
     QVector<bool> rowChanged(size + 1);
-    const QDate sunday = WeekStartDate(benchDay());
+    const QDate sunday = WeekStartDate(BenchDay());
     LoadWeekSchedule(bench.db, bench.employees, sunday, weekTable, size, rowChanged);
     const int row = size / 2;
     rowChanged[row] = true;
@@ -257,11 +209,11 @@ void BM_SaveWeek1(benchmark::State& state) {
 // The week's planned hours of every listed employee from the week table rows the Week tab
 // holds, loaded once.
 void BM_WeekHours(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const int size = bench.employees.size();
     QVector<QStringList> weekTable;
     QVector<bool> rowChanged(size + 1);
-    LoadWeekSchedule(bench.db, bench.employees, WeekStartDate(benchDay()), weekTable, size,
+    LoadWeekSchedule(bench.db, bench.employees, WeekStartDate(BenchDay()), weekTable, size,
                      rowChanged);
     for (auto _ : state) {
         qint64 minutes = 0;
@@ -274,8 +226,8 @@ void BM_WeekHours(benchmark::State& state) {
 // The same from the records that govern the week, the week's sources read once: each employee
 // resolved to its override row or template, then counted.
 void BM_WeekHoursOfRecords(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
-    const WeekSources sources = LoadWeekSources(bench.db, WeekStartDate(benchDay()));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
+    const WeekSources sources = LoadWeekSources(bench.db, WeekStartDate(BenchDay()));
     for (auto _ : state) {
         qint64 minutes = 0;
         for (const EmployeeRecord& employee : bench.employees)
@@ -285,33 +237,89 @@ void BM_WeekHoursOfRecords(benchmark::State& state) {
     }
 }
 
-// The main window on a bench database, shown offscreen, its start-up done.
-std::unique_ptr<frmSchedule> openWindow(const BenchDatabase& bench) {
-    auto window = std::make_unique<frmSchedule>(bench.path);
-    if (!window->ok())
-        qFatal("%s", qPrintable(window->error()));
-    window->show();
-    QCoreApplication::processEvents();
+// --- The real window, offscreen ---
+
+// A window of the kept file; skips the benchmark when it does not open.
+std::unique_ptr<frmSchedule> openWindow(benchmark::State& state, const QString& path) {
+    std::unique_ptr<frmSchedule> window = OpenBenchWindow(path);
+    if (!window)
+        state.SkipWithError("the window did not open");
     return window;
 }
 
-// Shows the Day tab and waits for the day its first entry commits to be loaded.
-bool enterDayTab(frmSchedule& window) {
-    window.tabSchedule->setCurrentIndex(DayTabIndex);
-    for (int round = 0; round < 1000 && window.state.DayLoaded == 0; ++round)
-        QCoreApplication::processEvents();
-    QCoreApplication::processEvents();
-    return window.state.DayLoaded != 0;
+bool enterTab(benchmark::State& state, frmSchedule& window, int tab) {
+    if (EnterTab(window, tab))
+        return true;
+    state.SkipWithError("the tab's entry did not finish");
+    return false;
+}
+
+// The window constructed (the database opened, the employees read and listed on the Employees
+// tab), shown and painted.
+void BM_StartUp(benchmark::State& state) {
+    const QString path = BenchDatabase::Kept(int(state.range(0))).path;
+    for (auto _ : state) {
+        std::unique_ptr<frmSchedule> window = openWindow(state, path);
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The first entry of a tab on a window just started (start-up not timed), with what it loads.
+void enterFirstTime(benchmark::State& state, int tab) {
+    const QString path = BenchDatabase::Kept(int(state.range(0))).path;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<frmSchedule> window = openWindow(state, path);
+        if (!window)
+            break;
+        state.ResumeTiming();
+        if (!enterTab(state, *window, tab))
+            break;
+        state.PauseTiming();
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+// The Day tab: names listed, the filter filled, today's day loaded and painted.
+void BM_EnterDayTab(benchmark::State& state) {
+    enterFirstTime(state, DayTabIndex);
+}
+
+// The Week tab: names drawn, the filter filled, this week loaded and painted.
+void BM_EnterWeekTab(benchmark::State& state) {
+    enterFirstTime(state, WeekTabIndex);
+}
+
+// The Employees tab entered from the Day tab, as after looking at today's schedule (start-up
+// and the Day tab's entry not timed).
+void BM_EnterEmployeesTab(benchmark::State& state) {
+    const QString path = BenchDatabase::Kept(int(state.range(0))).path;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<frmSchedule> window = openWindow(state, path);
+        if (!window || !enterTab(state, *window, DayTabIndex))
+            break;
+        auto* names = window->findChild<QListWidget*>("lstENames");
+        state.ResumeTiming();
+        window->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+        ProcessUntil([names] { return names->count() > 0; });
+        state.PauseTiming();
+        if (names->count() != window->state.Employees.size())
+            state.SkipWithError("the Employees tab does not list every employee");
+        window.reset();
+        state.ResumeTiming();
+    }
 }
 
 // One step of the names scroll bar on the entered Day tab, painted.
 void BM_ScrollNames(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
-    const std::unique_ptr<frmSchedule> window = openWindow(bench);
-    if (!enterDayTab(*window)) {
-        state.SkipWithError("the day did not load");
+    const std::unique_ptr<frmSchedule> window =
+        openWindow(state, BenchDatabase::Kept(int(state.range(0))).path);
+    if (!window || !enterTab(state, *window, DayTabIndex))
         return;
-    }
     auto* names = window->findChild<QScrollBar*>("vscNames");
     int step = 0;
     for (auto _ : state) {
@@ -321,26 +329,119 @@ void BM_ScrollNames(benchmark::State& state) {
     }
 }
 
-// The first entry of the Day tab on a window just started: names listed, the filter filled,
-// today's day loaded and painted.
-void BM_EnterDayTab(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+// Clicks a button of a tab and waits until the tab shows the date that follows.
+bool stepDate(frmSchedule& window, const char* button, const QDate& expected,
+              QDate ScheduleState::*date) {
+    ScheduleState& state = window.state;
+    window.findChild<QPushButton*>(button)->click();
+    return ProcessUntil([&] { return state.*date == expected; });
+}
+
+// The Day tab's ">>" on the entered tab: the next day loaded and painted. Each step is undone
+// with "<<" untimed, so every iteration loads the same day of the generated weeks.
+void BM_NextDay(benchmark::State& state) {
+    const std::unique_ptr<frmSchedule> window =
+        openWindow(state, BenchDatabase::Kept(int(state.range(0))).path);
+    if (!window || !enterTab(state, *window, DayTabIndex))
+        return;
+    const QDate today = window->state.DayDate;
     for (auto _ : state) {
+        if (!stepDate(*window, "cmdNextDay", today.addDays(1), &ScheduleState::DayDate)) {
+            state.SkipWithError("the next day did not load");
+            break;
+        }
         state.PauseTiming();
-        std::unique_ptr<frmSchedule> window = openWindow(bench);
+        const bool back = stepDate(*window, "cmdPreviousDay", today, &ScheduleState::DayDate);
         state.ResumeTiming();
-        if (!enterDayTab(*window))
-            state.SkipWithError("the day did not load");
+        if (!back) {
+            state.SkipWithError("the previous day did not load");
+            break;
+        }
+    }
+}
+
+// The Week tab's ">>" on the entered tab: the next week loaded and painted; undone untimed.
+void BM_NextWeek(benchmark::State& state) {
+    const std::unique_ptr<frmSchedule> window =
+        openWindow(state, BenchDatabase::Kept(int(state.range(0))).path);
+    if (!window || !enterTab(state, *window, WeekTabIndex))
+        return;
+    const QDate week = window->state.WeekDate;
+    for (auto _ : state) {
+        if (!stepDate(*window, "cmdNextWeek", week.addDays(7), &ScheduleState::WeekDate)) {
+            state.SkipWithError("the next week did not load");
+            break;
+        }
         state.PauseTiming();
-        window.reset();
+        const bool back = stepDate(*window, "cmdPreviousWeek", week, &ScheduleState::WeekDate);
         state.ResumeTiming();
+        if (!back) {
+            state.SkipWithError("the previous week did not load");
+            break;
+        }
+    }
+}
+
+// Answers the employee dialog as a user does: types an id and a name and clicks OK. Any other
+// dialog is unexpected: it is closed and counted.
+class EmployeeDialogAnswer : public QObject {
+public:
+    EmployeeDialogAnswer() { qApp->installEventFilter(this); }
+    ~EmployeeDialogAnswer() override { qApp->removeEventFilter(this); }
+
+    QString id, name;
+    int unexpected = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (event->type() != QEvent::Show || !dialog)
+            return false;
+        // Answered once the dialog's own event loop runs.
+        if (dialog->objectName() == "frmNewEmp") {
+            QTimer::singleShot(0, dialog, [this, dialog] {
+                dialog->findChild<QLineEdit*>("txtUID")->setText(id);
+                dialog->findChild<QLineEdit*>("txtName")->setText(name);
+                dialog->findChild<QPushButton*>("cmdOK")->click();
+            });
+        } else {
+            ++unexpected;
+            QTimer::singleShot(0, dialog, [dialog] { dialog->QDialog::done(QDialog::Rejected); });
+        }
+        return false;
+    }
+};
+
+// The Employees tab's Add, the dialog answered: the employee stored and every view following,
+// on a window whose Day and Week tabs were visited (untimed). Each iteration adds another
+// employee to this run's copy of the file.
+void BM_AddEmployee(benchmark::State& state) {
+    const std::unique_ptr<frmSchedule> window =
+        openWindow(state, BenchDatabase::Writable(int(state.range(0))).path);
+    if (!window || !enterTab(state, *window, DayTabIndex) ||
+        !enterTab(state, *window, WeekTabIndex) || !enterTab(state, *window, EmployeesTabIndex))
+        return;
+    auto* add = window->findChild<QPushButton*>("cmdEAdd");
+    EmployeeDialogAnswer answer;
+    // The benchmark runs more than once on the same copy: the ids go on from the last run.
+    static int added = 0;
+    for (auto _ : state) {
+        const qsizetype before = window->state.Employees.size();
+        answer.id = QString("N%1").arg(added);
+        answer.name = QString("Neuer Mitarbeiter %1").arg(added++);
+        add->click();
+        QCoreApplication::processEvents();
+        if (answer.unexpected > 0 || window->state.Employees.size() != before + 1) {
+            state.SkipWithError("the employee was not added");
+            break;
+        }
     }
 }
 
 // One export as kestrane-db runs it: the shifts resolved, written as text and saved to a file.
 void exportToFile(benchmark::State& state, const QDate& from, const QDate& to,
                   ExportFormat format) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     QTemporaryDir out;
     const QString path = QDir(out.path()).filePath("plan." + ExportSuffix(format));
     qint64 shifts = 0;
@@ -357,35 +458,44 @@ void exportToFile(benchmark::State& state, const QDate& from, const QDate& to,
 
 // The CSV of this week, every employee.
 void BM_ExportWeekCsv(benchmark::State& state) {
-    const QDate sunday = WeekStartDate(benchDay());
+    const QDate sunday = WeekStartDate(BenchDay());
     exportToFile(state, sunday, sunday.addDays(6), ExportFormat::Csv);
 }
 
 // The iCalendar of the generated year of weeks, every employee.
 void BM_ExportYearIcs(benchmark::State& state) {
-    exportToFile(state, firstSunday(), firstSunday().addDays(7 * Weeks - 1), ExportFormat::Ics);
+    exportToFile(state, BenchFirstSunday(), BenchFirstSunday().addDays(7 * BenchWeeks - 1),
+                 ExportFormat::Ics);
 }
 
 void sizes(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+    benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
 BENCHMARK(BM_Floor)->Apply(sizes);
+BENCHMARK(BM_FloorWeek)->Apply(sizes);
+BENCHMARK(BM_FloorLeftJoin)->Apply(sizes);
 BENCHMARK(BM_LoadDay)->Apply(sizes);
 BENCHMARK(BM_LoadWeek)->Apply(sizes);
 BENCHMARK(BM_SaveDay100)->Apply(sizes);
 BENCHMARK(BM_SaveWeek1)->Apply(sizes);
 BENCHMARK(BM_WeekHours)->Apply(sizes);
 BENCHMARK(BM_WeekHoursOfRecords)->Apply(sizes);
-BENCHMARK(BM_ScrollNames)->Apply(sizes);
+BENCHMARK(BM_StartUp)->Apply(sizes);
 BENCHMARK(BM_EnterDayTab)->Apply(sizes);
 BENCHMARK(BM_ExportWeekCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportYearIcs)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterWeekTab)->Apply(sizes);
+BENCHMARK(BM_EnterEmployeesTab)->Apply(sizes);
+BENCHMARK(BM_ScrollNames)->Apply(sizes);
+BENCHMARK(BM_NextDay)->Apply(sizes);
+BENCHMARK(BM_NextWeek)->Apply(sizes);
+BENCHMARK(BM_AddEmployee)->Apply(sizes);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // The tab benchmarks run the real window, which needs no screen on this platform.
+    // The window benchmarks run the real window, which needs no screen on this platform.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -394,5 +504,6 @@ int main(int argc, char** argv) {
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    BenchDatabase::CloseAll();
     return 0;
 }

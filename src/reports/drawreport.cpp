@@ -53,6 +53,6 @@ void DrawReport(ReportTarget& target, double base, const ReportChoice& choice, i
     target.SetFontSize(base);
     target.SetBold(false);
     DrawChosen(target, base, choice, reportPage);
-    if (target.IsPrinter())
+    if (target.IsPrinter() && !target.Aborted())
         target.EndDocument();
 }

@@ -24,5 +24,6 @@ struct ReportChoice {
 };
 
 // Prepares the target (cleared, or oriented on the printer), sets the report scale and the
-// base font and draws the chosen report; on the printer the document is ended.
+// base font and draws the chosen report; on the printer the document is ended, unless the job
+// was cancelled (the employees' progress), which abandons it.
 void DrawReport(ReportTarget& target, double base, const ReportChoice& choice, int& reportPage);

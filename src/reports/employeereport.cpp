@@ -71,8 +71,17 @@ void DrawEmployeePages(ReportTarget& t, double base, const EmployeeReportInput& 
     const auto sources = input.loadSources(input.date, *input.employees);
     if (!sources)
         return;
+    const auto goOn = [&](int done) { return !input.progress || input.progress(done, pages); };
+    if (!goOn(0)) {
+        t.AbortDocument();
+        return;
+    }
     for (int page = 0; page <= last; ++page) {
         DrawPage(t, base, input, *sources, form, page, rows);
+        if (!goOn(page + 1)) {
+            t.AbortDocument();
+            return;
+        }
         if (page != last)
             t.NewPage();
     }
@@ -214,18 +223,23 @@ public:
         ColumnRules(t, 5, 7);
     }
 
+    // Every row starts and ends in "Times New Roman" at the base size, which the header leaves;
+    // the times' font is taken only for a row that has times.
     void Row(ReportTarget& t, double base, int row, const EmployeeRecord& employee,
              const ShiftRecord* shifts, const QDate&) const override {
-        t.SetFontSize(base);
         t.PrintClipped(Left, 2 * row + 6.5, employee.name, FirstRule);
-        t.SetFontName(CourierFace);
-        t.SetFontSize(WeekTimeFontSize(base, hourFormat));
         const double offset = hourFormat == Hours12 ? 0 : 1;
+        bool timeFont = false;
         for (int day = 0; shifts && day < DaysInWeek; ++day)
             for (int shift = 1; shift <= 2; ++shift) {
                 const auto& in = shifts->in(day, shift);
                 if (!in)
                     continue;
+                if (!timeFont) {
+                    t.SetFontName(CourierFace);
+                    t.SetFontSize(WeekTimeFontSize(base, hourFormat));
+                    timeFont = true;
+                }
                 const double y = 2 * row + shift + 5;
                 t.PrintAt(26 + 14 * day + offset, y,
                           WeekReportTimeText(*in, hourFormat) + QStringLiteral(" -"));
@@ -234,8 +248,10 @@ public:
             }
         t.Line({Left, 2 * row + 5.8}, {Right, 2 * row + 5.8});
         ColumnRules(t, 2 * row + 5.8, 2 * row + 7.8);
-        t.SetFontName(TimesFace);
-        t.SetFontSize(base);
+        if (timeFont) {
+            t.SetFontName(TimesFace);
+            t.SetFontSize(base);
+        }
     }
 
     void Close(ReportTarget& t, double, int lastRow) const override {

@@ -22,6 +22,9 @@ struct EmployeeReportInput {
         loadSources;
     int hourFormat = 24;
     bool landscape = true;
+    // On the printer, told the pages done (0 before the first page, then after each page) and
+    // the pages in all; false cancels the job there: no further page, the document abandoned.
+    std::function<bool(int done, int pages)> progress;
 };
 
 // The day report of the date, as a table of shift times or as a chart. The preview gets page

@@ -2,8 +2,14 @@
 
 #include "reports/reporttarget.h"
 
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
+#include <optional>
+#include <utility>
+#include <vector>
 
 class QPagedPaintDevice;
 
@@ -31,11 +37,42 @@ protected:
     void EndPainting();
     QPointF ToDevice(QPointF at) const;
     QPen PenOf(const QColor& colour) const;
+    // The device's size and resolution are read again where they may have changed: when
+    // painting begins, on every new page, when the page is turned and when the image is cleared.
+    void ForgetGeometry() { geometry.reset(); }
 
     QPaintDevice& device;
     QPainter painter;
     bool failed = false;
     bool painted = false;
+    // Texts that repeat are shaped once and drawn from their glyphs, as a printed report's
+    // times, headings and dates repeat on every page.
+    bool keepGlyphs = false;
+
+private:
+    struct Geometry {
+        double width, height, dpiX;
+    };
+    // Asking a printer for its size costs a page layout computation each time, and a report
+    // asks for every coordinate.
+    const Geometry& DeviceGeometry() const;
+    // What is kept of a font on the device: its metrics, as building them looks the font up
+    // afresh, and the glyphs of the texts drawn in it more than once.
+    struct FontEntry {
+        QFont font;
+        QFontMetricsF metrics;
+        // A text's glyphs, empty until it comes a second time; names come once.
+        QHash<QString, QList<QGlyphRun>> texts;
+    };
+    FontEntry& CurrentFont() const;
+    const QFontMetricsF& Metrics() const { return CurrentFont().metrics; }
+    void DrawShaped(QPainter& p, QPointF baseline, const QString& text);
+
+    mutable std::optional<Geometry> geometry;
+    mutable std::vector<FontEntry> fonts;
+    mutable std::size_t lastFont = 0;
+    // The font last given to the painter, which resolves it anew on every setFont.
+    std::optional<QFont> painterFont;
 };
 
 // The preview picture: an image at the screen's 96 dots per inch.
@@ -57,6 +94,7 @@ public:
     void SetOrientation(int orientation) override;
     void NewPage() override;
     void EndDocument() override;
+    void AbortDocument() override;
 
 private:
     QPagedPaintDevice& pages;

@@ -71,3 +71,10 @@ void RecordingTarget::EndDocument() {
     item.kind = DrawnItem::EndDocument;
     add(std::move(item));
 }
+
+void RecordingTarget::AbortDocument() {
+    ReportTarget::AbortDocument();
+    DrawnItem item;
+    item.kind = DrawnItem::AbortDocument;
+    add(std::move(item));
+}

@@ -7,7 +7,7 @@
 
 // What a report drew, one entry per operation, in report units.
 struct DrawnItem {
-    enum Kind { Text, Line, Box, NewPage, EndDocument };
+    enum Kind { Text, Line, Box, NewPage, EndDocument, AbortDocument };
     Kind kind = Text;
     QString text;
     QPointF from;
@@ -35,6 +35,7 @@ public:
     void FilledBox(QPointF corner, QPointF opposite, const QColor& colour) override;
     void NewPage() override;
     void EndDocument() override;
+    void AbortDocument() override;
     // As wide as on the preview at 100% of the same scale.
     double TextWidth(const QString& text) const override;
 

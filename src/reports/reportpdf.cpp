@@ -8,7 +8,9 @@
 #include <QSaveFile>
 
 QByteArray DrawPdf(const QPageLayout& layout, int resolution,
-                   const std::function<void(ReportTarget&)>& draw, bool* failed) {
+                   const std::function<void(ReportTarget&)>& draw, bool* failed, bool* cancelled) {
+    if (cancelled)
+        *cancelled = false;
     QByteArray document;
     QBuffer buffer(&document);
     buffer.open(QIODevice::WriteOnly);
@@ -21,6 +23,11 @@ QByteArray DrawPdf(const QPageLayout& layout, int resolution,
         draw(target);
         target.EndDocument();
         *failed = target.Failed();
+        if (target.Aborted()) {
+            if (cancelled)
+                *cancelled = true;
+            return QByteArray();
+        }
         if (!target.Painted())
             return QByteArray();
     }
@@ -41,7 +48,10 @@ bool WriteWhole(QIODevice& device, const QByteArray& bytes) {
 PdfOutcome PrintPdfFile(const QString& path, const QPageLayout& layout, int resolution,
                         const std::function<void(ReportTarget&)>& draw) {
     bool failed = false;
-    const QByteArray document = DrawPdf(layout, resolution, draw, &failed);
+    bool cancelled = false;
+    const QByteArray document = DrawPdf(layout, resolution, draw, &failed, &cancelled);
+    if (cancelled)
+        return PdfOutcome::Cancelled;
     if (failed)
         return PdfOutcome::Failed;
     if (document.isEmpty())

@@ -57,6 +57,9 @@ public:
     virtual void NewPage() {}
     // Ends and sends the print job.
     virtual void EndDocument() {}
+    // Abandons the print job instead of ending it: no further page, nothing of it is kept.
+    virtual void AbortDocument() { aborted = true; }
+    bool Aborted() const { return aborted; }
 
     double CurrentX = 0;
     double CurrentY = 0;
@@ -74,4 +77,5 @@ private:
     double scaleWidth = 1;
     double scaleHeight = 1;
     int lineWidth = 1;
+    bool aborted = false;
 };

@@ -9,6 +9,9 @@
 #include "reports/templatereport.h"
 
 #include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 
@@ -192,6 +195,11 @@ private slots:
     void weekDatesEndInsideTheirColumns_data();
     void weekDatesEndInsideTheirColumns();
     void pdfIsWrittenWholeOrReportedFailed();
+    void cancelledJobStopsAtItsPage_data();
+    void cancelledJobStopsAtItsPage();
+    void previewReportsNoProgress();
+    void cancelledPdfIsNoDocument();
+    void repeatedTextsPrintAlike();
 };
 
 void TestReportDrawing::weekdayNames() {
@@ -866,6 +874,148 @@ void TestReportDrawing::pdfIsWrittenWholeOrReportedFailed() {
     FailDevice roomy(document.size());
     QVERIFY(WriteWhole(roomy, document));
     QCOMPARE(roomy.data(), document);
+}
+
+// A week report of 50 employees has four pages; the job is cancelled when it has done the
+// given number of them (0: before the first), or never (-1).
+void TestReportDrawing::cancelledJobStopsAtItsPage_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("cancelAt");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("week, before the first page") << 2 << 0 << 4;
+    QTest::newRow("week, after page 1") << 2 << 1 << 4;
+    QTest::newRow("week, after page 3") << 2 << 3 << 4;
+    QTest::newRow("week, after the last page") << 2 << 4 << 4;
+    QTest::newRow("week, never") << 2 << -1 << 4;
+    QTest::newRow("day, after page 1") << 1 << 1 << 2;
+    QTest::newRow("day, never") << 1 << -1 << 2;
+}
+
+void TestReportDrawing::cancelledJobStopsAtItsPage() {
+    QFETCH(int, type);
+    QFETCH(int, cancelAt);
+    QFETCH(int, pages);
+    Fixture f;
+    f.employees = numberedEmployees(50);
+    ReportChoice choice;
+    choice.type = ReportType(type);
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    QList<std::pair<int, int>> told;
+    choice.employees.progress = [&](int done, int all) {
+        told.append({done, all});
+        return done != cancelAt;
+    };
+    RecordingTarget t(true);
+    int page = 2;
+    DrawReport(t, Printer, choice, page);
+    const bool cancelled = cancelAt >= 0;
+    const int drawnPages = cancelled ? cancelAt : pages;
+    QList<std::pair<int, int>> expected;
+    for (int done = 0; done <= drawnPages; ++done)
+        expected.append({done, pages});
+    QCOMPARE(told, expected);
+    QStringList footers;
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+        if (item.text.startsWith("Page "))
+            footers << item.text;
+    QCOMPARE(footers.size(), drawnPages);
+    QCOMPARE(ofKind(t, DrawnItem::NewPage).size(),
+             cancelled ? std::max(0, drawnPages - 1) : pages - 1);
+    QCOMPARE(t.Aborted(), cancelled);
+    // A cancelled job ends with its abandonment, straight after the last page it drew, and
+    // is never ended as a document.
+    QCOMPARE(t.items.last().kind, cancelled ? DrawnItem::AbortDocument : DrawnItem::EndDocument);
+    QCOMPARE(ofKind(t, DrawnItem::EndDocument).size(), cancelled ? 0 : 1);
+    if (drawnPages > 0)
+        QCOMPARE(t.items[t.items.size() - 2].text, QString("Page %1").arg(drawnPages));
+    QCOMPARE(page, 0);
+}
+
+void TestReportDrawing::previewReportsNoProgress() {
+    Fixture f;
+    f.employees = numberedEmployees(50);
+    ReportChoice choice;
+    choice.type = ReportType::Week;
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    int told = 0;
+    choice.employees.progress = [&](int, int) {
+        ++told;
+        return false;
+    };
+    RecordingTarget t;
+    int page = 1;
+    DrawReport(t, Printer, choice, page);
+    QCOMPARE(told, 0);
+    QVERIFY(!t.Aborted());
+    QCOMPARE(t.items.last().text, QString("Page 2"));
+}
+
+void TestReportDrawing::cancelledPdfIsNoDocument() {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    Fixture f;
+    f.employees = numberedEmployees(50);
+    ReportChoice choice;
+    choice.type = ReportType::Week;
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    choice.employees.progress = [](int done, int) { return done < 2; };
+    const auto draw = [&](ReportTarget& t) {
+        int page = 0;
+        DrawReport(t, Printer, choice, page);
+    };
+    bool failed = true;
+    bool cancelled = false;
+    QVERIFY(DrawPdf(layout, 300, draw, &failed, &cancelled).isEmpty());
+    QVERIFY(cancelled);
+    QVERIFY(!failed);
+    choice.employees.progress = [](int, int) { return true; };
+    const QByteArray whole = DrawPdf(layout, 300, draw, &failed, &cancelled);
+    QVERIFY(!cancelled);
+    QVERIFY(!failed);
+    QVERIFY(whole.startsWith("%PDF"));
+    QVERIFY(whole.trimmed().endsWith("%%EOF"));
+}
+
+// The header of every page is the same drawing, though the printer shapes its texts only on the
+// first page and draws the later ones from the kept glyphs.
+void TestReportDrawing::repeatedTextsPrintAlike() {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    Fixture f;
+    f.employees = numberedEmployees(40);
+    ReportChoice choice;
+    choice.type = ReportType::Week;
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    bool failed = true;
+    const QByteArray document = DrawPdf(
+        layout, 300,
+        [&](ReportTarget& t) {
+            int page = 0;
+            DrawReport(t, Printer, choice, page);
+        },
+        &failed);
+    QVERIFY(!failed);
+    QTemporaryDir dir;
+    QFile pdf(dir.filePath("week.pdf"));
+    QVERIFY(pdf.open(QIODevice::WriteOnly) && pdf.write(document) == document.size());
+    pdf.close();
+    QProcess render;
+    render.start("pdftoppm", {"-r", "300", "-gray", "-png", pdf.fileName(), dir.filePath("page")});
+    QVERIFY(render.waitForFinished(60000) && render.exitCode() == 0);
+    const QImage first(dir.filePath("page-1.png"));
+    QVERIFY(!first.isNull());
+    // The title, the day names and dates and the heading rules: the top 5.8 of 42 units.
+    const QRect header(0, 0, first.width(), int(first.height() * 5.8 / 42));
+    for (const char* later : {"page-2.png", "page-3.png"}) {
+        const QImage page(dir.filePath(later));
+        QCOMPARE(page.size(), first.size());
+        QVERIFY2(page.copy(header) == first.copy(header), later);
+    }
+    // Below it the pages differ: their names are not the same.
+    const QRect names(0, header.bottom() + 1, first.width() / 4, first.height() / 2);
+    QVERIFY(QImage(dir.filePath("page-2.png")).copy(names) != first.copy(names));
 }
 
 QTEST_MAIN(TestReportDrawing)

@@ -25,6 +25,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -147,6 +148,8 @@ ReportsTab::ReportsTab(TabHost& host, QWidget* canvas) : host(host), state(host.
         host, picPreview, canvas, [this] { return ParseDateText(mebPrintDate->maskedText()); },
         this);
 }
+
+ReportsTab::~ReportsTab() = default;
 
 void ReportsTab::buildOptions(QWidget* canvas) {
     fraType = frame(
@@ -494,19 +497,64 @@ void ReportsTab::cmdPrint_Click() {
     PrintTo(printer);
 }
 
+namespace {
+
+// The printer's job, which a cancel abandons: on a printer that can, nothing of it is printed.
+class PrinterTarget : public PageTarget {
+public:
+    explicit PrinterTarget(QPrinter& printer) : PageTarget(printer), printer(printer) {}
+    void AbortDocument() override {
+        printer.abort();
+        PageTarget::AbortDocument();
+    }
+
+private:
+    QPrinter& printer;
+};
+
+} // namespace
+
+// The dialog is made at the first page, so that it cannot show over a message of the reads
+// before it, and shows itself once the job looks to take longer than its delay.
+bool ReportsTab::PrintProgress(int done, int pages) {
+    if (!progress) {
+        progress = std::make_unique<QProgressDialog>(host.Window());
+        progress->setObjectName("frmPrintProgress");
+        progress->setWindowTitle(tr("Print"));
+        progress->setLabelText(tr("Printing the report..."));
+        progress->setAccessibleName(tr("Printing"));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setAutoReset(false);
+        progress->setMinimumDuration(printProgressDelay);
+    }
+    progress->setMaximum(pages);
+    progress->setValue(done);
+    // A shown modal dialog repaints the window itself; before that the window repaints here,
+    // taking no input while the job runs.
+    if (!progress->isVisible())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    return !progress->wasCanceled();
+}
+
 void ReportsTab::PrintTo(QPrinter& printer) {
+    // The job draws from its own copy of the list, which events processed meanwhile cannot change.
+    const QVector<EmployeeRecord> employees = state.Employees;
+    ReportChoice choice = Choice();
+    choice.employees.employees = &employees;
+    choice.employees.progress = [this](int done, int pages) { return PrintProgress(done, pages); };
     const QString file = printer.outputFileName();
     bool printed = true;
     if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
         printed = PrintPdfFile(file, printer.pageLayout(), printer.resolution(),
-                               [this](ReportTarget& target) {
-                                   DrawReport(target, PrinterBaseSize);
+                               [&](ReportTarget& target) {
+                                   ::DrawReport(target, PrinterBaseSize, choice, state.ReportPage);
                                }) != PdfOutcome::Failed;
     } else {
-        PageTarget target(printer);
-        DrawReport(target, PrinterBaseSize);
-        printed = !target.Failed();
+        PrinterTarget target(printer);
+        ::DrawReport(target, PrinterBaseSize, choice, state.ReportPage);
+        printed = target.Aborted() || !target.Failed();
     }
+    progress.reset();
     if (printed)
         return;
     const QString where = file.isEmpty() ? printer.printerName() : file;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <array>
+#include <memory>
 #include <optional>
 
 class MaskedEdit;
@@ -13,6 +14,7 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QPrinter;
+class QProgressDialog;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
@@ -26,6 +28,7 @@ class ReportsTab : public QObject, public Tab {
     Q_OBJECT
 public:
     ReportsTab(TabHost& host, QWidget* canvas);
+    ~ReportsTab() override;
 
     void Enter() override { EnterReportsTab(); }
     // Lists the templates, takes the Day date and draws the report.
@@ -40,8 +43,11 @@ public:
     // Draws the report the options select on the preview.
     void DrawReport();
     void DrawReport(ReportTarget& target, double base);
-    // Prints the report on a printer already set up; a failure is shown as an error.
+    // Prints the report on a printer already set up, with a progress dialog whose Cancel
+    // abandons the job; a failure is shown as an error, a cancel is not.
     void PrintTo(QPrinter& printer);
+    // How long, in milliseconds, a print runs before its progress shows.
+    int printProgressDelay = 500;
 
     QGroupBox* fraType = nullptr;
     std::array<QRadioButton*, 3> optType{};
@@ -84,6 +90,8 @@ private:
     void cmdPageDown_Click();
     void ScrollPreview();
     void cmdPrint_Click();
+    // Shows a job's pages done; false once the user cancelled it.
+    bool PrintProgress(int done, int pages);
 
     TabHost& host;
     ScheduleState& state;
@@ -91,6 +99,8 @@ private:
     int containerWidth = 0;
     int containerHeight = 0;
     mutable bool readFailed = false;
+    // The progress of the running print job.
+    std::unique_ptr<QProgressDialog> progress;
 };
 
 // Where the print dialog proposes the PDF file when there is no printer: the Documents folder,

@@ -18,6 +18,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -26,6 +27,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -133,6 +135,45 @@ QMultiMap<QString, WordBox> pdfWords(const QString& path) {
     return words;
 }
 
+// Employees enough for a print that runs a while: on a template with two shifts every day, the
+// week report of 3,000 of them has 188 pages.
+constexpr int ManyEmployees = 3000;
+constexpr int ManyEmployeesWeekPages = 188;
+
+void addEmployeesWithShifts(QSqlDatabase& db, int count) {
+    ShiftRecord shifts;
+    for (int day = 0; day < 7; ++day) {
+        shifts.in(day, 1) = QTime(8, 0);
+        shifts.out(day, 1) = QTime(12, 0);
+        shifts.in(day, 2) = QTime(13, 0);
+        shifts.out(day, 2) = QTime(17, 30);
+    }
+    const qint64 full = InsertTemplate(db, "Full", shifts);
+    for (int i = 0; i < count; ++i)
+        AddFixtureEmployee(db, QString("E%1").arg(i, 4, 10, QChar('0')),
+                           QString("Employee %1").arg(i, 4, 10, QChar('0')), full, full);
+}
+
+// Counts the paint events a widget gets while a print job runs, that is while its progress
+// dialog exists, shown or not.
+class PaintsDuringJob : public QObject {
+public:
+    PaintsDuringJob(QWidget* widget, QWidget* window) : window(window) {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && window->findChild<QProgressDialog*>())
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* window;
+};
+
 bool isBlank(const QImage& image) {
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
@@ -172,6 +213,8 @@ private slots:
     void defaultPdfFolderExists_data();
     void defaultPdfFolderExists();
     void printedWeekFitsItsColumns();
+    void cancelledPrintJobKeepsNoPdf_data();
+    void cancelledPrintJobKeepsNoPdf();
 
 private:
     std::unique_ptr<frmSchedule> openForm();
@@ -781,6 +824,72 @@ void TestReportsTab::printedWeekFitsItsColumns() {
                                 .arg(years[k].right)
                                 .arg(pointsAt(40 + 14 * k))));
     }
+}
+
+void TestReportsTab::cancelledPrintJobKeepsNoPdf_data() {
+    QTest::addColumn<bool>("fileThere");
+    QTest::newRow("new file") << false;
+    QTest::newRow("file there") << true;
+}
+
+// Cancel in the progress of a long print leaves no file, or the earlier one as it was, and no
+// message; the same print run to its end writes every page.
+void TestReportsTab::cancelledPrintJobKeepsNoPdf() {
+    QFETCH(bool, fileThere);
+    ArrangeFixture(path, [](QSqlDatabase& db) { addEmployeesWithShifts(db, ManyEmployees); });
+    const QString pdf = dir->filePath("week.pdf");
+    const QByteArray old = "an earlier report";
+    if (fileThere)
+        QVERIFY(writeFile(pdf, old));
+    int doneAtCancel = -1;
+    int pagesAtCancel = -1;
+    DialogAnswerer answerer{printToFile(pdf), [&](QDialog* dialog) {
+                                auto* progress = qobject_cast<QProgressDialog*>(dialog);
+                                QVERIFY(progress);
+                                QCOMPARE(progress->windowModality(), Qt::WindowModal);
+                                doneAtCancel = progress->value();
+                                pagesAtCancel = progress->maximum();
+                                auto* cancel = progress->findChild<QPushButton*>();
+                                QVERIFY(cancel && cancel->isVisible());
+                                QTest::mouseClick(cancel, Qt::LeftButton);
+                            }};
+    auto form = openForm();
+    ReportsTab* tab = enterReports(*form);
+    QTest::mouseClick(tab->optType[2], Qt::LeftButton);
+    typePrintDate(*form, "05021996");
+    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QCOMPARE(form->state.Employees.size(), ManyEmployees);
+    const QStringList files = QDir(dir->path()).entryList(QDir::Files);
+    tab->printProgressDelay = 0;
+    QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.count(), 2);
+    QCOMPARE(pagesAtCancel, ManyEmployeesWeekPages);
+    QVERIFY2(doneAtCancel < pagesAtCancel, qPrintable(QString::number(doneAtCancel)));
+    QVERIFY(!form->findChild<QProgressDialog*>());
+    QCOMPARE(QFile::exists(pdf), fileThere);
+    if (fileThere)
+        QCOMPARE(contentsOf(pdf), old);
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files), files);
+
+    // Run to its end, with its progress not shown, the job writes all of its pages, and the
+    // window repaints while it runs.
+    tab->printProgressDelay = 60 * 60 * 1000;
+    const PaintsDuringJob paints(tab->picPreview, form.get());
+    answerer.then([&](QDialog* dialog) {
+        QTimer::singleShot(50, tab->picPreview, [tab] { tab->picPreview->update(); });
+        printToFile(pdf)(dialog);
+    });
+    QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.count(), 3);
+    QVERIFY(paints.count > 0);
+    QCOMPARE(pdfPages(pdf), ManyEmployeesWeekPages);
+    const QString last = QString::number(ManyEmployeesWeekPages);
+    const QString lastPage = runTool("pdftotext", {"-f", last, "-l", last, pdf, "-"});
+    QVERIFY(lastPage.contains("Page " + last));
+    QVERIFY(lastPage.contains(QString("Employee %1").arg(ManyEmployees - 1)));
+    QVERIFY(lastPage.contains("12:00"));
 }
 
 QTEST_MAIN(TestReportsTab)
