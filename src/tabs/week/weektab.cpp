@@ -200,7 +200,8 @@ void WeekTab::buildControls(QWidget* canvas) {
     connect(vscWeekNames, &QScrollBar::valueChanged, this, &WeekTab::vscWeekNames_Change);
 
     undo = new WeekUndo(
-        state, canvas, [this] { commitShownEditor(); }, [this](int row) { showSteppedRow(row); });
+        state, canvas, this, [this] { commitShownEditor(); },
+        [this](int row) { showSteppedRow(row); });
     undo->passOver(mebPicHour);
     for (QWidget* names :
          {static_cast<QWidget*>(picWSContainer), static_cast<QWidget*>(picWSNames)}) {

@@ -10,9 +10,9 @@
 #include <QUndoStack>
 #include <QWidget>
 
-WeekUndo::WeekUndo(ScheduleState& state, QWidget* page, std::function<void()> prepare,
-                   std::function<void(int row)> shown)
-    : QObject(page), state(state), stack(new QUndoStack(this)),
+WeekUndo::WeekUndo(ScheduleState& state, QWidget* page, QObject* owner,
+                   std::function<void()> prepare, std::function<void(int row)> shown)
+    : QObject(owner), state(state), stack(new QUndoStack(this)),
       keys(new UndoShortcuts(
           page, [this] { Undo(); }, [this] { Redo(); })),
       prepare(std::move(prepare)), shown(std::move(shown)) {}

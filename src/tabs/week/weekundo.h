@@ -15,9 +15,10 @@ struct ScheduleState;
 class WeekUndo : public QObject {
     Q_OBJECT
 public:
-    // prepare runs before a step (it commits the cell being typed in, so that is undone first);
-    // shown shows a row that a step wrote.
-    WeekUndo(ScheduleState& state, QWidget* page, std::function<void()> prepare,
+    // The keys work on page; owner is the tab, whose handlers push the steps. prepare runs
+    // before a step (it commits the cell being typed in, so that is undone first); shown shows
+    // a row that a step wrote.
+    WeekUndo(ScheduleState& state, QWidget* page, QObject* owner, std::function<void()> prepare,
              std::function<void(int row)> shown);
 
     // A text box of the page whose undo keys go to the week.
