@@ -74,14 +74,22 @@ void ShiftGrid::Redo() {
 void ShiftGrid::step(bool redo) {
     if (state.Painting || !editable())
         return;
+    // A time being typed is taken as when the field is left, so its typing is what is undone.
+    bool taken = false;
+    for (int field = 0; field < fields().size(); ++field)
+        if (fields()[field]->hasFocus())
+            taken = takeTypedTime(field);
     steppedRow_ = -1;
     if (redo)
         undoStack_->redo();
     else
         undoStack_->undo();
     const int row = steppedRow_;
-    if (row < 0)
+    if (row < 0) {
+        if (taken)
+            emit refreshRequested();
         return;
+    }
     const int next =
         EditStateAfterStep(CountShifts(map(), row, HoursPerDay), undoStack_->isClean());
     if (next == ShiftLimitError && editState() != ShiftLimitError) {

@@ -640,22 +640,26 @@ void ShiftGrid::field_LostFocus(int field) {
     // A tab switch hides the field before it asks to save the tab left, so a typed time is
     // still taken into the map; the switch then refreshes the tabs itself.
     const bool leavingTab = shown_ && !shown_();
+    if (takeTypedTime(field) && !leavingTab)
+        emit refreshRequested();
+}
+
+bool ShiftGrid::takeTypedTime(int field) {
     const std::optional<QTime> typed =
         ParseTimeField(fields()[field]->maskedText(), state.HourFormat);
     if (!typed) {
         storedTime(field).reset();
-        return;
+        return false;
     }
     if (typed == storedTime(field))
-        return;
+        return false;
     storedTime(field) = typed;
     if (!editable())
-        return;
+        return false;
     const int row = kind_ == Template
                         ? SelectedRow(rowList())
                         : (state.DayListIndex < 0 ? -1 : namesTop() + state.DayListIndex);
-    if (rebuildRow(row) && !leavingTab)
-        emit refreshRequested();
+    return rebuildRow(row);
 }
 
 // The stored values are shared with the other grid's fields: a field taking the focus reads

@@ -161,6 +161,9 @@ private:
 
     void field_KeyPress(int field, int key);
     void field_LostFocus(int field);
+    // The field's text as its stored time and, when that changed, the row rebuilt from the
+    // stored times; true when the row was rebuilt.
+    bool takeTypedTime(int field);
     void syncStoredTimes();
     // ApplyTypedTimes without the tab refresh; true when the row was rebuilt.
     bool rebuildRow(int row);

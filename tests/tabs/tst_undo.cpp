@@ -312,10 +312,23 @@ void TestUndo::templateTypedTimeUndoneAndRedone() {
     QCOMPARE(from->maskedText(), QString("09:00"));
     QCOMPARE(form.state.TemplateEditState, int(Changed));
     QVERIFY(form.cmdSave->isEnabled());
+    // A time being typed is taken first, so Ctrl+Z undoes the typing.
+    from->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(from->hasFocus());
+    QTest::keyClicks(from, "1000");
+    undoKey(form);
+    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("09:00-14:00"));
+    QCOMPARE(from->maskedText(), QString("09:00"));
+    redoKey(form);
+    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("10:00-14:00"));
+    QCOMPARE(tab->grid->UndoStack()->count(), 2);
+    undoKey(form);
     // Leaving the field takes nothing more into the map: it shows what the map holds.
     tab->lstDays->setFocus();
-    QTRY_VERIFY(!tab->grid->to1->hasFocus());
-    QCOMPARE(tab->grid->UndoStack()->count(), 1);
+    QTRY_VERIFY(!from->hasFocus());
+    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("09:00-14:00"));
+    QCOMPARE(tab->grid->UndoStack()->index(), 1);
+    QCOMPARE(tab->grid->UndoStack()->count(), 2);
 }
 
 void TestUndo::templateRefusedStrokeUndone() {
