@@ -61,6 +61,18 @@ void redoKey(frmSchedule& form) {
     press(form, Qt::Key_Y, Qt::ControlModifier);
 }
 
+// Rows of UserSchedule for an employee that hold a shift on any day.
+int storedShiftRows(QSqlDatabase& db, const QString& userid) {
+    QStringList worked;
+    for (const char* day : {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"})
+        worked << QString("%1In1 is not null or %1In2 is not null").arg(day);
+    QSqlQuery query(db);
+    query.prepare("Select count(*) from UserSchedule where Userid = ? and (" + worked.join(" or ") +
+                  ")");
+    query.addBindValue(userid);
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
 int storedRows(QSqlDatabase& db) {
     QSqlQuery query("Select count(*) from UserSchedule", db);
     return query.next() ? query.value(0).toInt() : -1;
@@ -78,6 +90,7 @@ private slots:
     void dayStrokesUndoneAndRedone();
     void dayRefusedStrokeUndone();
     void undoAfterSaveLeavesDatabase();
+    void saveAfterUndoWritesUndoneRow();
     void dayStackClearedByNewDay_data();
     void dayStackClearedByNewDay();
     void templateTypedTimeUndoneAndRedone();
@@ -244,6 +257,25 @@ void TestUndo::undoAfterSaveLeavesDatabase() {
     press(form, Qt::Key_S, Qt::ControlModifier);
     QCOMPARE(form.state.DayEditState, int(Unchanged));
     QCOMPARE(storedRows(db), 0);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("undo-check");
+}
+
+// A row stepped back after a save differs from what was saved, so the next save writes it.
+void TestUndo::saveAfterUndoWritesUndoneRow() {
+    QVERIFY(open(DayTabIndex));
+    frmSchedule& form = *window->form;
+    QSqlDatabase db = FixtureConnection(window->path, "undo-check");
+    PaintCells(form.dayTab->grid, Bea, 2 * Cells, 4 * Cells - 1);
+    QTest::mouseClick(form.cmdSave, Qt::LeftButton);
+    QCOMPARE(storedShiftRows(db, "e2"), 1);
+    undoKey(form);
+    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(storedShiftRows(db, "e2"), 1);
+    QTest::mouseClick(form.cmdSave, Qt::LeftButton);
+    QCOMPARE(form.state.DayEditState, int(Saved));
+    QCOMPARE(storedShiftRows(db, "e2"), 0);
     db.close();
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase("undo-check");
