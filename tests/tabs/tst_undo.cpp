@@ -97,6 +97,7 @@ private slots:
     void templateRefusedStrokeUndone();
     void weekCellUndoneAndRedoneFromMenu();
     void weekCellBeingTypedIsUndoneFirst();
+    void weekMergedCellsUndoneTogether();
     void weekStackCleared_data();
     void weekStackCleared();
     void templateStackCleared_data();
@@ -462,6 +463,25 @@ void TestUndo::weekCellBeingTypedIsUndoneFirst() {
     QCOMPARE(form.state.WeekTable[Bea][Column], QString("10:00 - 15:00"));
     QCOMPARE(tab->mebPicHour->maskedText(), QString("10:00 - 15:00"));
     QCOMPARE(form.state.WeekEditState, int(Changed));
+}
+
+// A commit that merges the day's two shifts rewrites both cells: one step takes both back.
+void TestUndo::weekMergedCellsUndoneTogether() {
+    QVERIFY(open(WeekTabIndex));
+    frmSchedule& form = *window->form;
+    WeekTab* tab = form.weekTab;
+    QTest::mouseClick(tab->picWeekTable, Qt::LeftButton, {},
+                      tab->picWeekTable->cellCentre(3, Adam));
+    QTRY_VERIFY(tab->mebPicHour->hasFocus());
+    QTest::keyClicks(tab->mebPicHour, "12001800");
+    QTest::keyClick(tab->mebPicHour, Qt::Key_Return);
+    const QStringList merged = form.state.WeekTable[Adam].mid(2, 2);
+    QCOMPARE(merged, QStringList({"06:00 - 18:00", ""}));
+    QCOMPARE(tab->undo->Stack()->count(), 1);
+    undoKey(form);
+    QCOMPARE(form.state.WeekTable[Adam].mid(2, 2), QStringList({"06:00 - 14:00", ""}));
+    redoKey(form);
+    QCOMPARE(form.state.WeekTable[Adam].mid(2, 2), merged);
 }
 
 void TestUndo::weekStackCleared_data() {
