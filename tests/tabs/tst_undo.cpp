@@ -396,6 +396,10 @@ void TestUndo::templateRefusedStrokeUndone() {
         undoKey(form);
     QCOMPARE(WorkedRuns(form.state.TemplateMap, Tuesday), QString("06:00-14:00"));
     QCOMPARE(form.state.TemplateEditState, int(Unchanged));
+    QVERIFY(!form.cmdCancel->isEnabled());
+    // Nothing is left to save, so leaving the tab asks nothing (a question would fail the test).
+    ClickTab(form.tabSchedule, EmployeesTabIndex);
+    QCOMPARE(form.tabSchedule->currentIndex(), int(EmployeesTabIndex));
 }
 
 void TestUndo::weekCellUndoneAndRedoneFromMenu() {
