@@ -11,7 +11,6 @@ namespace {
 
 constexpr int DaysInWeek = 7;
 constexpr int QuarterMinutes = 15;
-constexpr int HoursPerDay = 24;
 
 const char* const Context = "PlannedHours";
 
@@ -53,22 +52,12 @@ Span recordSpan(const ShiftRecord& record, int day, int shift) {
     return spanOf(*in, *out);
 }
 
-int digit(QChar c) {
-    return c >= u'0' && c <= u'9' ? c.unicode() - u'0' : -1;
-}
-
-// Minutes of the day of "HH:MM" at a position, the reading of WeekCellTimes done in place (a
-// tooltip sums thousands of cells): -1 when it is no time, 24:00 only as an end.
+// Minutes of the day of the "HH:MM" at a position of a cell: -1 when it is no time, 24:00
+// only as an end (read as 0, midnight).
 int cellMinute(QStringView text, qsizetype at, bool isEnd) {
-    const int h1 = digit(text[at]), h2 = digit(text[at + 1]);
-    const int m1 = digit(text[at + 3]), m2 = digit(text[at + 4]);
-    if (h1 < 0 || h2 < 0 || m1 < 0 || m2 < 0 || text[at + 2] != u':')
-        return -1;
-    const int hour = h1 * 10 + h2;
-    const int minute = m1 * 10 + m2;
-    if (isEnd && hour == HoursPerDay && minute == 0)
-        return 0; // midnight, read as an end of 00:00
-    return hour < HoursPerDay && minute < MinutesPerHour ? hour * MinutesPerHour + minute : -1;
+    constexpr int TimeLength = 5;
+    const QTime time = ParseClockText(text.mid(at, TimeLength), isEnd ? ClockMidnightEnd : 0);
+    return time.isValid() ? minuteOfDay(time) : -1;
 }
 
 Span cellSpan(const QStringList& weekRow, int day, int shift) {

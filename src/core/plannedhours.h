@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clocktext.h"
 #include "core/shiftmap.h"
 #include "core/shiftrecord.h"
 
@@ -15,7 +16,6 @@
 // counted once.
 
 inline constexpr int MinutesPerHour = 60;
-inline constexpr int MinutesPerDay = 24 * MinutesPerHour;
 
 // Minutes of one shift; 0 when the end lies before the start. 00:00 to 00:00 is the whole day.
 int ShiftMinutes(const QTime& in, const QTime& out);

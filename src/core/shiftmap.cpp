@@ -15,7 +15,7 @@ void ClearShiftMap(ShiftMap& map, int hours, int rows) {
 
 void MarkShift(ShiftMap& map, int row, int startHour, int startMinute, int endHour, int endMinute) {
     if (endHour == 0 && endMinute == 0)
-        endHour = 24;
+        endHour = HoursPerDay;
     const int startQuarter = startMinute / 15;
     const int endQuarter = endMinute / 15;
     if (startHour == endHour) {
@@ -54,7 +54,8 @@ void WriteShiftFields(const ShiftMap& map, ShiftRecord& record, int row, int day
             if (set) {
                 const int endMinutes = hour * 60 + 15 * q + 15;
                 if (shift <= 2)
-                    record.out(day, shift) = QTime((endMinutes / 60) % 24, endMinutes % 60);
+                    record.out(day, shift) =
+                        QTime((endMinutes / 60) % HoursPerDay, endMinutes % 60);
             } else {
                 ++shift;
                 inside = false;
@@ -69,7 +70,7 @@ void MarkRecordDay(ShiftMap& map, int row, int day, int shiftsPerDay, const Shif
         const auto& out = record.out(day, shift);
         if (!in || !out)
             continue;
-        const int outHour = (out->hour() == 0 && out->minute() == 0) ? 24 : out->hour();
+        const int outHour = (out->hour() == 0 && out->minute() == 0) ? HoursPerDay : out->hour();
         MarkShift(map, row, in->hour(), in->minute(), outHour, out->minute());
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clocktext.h"
 #include "core/shiftrecord.h"
 
 #include <cstdint>
@@ -9,7 +10,7 @@
 // quarters h:00, h:15, h:30, h:45. Slot 24 only exists so a midnight end can be addressed.
 class ShiftMap {
 public:
-    static constexpr int HourSlots = 25;
+    static constexpr int HourSlots = HoursPerDay + 1;
 
     explicit ShiftMap(int rows = 0) { allocate(rows); }
     // Sizes the map to rows 0 .. rows - 1, all zero.

@@ -1,6 +1,6 @@
 #include "core/timetext.h"
 
-#include <QRegularExpression>
+#include "core/clocktext.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ QTime RoundToQuarter(int minute, int hour) {
         }
     }
     const int minutes = hour * 60 + snapped;
-    return QTime((minutes / 60) % 24, minutes % 60);
+    return QTime((minutes / 60) % HoursPerDay, minutes % 60);
 }
 
 bool SnapsToNextDay(const QTime& time) {
@@ -50,29 +50,29 @@ QString FormatTimeOfDay(const QTime& time, int hourFormat) {
 }
 
 std::optional<QTime> ParseTimeField(const QString& text, int hourFormat) {
-    static const QRegularExpression form(QStringLiteral("^(\\d\\d):(\\d\\d)(?: (AM|PM))?$"),
-                                         QRegularExpression::CaseInsensitiveOption);
+    constexpr int ClockLength = 5; // "HH:MM", then " AM" or " PM" in 12-hour form
     // An unfilled AM/PM part of the 12-hour mask shows as prompt characters.
-    QString shown = text;
-    while (shown.endsWith('_') || shown.endsWith(' '))
+    QStringView shown(text);
+    while (shown.endsWith(u'_') || shown.endsWith(u' '))
         shown.chop(1);
-    const QRegularExpressionMatch match = form.match(shown);
-    if (!match.hasMatch())
+    if (shown.size() != ClockLength &&
+        (shown.size() != ClockLength + 3 || shown[ClockLength] != u' '))
         return std::nullopt;
-    int hour = match.captured(1).toInt();
-    const int minute = match.captured(2).toInt();
-    const QString half = match.captured(3).toUpper();
-    if (minute > 59)
+    const QTime time = ParseClockText(shown.left(ClockLength));
+    if (!time.isValid())
         return std::nullopt;
-    if (half.isEmpty()) {
-        if (hourFormat == Hours12 || hour > 23)
+    if (shown.size() == ClockLength) {
+        if (hourFormat == Hours12)
             return std::nullopt;
-        return QTime(hour, minute);
+        return time;
     }
-    if (hour < 1 || hour > 12)
+    const QStringView half = shown.mid(ClockLength + 1);
+    const bool pm = half.compare(PmText, Qt::CaseInsensitive) == 0;
+    if (!pm && half.compare(AmText, Qt::CaseInsensitive) != 0)
         return std::nullopt;
-    hour = hour % 12 + (half == PmText ? 12 : 0);
-    return QTime(hour, minute);
+    if (time.hour() < 1 || time.hour() > 12)
+        return std::nullopt;
+    return QTime(time.hour() % 12 + (pm ? 12 : 0), time.minute());
 }
 
 std::optional<QuarterShift> TypedShift(const std::optional<QTime>& from,

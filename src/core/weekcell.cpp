@@ -1,5 +1,6 @@
 #include "core/weekcell.h"
 
+#include "core/clocktext.h"
 #include "core/timetext.h"
 
 #include <QTime>
@@ -8,24 +9,14 @@
 namespace {
 
 constexpr int TimeTextLength = 5; // "HH:MM"
-constexpr int MinutesPerDay = 24 * 60;
 const QString MidnightEnd = QStringLiteral("24:00");
 const QString EmptyWithPrompts = QStringLiteral("__:__ - __:__");
 const QString EmptyWithBlanks = QStringLiteral("  :   -   :  ");
 const QString Separator = QStringLiteral(" - ");
 
-// A time of day "HH:MM" with hours 00..23 and minutes 00..59, else invalid.
-QTime timeOfDay(const QString& text) {
-    if (text.size() != TimeTextLength || text[2] != u':')
-        return {};
-    for (int at : {0, 1, 3, 4})
-        if (!text[at].isDigit() || text[at].unicode() > u'9')
-            return {};
-    const int hour = text.left(2).toInt();
-    const int minute = text.mid(3, 2).toInt();
-    if (hour > 23 || minute > 59)
-        return {};
-    return QTime(hour, minute);
+// A time of day "HH:MM", else invalid.
+QTime timeOfDay(QStringView text) {
+    return ParseClockText(text);
 }
 
 QString timeText(const QTime& time) {
@@ -63,7 +54,7 @@ std::optional<QString> NormaliseWeekCell(const QString& text) {
     const QString startText = text.left(TimeTextLength);
     const QString endText = text.right(TimeTextLength);
     const QTime start = timeOfDay(startText);
-    const QTime end = endText == MidnightEnd ? QTime(0, 0) : timeOfDay(endText);
+    const QTime end = ParseClockText(endText, ClockMidnightEnd);
     if (!start.isValid() || !end.isValid())
         return std::nullopt;
     // An end of 00:00 is the end of the day and follows any start.

@@ -1,13 +1,13 @@
 #include "core/weektable.h"
 
 #include "core/calendar.h"
+#include "core/clocktext.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr int TimeTextLength = 5;   // "HH:MM"
-constexpr int MidnightEndHour = 24; // an end at midnight is written 24:00
+constexpr int TimeTextLength = 5; // "HH:MM"
 const QString CellSeparator = QStringLiteral(" - ");
 
 int dayIndex(const QDate& date) {
@@ -18,26 +18,9 @@ int weekColumn(int day, int shift) {
     return 2 * day + shift - 1;
 }
 
-// Two decimal digits at a position, or -1.
-int twoDigits(QStringView text, int at) {
-    const QChar tens = text[at];
-    const QChar ones = text[at + 1];
-    if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
-        return -1;
-    return (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
-}
-
-// "HH:MM" with hours 0 .. 24; 24:00 only as an end, read as midnight.
+// "HH:MM"; 24:00 only as an end, read as midnight.
 QTime timeFromText(QStringView text, bool isEnd) {
-    if (text.size() != TimeTextLength || text[2] != u':')
-        return {};
-    const int hour = twoDigits(text, 0);
-    const int minute = twoDigits(text, 3);
-    if (hour < 0 || minute < 0)
-        return {};
-    if (isEnd && hour == MidnightEndHour && minute == 0)
-        return QTime(0, 0);
-    return QTime(hour, minute);
+    return ParseClockText(text, isEnd ? ClockMidnightEnd : 0);
 }
 
 // "HH:MM", written by hand: a week load formats thousands of cells.
@@ -79,7 +62,7 @@ void ClearWeekTable(QVector<QStringList>& weekTable, int employeeCount) {
 }
 
 QString WeekCellText(const QTime& start, const QTime& end) {
-    const int endHour = end == QTime(0, 0) ? MidnightEndHour : end.hour();
+    const int endHour = end == QTime(0, 0) ? HoursPerDay : end.hour();
     // Written in place: a week load makes thousands of these.
     QString text(2 * TimeTextLength + CellSeparator.size(), Qt::Uninitialized);
     QChar* out = text.data();

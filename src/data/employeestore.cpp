@@ -48,9 +48,9 @@ EmployeeChangeResult runChange(QSqlDatabase& db, const std::function<bool()>& wo
 } // namespace
 
 bool EmployeeIdTaken(QSqlDatabase& db, const QString& userid, qint64 exceptRowId) {
-    QSqlQuery query =
-        ExecOrThrow(db, "Select 1 from UserInfo where Userid = ? and rowid <> ? limit 1",
-                    {userid, exceptRowId});
+    QSqlQuery query = ExecOrThrow(
+        db, "Select 1 from UserInfo where Userid = ? COLLATE NOCASE and rowid <> ? limit 1",
+        {userid, exceptRowId});
     return query.next();
 }
 
@@ -81,7 +81,8 @@ EmployeeChangeResult EditEmployee(QSqlDatabase& db, qint64 rowId, const QString&
         if (userid != oldId) {
             if (EmployeeIdTaken(db, userid, rowId))
                 return false;
-            ExecOrThrow(db, "Update UserSchedule set Userid = ? where Userid = ?", {userid, oldId});
+            ExecOrThrow(db, "Update UserSchedule set Userid = ? where Userid = ? COLLATE NOCASE",
+                        {userid, oldId});
         }
         ExecOrThrow(db, "Update UserInfo set Userid = ?, Name = ? where rowid = ?",
                     {userid, name, rowId});
@@ -92,7 +93,7 @@ EmployeeChangeResult EditEmployee(QSqlDatabase& db, qint64 rowId, const QString&
 EmployeeChangeResult DeleteEmployee(QSqlDatabase& db, qint64 rowId) {
     return runChange(db, [&] {
         const QString userid = storedUserid(db, rowId);
-        ExecOrThrow(db, "Delete from UserSchedule where Userid = ?", {userid});
+        ExecOrThrow(db, "Delete from UserSchedule where Userid = ? COLLATE NOCASE", {userid});
         ExecOrThrow(db, "Delete from UserInfo where rowid = ?", {rowId});
         return true;
     });

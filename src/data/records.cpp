@@ -1,5 +1,6 @@
 #include "data/records.h"
 
+#include "core/clocktext.h"
 #include "data/collation.h"
 #include "data/database.h"
 #include "data/schema.h"
@@ -46,20 +47,6 @@ void sortByName(QVector<EmployeeRecord>& employees, const QVector<NameRank>& ran
     employees = std::move(sorted);
 }
 
-QVector<int> shiftColumns(const QSqlRecord& record) {
-    QVector<int> columns;
-    for (const QString& name : ShiftFieldNames())
-        columns << record.indexOf(name);
-    return columns;
-}
-
-ShiftRecord shiftsFrom(const QSqlQuery& query, const QVector<int>& columns) {
-    ShiftRecord shifts;
-    for (int i = 0; i < columns.size(); ++i)
-        shifts.fields[i] = TimeFromStored(query.value(columns[i]));
-    return shifts;
-}
-
 TemplateRecord templateFrom(const QSqlQuery& query) {
     TemplateRecord result;
     const QSqlRecord record = query.record();
@@ -97,28 +84,6 @@ void bindShifts(QVariantList& values, const ShiftRecord& shifts) {
         values << TimeToStored(field);
 }
 
-// Reads the stored forms "HH:MM:SS" and "HH:MM" digit by digit: a week load reads thousands of
-// times, and the general date-time parser is slow. Anything else is left to that parser.
-QTime storedTimeFromDigits(const QString& text) {
-    if (text.size() != 5 && text.size() != 8)
-        return {};
-    const auto twoDigits = [&text](int at) {
-        const QChar tens = text[at];
-        const QChar ones = text[at + 1];
-        if (tens < u'0' || tens > u'9' || ones < u'0' || ones > u'9')
-            return -1;
-        return (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
-    };
-    const int hour = twoDigits(0);
-    const int minute = twoDigits(3);
-    const int second = text.size() == 8 ? twoDigits(6) : 0;
-    if (text[2] != u':' || (text.size() == 8 && text[5] != u':'))
-        return {};
-    if (hour < 0 || minute < 0 || second < 0 || second > 59)
-        return {};
-    return QTime(hour, minute);
-}
-
 } // namespace
 
 QVariant TimeToStored(const std::optional<QTime>& time) {
@@ -133,7 +98,9 @@ std::optional<QTime> TimeFromStored(const QVariant& value) {
     const QString text = value.toString().trimmed();
     if (text.isEmpty())
         return std::nullopt;
-    if (const QTime quick = storedTimeFromDigits(text); quick.isValid())
+    // The stored forms read digit by digit: a week load reads thousands of times, and the
+    // general date-time parser is slow. Anything else is left to that parser.
+    if (const QTime quick = ParseClockText(text, ClockSeconds); quick.isValid())
         return quick;
     QTime time = QTime::fromString(text, "HH:mm:ss");
     if (!time.isValid())
@@ -195,7 +162,8 @@ QVector<TemplateRecord> QueryTemplatesByName(QSqlDatabase& db) {
 
 std::optional<TemplateRecord> FindTemplateByName(QSqlDatabase& db, const QString& name) {
     const auto found = templates(
-        db, "Select * from ScheduleTemplate where TempName = ? Order by SchedTempId", {name});
+        db, "Select * from ScheduleTemplate where TempName = ? COLLATE NOCASE Order by SchedTempId",
+        {name});
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
@@ -250,67 +218,114 @@ void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id) {
         query, QObject::tr("The template to be deleted was not found; nothing was deleted."));
 }
 
-QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start) {
-    QSqlQuery query =
-        ExecOrThrow(db, "Select * from UserSchedule where StartDate = ?", {DateToStored(start)});
-    const QVector<int> columns = shiftColumns(query.record());
-    const int userid = query.record().indexOf("Userid");
+namespace {
+
+// The Userid comparison of the week rows: NOCASE, whether or not the column is declared so.
+const QString UseridMatches = QStringLiteral("Userid = ? COLLATE NOCASE");
+
+QVector<int> allFields() {
+    QVector<int> fields(int(ShiftRecord{}.fields.size()));
+    std::iota(fields.begin(), fields.end(), 0);
+    return fields;
+}
+
+QString fieldList(const QVector<int>& fields) {
+    QStringList columns;
+    for (int field : fields)
+        columns << ShiftFieldNames()[field];
+    return columns.join(", ");
+}
+
+ShiftRecord readShifts(const SqliteStatement& query, int firstColumn, const QVector<int>& fields) {
+    ShiftRecord shifts;
+    for (int i = 0; i < fields.size(); ++i)
+        shifts.fields[fields[i]] = query.time(firstColumn + i);
+    return shifts;
+}
+
+void bindShifts(SqliteStatement& statement, int firstParameter, const ShiftRecord& shifts) {
+    for (int i = 0; i < int(shifts.fields.size()); ++i)
+        statement.bind(firstParameter + i, shifts.fields[i]);
+}
+
+} // namespace
+
+void ReadWeekRecords(QSqlDatabase& db, const QDate& start, const QVector<int>& fields,
+                     const QStringList* userids, const std::function<void(WeekRecord&&)>& take) {
+    const QVector<int> read = fields.isEmpty() ? allFields() : fields;
+    QString sql = "Select Userid, " + fieldList(read) + " from UserSchedule where StartDate = ?";
+    if (userids)
+        sql += " and Userid COLLATE NOCASE in (" +
+               QStringList(userids->size(), QStringLiteral("?")).join(", ") + ")";
+    SqliteStatement query(db, sql);
+    query.bind(1, DateToStored(start));
+    for (int i = 0; userids && i < userids->size(); ++i)
+        query.bind(2 + i, userids->at(i));
+    while (query.step())
+        take({query.text(0), start, readShifts(query, 1, read)});
+}
+
+QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start,
+                                     const QVector<int>& fields, const QStringList* userids) {
     QVector<WeekRecord> result;
-    while (query.next())
-        result.push_back({query.value(userid).toString(), start, shiftsFrom(query, columns)});
+    ReadWeekRecords(db, start, fields, userids,
+                    [&result](WeekRecord&& row) { result.push_back(std::move(row)); });
     return result;
 }
 
 QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start,
                                      const QStringList& userids) {
-    QVariantList values{DateToStored(start)};
-    for (const QString& userid : userids)
-        values << userid;
-    QStringList marks(userids.size(), QStringLiteral("?"));
-    QSqlQuery query = ExecOrThrow(db,
-                                  "Select * from UserSchedule where StartDate = ? and Userid in (" +
-                                      marks.join(", ") + ")",
-                                  values);
-    const QVector<int> columns = shiftColumns(query.record());
-    const int userid = query.record().indexOf("Userid");
-    QVector<WeekRecord> result;
-    while (query.next())
-        result.push_back({query.value(userid).toString(), start, shiftsFrom(query, columns)});
-    return result;
+    return QueryWeekRecords(db, start, {}, &userids);
+}
+
+WeekRows::WeekRows(QSqlDatabase& db, const QDate& start)
+    : start_(start), stored_(DateToStored(start)),
+      select_(db, "Select Userid, " + ShiftFieldNames().join(", ") +
+                      " from UserSchedule where StartDate = ? and " + UseridMatches),
+      update_(db, "Update UserSchedule set " + shiftAssignments() + " where StartDate = ? and " +
+                      UseridMatches),
+      insert_(db, "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
+                      ") values (?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) + ")"),
+      erase_(db, "Delete from UserSchedule where StartDate = ? and " + UseridMatches) {}
+
+std::optional<WeekRecord> WeekRows::find(const QString& userid) {
+    select_.bind(1, stored_);
+    select_.bind(2, userid);
+    std::optional<WeekRecord> found;
+    if (select_.step())
+        found = WeekRecord{select_.text(0), start_, readShifts(select_, 1, allFields())};
+    select_.reset();
+    return found;
+}
+
+void WeekRows::store(const QString& userid, const ShiftRecord& shifts) {
+    const int count = int(shifts.fields.size());
+    bindShifts(update_, 1, shifts);
+    update_.bind(count + 1, stored_);
+    update_.bind(count + 2, userid);
+    if (update_.run() > 0)
+        return;
+    insert_.bind(1, userid);
+    insert_.bind(2, stored_);
+    bindShifts(insert_, 3, shifts);
+    insert_.run();
+}
+
+void WeekRows::remove(const QString& userid) {
+    erase_.bind(1, stored_);
+    erase_.bind(2, userid);
+    erase_.run();
 }
 
 std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid,
                                          const QDate& start) {
-    QSqlQuery query =
-        ExecOrThrow(db, "Select * from UserSchedule where Userid = ? and StartDate = ?",
-                    {userid, DateToStored(start)});
-    if (!query.next())
-        return std::nullopt;
-    const QSqlRecord record = query.record();
-    return WeekRecord{record.value("Userid").toString(), start, ShiftsFromSqlRecord(record)};
+    return WeekRows(db, start).find(userid);
 }
 
 void StoreWeekRecord(QSqlDatabase& db, const WeekRecord& record) {
-    QVariantList values;
-    bindShifts(values, record.shifts);
-    values << record.userid << DateToStored(record.startDate);
-    QSqlQuery query = ExecOrThrow(
-        db, "Update UserSchedule set " + shiftAssignments() + " where Userid = ? and StartDate = ?",
-        values);
-    if (query.numRowsAffected() > 0)
-        return;
-    QVariantList insertValues{record.userid, DateToStored(record.startDate)};
-    bindShifts(insertValues, record.shifts);
-    QStringList marks;
-    for (int i = 0; i < insertValues.size(); ++i)
-        marks << "?";
-    ExecOrThrow(db,
-                "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
-                    ") values (" + marks.join(", ") + ")",
-                insertValues);
+    WeekRows(db, record.startDate).store(record.userid, record.shifts);
 }
 
 void DeleteWeekRecord(QSqlDatabase& db, const QString& userid, const QDate& start) {
-    ExecOrThrow(db, "Delete from UserSchedule where Userid = ? and StartDate = ?",
-                {userid, DateToStored(start)});
+    WeekRows(db, start).remove(userid);
 }

@@ -5,11 +5,11 @@
 #include "data/schema.h"
 #include "data/sqlitestatement.h"
 
+#include <algorithm>
 #include <numeric>
 
 namespace {
 
-constexpr int GridHours = 24;
 int dayIndex(const QDate& date) {
     return WeekdayNumber(date) - 1;
 }
@@ -17,11 +17,6 @@ int dayIndex(const QDate& date) {
 void ensureRows(ShiftMap& map, int rows) {
     if (map.rowCount() < rows)
         map.allocate(rows);
-}
-
-const WeekRecord* findOverride(const WeekSources& sources, const EmployeeRecord& employee) {
-    const auto found = sources.overrides.constFind(UseridKey(employee.userid));
-    return found == sources.overrides.constEnd() ? nullptr : &found.value();
 }
 
 bool isChanged(const QVector<bool>& rowChanged, int row) {
@@ -40,134 +35,86 @@ QVector<int> weekFields() {
     return fields;
 }
 
-QString columnList(const QString& table, const QVector<int>& fields) {
+// The chosen fields of every template, by SchedTempId.
+QHash<qint64, TemplateRecord> templateFields(QSqlDatabase& db, const QVector<int>& fields) {
     QStringList columns;
     for (int field : fields)
-        columns << table + ShiftFieldNames()[field];
-    return columns.join(", ");
-}
-
-ShiftRecord readFields(const SqliteStatement& query, int firstColumn, const QVector<int>& fields) {
-    ShiftRecord shifts;
-    for (int i = 0; i < fields.size(); ++i)
-        shifts.fields[fields[i]] = query.time(firstColumn + i);
-    return shifts;
-}
-
-// The chosen fields of every template, by SchedTempId.
-QHash<qint64, ShiftRecord> templateFields(QSqlDatabase& db, const QVector<int>& fields) {
-    SqliteStatement query(db, "Select SchedTempId, " + columnList(QString(), fields) +
+        columns << ShiftFieldNames()[field];
+    SqliteStatement query(db, "Select SchedTempId, TempName, " + columns.join(", ") +
                                   " from ScheduleTemplate");
-    QHash<qint64, ShiftRecord> templates;
-    while (query.step())
-        templates.insert(query.integer(0), readFields(query, 1, fields));
+    QHash<qint64, TemplateRecord> templates;
+    while (query.step()) {
+        TemplateRecord& weekTemplate = templates[query.integer(0)];
+        weekTemplate.id = query.integer(0);
+        weekTemplate.name = query.text(1);
+        for (int i = 0; i < fields.size(); ++i)
+            weekTemplate.shifts.fields[fields[i]] = query.time(2 + i);
+    }
     return templates;
 }
 
-// The chosen fields of the week's override rows, by the row id of their employee. The join
-// matches Userid as the unique (Userid, StartDate) index does, and lets SQLite take the
-// week's rows through whichever index is cheaper.
-QHash<qint64, ShiftRecord> overrideFields(QSqlDatabase& db, const QDate& weekStart,
-                                          const QVector<int>& fields) {
-    SqliteStatement query(db, "Select u.rowid, " + columnList("s.", fields) +
-                                  " from UserInfo u join UserSchedule s on s.Userid = u.Userid"
-                                  " and s.StartDate = ?");
-    query.bind(1, DateToStored(weekStart));
-    QHash<qint64, ShiftRecord> overrides;
+// What is read of a week: the templates only (a save finds each row itself), or the override
+// rows too, of every employee or of the listed ones only.
+enum class Overrides { None, All, Listed };
+
+// Bound parameters per statement stay well below the engine's limit.
+constexpr int MostUseridsPerQuery = 500;
+
+// The one place the sources of a week are read, for loads, saves and reports alike.
+WeekSources readWeekSources(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields,
+                            Overrides overrides, const QVector<EmployeeRecord>* listed = nullptr) {
+    WeekSources sources;
+    sources.weekStart = WeekStartDate(parityDate);
+    sources.evenWeek = IsEvenWeek(parityDate);
+    sources.templates = templateFields(db, fields);
+    if (overrides == Overrides::None)
+        return sources;
+    // At most one row per listed employee is looked up; buckets for them cost less than
+    // growing the table row by row.
+    if (listed)
+        sources.overrides.reserve(listed->size());
     // A look-up takes the first row found for an employee.
-    while (query.step()) {
-        const qint64 employee = query.integer(0);
-        if (!overrides.contains(employee))
-            overrides.insert(employee, readFields(query, 1, fields));
+    const auto file = [&overrides = sources.overrides](WeekRecord&& row) {
+        const qsizetype before = overrides.size();
+        WeekRecord& filed = overrides[UseridKey(row.userid)];
+        if (overrides.size() != before)
+            filed = std::move(row);
+    };
+    if (overrides == Overrides::Listed && listed->size() <= MostUseridsPerQuery) {
+        QStringList userids;
+        userids.reserve(listed->size());
+        for (const EmployeeRecord& employee : *listed)
+            userids << employee.userid;
+        ReadWeekRecords(db, sources.weekStart, fields, &userids, file);
+    } else {
+        ReadWeekRecords(db, sources.weekStart, fields, nullptr, file);
     }
-    return overrides;
+    return sources;
 }
 
-// The templates a week is resolved with, by the parity of a date.
-struct WeekTemplates {
-    bool evenWeek = false;
-    QHash<qint64, ShiftRecord> templates;
-
-    WeekTemplates(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields)
-        : evenWeek(IsEvenWeek(parityDate)), templates(templateFields(db, fields)) {}
-
-    const ShiftRecord* of(const EmployeeRecord& employee) const {
-        const qint64 id = evenWeek ? employee.week2 : employee.week1;
-        const auto found = id == 0 ? templates.constEnd() : templates.constFind(id);
-        return found == templates.constEnd() ? nullptr : &found.value();
-    }
-};
-
-// What a load resolves each employee's week from.
-struct LoadedSources {
-    WeekTemplates templates;
-    QHash<qint64, ShiftRecord> overrides;
-
-    LoadedSources(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields)
-        : templates(db, parityDate, fields),
-          overrides(overrideFields(db, WeekStartDate(parityDate), fields)) {}
-
-    const ShiftRecord* governing(const EmployeeRecord& employee) const {
-        const auto found = overrides.constFind(employee.rowId);
-        return found != overrides.constEnd() ? &found.value() : templates.of(employee);
-    }
-};
-
-// The writes of one save: the templates it compares with, and one prepared statement each for
-// reading, writing and deleting an employee's row of the week, reused for every row.
+// The writes of one save: the templates it compares with, and the week's rows.
 class WeekRowWriter {
 public:
     WeekRowWriter(QSqlDatabase& db, const QDate& parityDate)
-        : start(DateToStored(WeekStartDate(parityDate))), templates(db, parityDate, weekFields()),
-          find(db, "Select " + columnList(QString(), weekFields()) +
-                       " from UserSchedule where Userid = ? and StartDate = ?"),
-          upsert(db, upsertSql()),
-          erase(db, "Delete from UserSchedule where Userid = ? and StartDate = ?") {}
+        : sources(readWeekSources(db, parityDate, weekFields(), Overrides::None)),
+          rows(db, WeekStartDate(parityDate)) {}
 
     const ShiftRecord* weekTemplate(const EmployeeRecord& employee) const {
-        return templates.of(employee);
+        const TemplateRecord* found = EmployeeTemplate(sources, employee);
+        return found ? &found->shifts : nullptr;
     }
 
     std::optional<ShiftRecord> stored(const QString& userid) {
-        find.bind(1, userid);
-        find.bind(2, start);
-        std::optional<ShiftRecord> shifts;
-        if (find.step())
-            shifts = readFields(find, 0, weekFields());
-        find.reset();
-        return shifts;
+        std::optional<WeekRecord> row = rows.find(userid);
+        return row ? std::optional<ShiftRecord>(row->shifts) : std::nullopt;
     }
 
-    // Writes the row for (userid, week), adding it when there is none.
-    void store(const QString& userid, const ShiftRecord& shifts) {
-        upsert.bind(1, userid);
-        upsert.bind(2, start);
-        for (int i = 0; i < int(shifts.fields.size()); ++i)
-            upsert.bind(3 + i, shifts.fields[i]);
-        upsert.run();
-    }
-
-    void remove(const QString& userid) {
-        erase.bind(1, userid);
-        erase.bind(2, start);
-        erase.run();
-    }
+    void store(const QString& userid, const ShiftRecord& shifts) { rows.store(userid, shifts); }
+    void remove(const QString& userid) { rows.remove(userid); }
 
 private:
-    static QString upsertSql() {
-        QStringList updates;
-        for (const QString& name : ShiftFieldNames())
-            updates << name + " = excluded." + name;
-        return "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
-               ") values (?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) +
-               ") on conflict (Userid, StartDate) do update set " + updates.join(", ");
-    }
-
-    QString start;
-    WeekTemplates templates;
-    SqliteStatement find;
-    SqliteStatement upsert;
-    SqliteStatement erase;
+    WeekSources sources;
+    WeekRows rows;
 };
 
 // One employee's row of a day save.
@@ -194,7 +141,7 @@ void saveDayRow(WeekRowWriter& writer, const EmployeeRecord& employee, const Shi
     } else if (existing) {
         shifts = *existing;
     }
-    WriteShiftFields(dayMap, shifts, row, day, GridHours);
+    WriteShiftFields(dayMap, shifts, row, day, HoursPerDay);
     writer.store(employee.userid, shifts);
 }
 
@@ -219,56 +166,42 @@ bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error
 
 } // namespace
 
-QString UseridKey(const QString& userid) {
-    QString key = userid;
-    for (QChar& c : key)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return key;
-}
-
 namespace {
 
-// Bound parameters per statement stay well below the engine's limit.
-constexpr int MostUseridsPerQuery = 500;
-
-WeekSources weekSources(QSqlDatabase& db, const QDate& parityDate,
-                        const QVector<EmployeeRecord>* only) {
-    WeekSources sources;
-    sources.weekStart = WeekStartDate(parityDate);
-    sources.evenWeek = IsEvenWeek(parityDate);
-    QVector<WeekRecord> rows;
-    if (only && only->size() <= MostUseridsPerQuery) {
-        QStringList userids;
-        for (const EmployeeRecord& employee : *only)
-            userids << employee.userid;
-        rows = QueryWeekRecords(db, sources.weekStart, userids);
-    } else {
-        rows = QueryWeekRecords(db, sources.weekStart);
-    }
-    sources.overrides.reserve(rows.size());
-    // A look-up takes the first row found for an employee.
-    for (const WeekRecord& row : rows) {
-        const QString key = UseridKey(row.userid);
-        if (!sources.overrides.contains(key))
-            sources.overrides.insert(key, row);
-    }
-    const QVector<TemplateRecord> templates = QueryTemplates(db);
-    sources.templates.reserve(templates.size());
-    for (const TemplateRecord& weekTemplate : templates)
-        sources.templates.insert(weekTemplate.id, weekTemplate);
-    return sources;
+char16_t folded(QChar c) {
+    const char16_t unit = c.unicode();
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
 }
 
 } // namespace
 
+CaseBlindUserid::CaseBlindUserid(const QString& text) : text_(text) {
+    // FNV-1a over the folded text: ids are short, and a load hashes one per employee.
+    size_t hash = size_t(14695981039346656037ULL);
+    for (QChar c : text) {
+        hash ^= folded(c);
+        hash *= size_t(1099511628211ULL);
+    }
+    hash_ = hash;
+}
+
+bool CaseBlindUserid::operator==(const CaseBlindUserid& other) const {
+    return hash_ == other.hash_ && text_.size() == other.text_.size() &&
+           std::equal(text_.cbegin(), text_.cend(), other.text_.cbegin(),
+                      [](QChar a, QChar b) { return folded(a) == folded(b); });
+}
+
+CaseBlindUserid UseridKey(const QString& userid) {
+    return CaseBlindUserid(userid);
+}
+
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate) {
-    return weekSources(db, parityDate, nullptr);
+    return readWeekSources(db, parityDate, weekFields(), Overrides::All);
 }
 
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate,
                             const QVector<EmployeeRecord>& employees) {
-    return weekSources(db, parityDate, &employees);
+    return readWeekSources(db, parityDate, weekFields(), Overrides::Listed, &employees);
 }
 
 const TemplateRecord* EmployeeTemplate(const WeekSources& sources, const EmployeeRecord& employee) {
@@ -279,8 +212,13 @@ const TemplateRecord* EmployeeTemplate(const WeekSources& sources, const Employe
     return found == sources.templates.constEnd() ? nullptr : &found.value();
 }
 
+const WeekRecord* EmployeeOverride(const WeekSources& sources, const EmployeeRecord& employee) {
+    const auto found = sources.overrides.constFind(UseridKey(employee.userid));
+    return found == sources.overrides.constEnd() ? nullptr : &found.value();
+}
+
 const ShiftRecord* GoverningRecord(const WeekSources& sources, const EmployeeRecord& employee) {
-    if (const WeekRecord* row = findOverride(sources, employee))
+    if (const WeekRecord* row = EmployeeOverride(sources, employee))
         return &row->shifts;
     if (const TemplateRecord* weekTemplate = EmployeeTemplate(sources, employee))
         return &weekTemplate->shifts;
@@ -304,13 +242,14 @@ QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& template
 int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                     const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
                     QVector<bool>& rowChanged) {
-    const LoadedSources sources(db, dayDate, dayFields(dayIndex(dayDate)));
+    const WeekSources sources =
+        readWeekSources(db, dayDate, dayFields(dayIndex(dayDate)), Overrides::All, &employees);
     const int rows = std::max(employeeCount, int(employees.size()));
     ensureRows(dayMap, rows + 1);
-    ClearShiftMap(dayMap, GridHours, rows + 1);
+    ClearShiftMap(dayMap, HoursPerDay, rows + 1);
     ClearRowChanged(rowChanged, rows);
     for (int row = 0; row < employees.size(); ++row) {
-        if (const ShiftRecord* record = sources.governing(employees[row]))
+        if (const ShiftRecord* record = GoverningRecord(sources, employees[row]))
             LoadDayRow(dayMap, row, ShiftsPerDay, *record, dayDate);
     }
     return employees.size();
@@ -319,7 +258,8 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                      const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
-    const LoadedSources sources(db, weekDate, weekFields());
+    const WeekSources sources =
+        readWeekSources(db, weekDate, weekFields(), Overrides::All, &employees);
     const int rows = std::max(employeeCount, int(employees.size()));
     if (weekTable.size() < rows + 1)
         weekTable.resize(rows + 1);
@@ -330,7 +270,7 @@ int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
     const QStringList empty(WeekTableColumns);
     for (int row = 0; row <= rows; ++row) {
         const ShiftRecord* record =
-            row < employees.size() ? sources.governing(employees[row]) : nullptr;
+            row < employees.size() ? GoverningRecord(sources, employees[row]) : nullptr;
         auto made = record ? cellsOf.constFind(record) : cellsOf.constEnd();
         if (record && made == cellsOf.constEnd()) {
             QVector<QStringList> cells{empty};

@@ -14,20 +14,40 @@
 
 // Loading and saving of the day and week schedules. An employee's week comes from one
 // governing record: the employee's UserSchedule row for the week, else the template of the
-// week's parity. Loads throw DatabaseError when the engine fails; saves run in one
+// week's parity. Loads, saves and reports all resolve it through WeekSources and
+// GoverningRecord, which match a row's Userid ignoring case (as UseridKey) whatever collation
+// the file gives the column. Loads throw DatabaseError when the engine fails; saves run in one
 // transaction and report the engine's message instead.
 
+// A Userid as the override rows are matched by: equal and hashed ignoring the case of ASCII
+// letters, as COLLATE NOCASE compares, and nothing else. It shares the text as given and keeps
+// its hash, so a look-up compares hashes before it reads any text.
+class CaseBlindUserid {
+public:
+    explicit CaseBlindUserid(const QString& text);
+    const QString& text() const { return text_; }
+    size_t hash() const { return hash_; }
+    bool operator==(const CaseBlindUserid& other) const;
+
+private:
+    QString text_;
+    size_t hash_ = 0;
+};
+inline size_t qHash(const CaseBlindUserid& userid, size_t seed = 0) {
+    return userid.hash() ^ seed;
+}
+
 // Everything that can govern one week: that week's override rows and all templates, each read
-// with one query.
+// with one query. A load reads only the fields it shows (a day load one weekday's four).
 struct WeekSources {
     QDate weekStart;
     bool evenWeek = false;
-    QHash<QString, WeekRecord> overrides; // by UseridKey
+    QHash<CaseBlindUserid, WeekRecord> overrides; // by UseridKey
     QHash<qint64, TemplateRecord> templates;
 };
 
-// The key the Userid column compares by (COLLATE NOCASE folds ASCII letters only).
-QString UseridKey(const QString& userid);
+// The key of an employee's override row.
+CaseBlindUserid UseridKey(const QString& userid);
 
 // The sources of the week of parityDate, with that date's parity.
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate);
@@ -39,6 +59,9 @@ WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate,
 // The employee's template for the week's parity: SchTempIdWeek2 in even weeks, SchTempIdWeek1
 // in odd ones; nullptr when the field is 0 or names no template.
 const TemplateRecord* EmployeeTemplate(const WeekSources& sources, const EmployeeRecord& employee);
+
+// The employee's override row for the week; nullptr when there is none.
+const WeekRecord* EmployeeOverride(const WeekSources& sources, const EmployeeRecord& employee);
 
 // The employee's override row for the week, else EmployeeTemplate; nullptr when neither.
 const ShiftRecord* GoverningRecord(const WeekSources& sources, const EmployeeRecord& employee);

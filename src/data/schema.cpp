@@ -74,6 +74,26 @@ bool checkWeekIndex(QSqlDatabase& db, QString* error) {
     return false;
 }
 
+// Ids and template names are compared ignoring the case of ASCII letters (COLLATE NOCASE), so
+// two that differ only so would stand for one: refused, naming the first such pair.
+bool checkCaseTwins(QSqlDatabase& db, const QString& table, const QString& field,
+                    const QString& what, QString* error) {
+    QSqlQuery twins(db);
+    twins.setForwardOnly(true);
+    if (!twins.exec(QString("Select min(%1 COLLATE BINARY), max(%1 COLLATE BINARY) from %2 "
+                            "group by %1 COLLATE NOCASE having count(%1) > 1 limit 1")
+                        .arg(field, table))) {
+        *error = twins.lastError().text();
+        return false;
+    }
+    if (!twins.next())
+        return true;
+    *error = QObject::tr("The table %1 holds the %2 \"%3\" and \"%4\", which are equal "
+                         "ignoring letter case.")
+                 .arg(table, what, twins.value(0).toString(), twins.value(1).toString());
+    return false;
+}
+
 QString shiftColumns() {
     QStringList columns;
     for (const QString& name : ShiftFieldNames())
@@ -173,5 +193,8 @@ bool CheckSchema(QSqlDatabase& db, QString* error) {
             }
         }
     }
-    return checkTemplateKey(db, error) && checkWeekIndex(db, error);
+    return checkTemplateKey(db, error) && checkWeekIndex(db, error) &&
+           checkCaseTwins(db, UserInfoTable, "Userid", QObject::tr("ids"), error) &&
+           checkCaseTwins(db, ScheduleTemplateTable, "TempName", QObject::tr("template names"),
+                          error);
 }

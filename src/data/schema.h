@@ -35,5 +35,6 @@ QStringList TableFields(const QString& table);
 bool CreateSchema(QSqlDatabase& db, QString* error);
 
 // Checks that the database holds the three tables with all their fields, that SchedTempId is
-// the auto-numbered key of its table and that UserSchedule has its unique (Userid, StartDate).
+// the auto-numbered key of its table, that UserSchedule has its unique (Userid, StartDate), and
+// that no two Userids and no two TempNames are equal ignoring letter case.
 bool CheckSchema(QSqlDatabase& db, QString* error);

@@ -1,37 +1,12 @@
 #include "data/sqlitestatement.h"
 
+#include "core/clocktext.h"
 #include "data/database.h"
 #include "data/records.h"
 
 #include <QCoreApplication>
 #include <QSqlDriver>
 #include <sqlite3.h>
-
-namespace {
-
-int digit(unsigned char c) {
-    return c >= '0' && c <= '9' ? c - '0' : -1;
-}
-
-// The stored form "HH:MM:SS" read from its bytes; anything else goes the general way.
-std::optional<QTime> quickTime(const unsigned char* text, int bytes) {
-    if (bytes != 8 || text[2] != ':' || text[5] != ':')
-        return std::nullopt;
-    int values[3];
-    for (int part = 0; part < 3; ++part) {
-        const int tens = digit(text[3 * part]);
-        const int ones = digit(text[3 * part + 1]);
-        if (tens < 0 || ones < 0)
-            return std::nullopt;
-        values[part] = tens * 10 + ones;
-    }
-    const QTime time(values[0], values[1]);
-    if (!time.isValid() || values[2] > 59)
-        return std::nullopt;
-    return time;
-}
-
-} // namespace
 
 sqlite3* SqliteHandle(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
@@ -87,10 +62,12 @@ bool SqliteStatement::step() {
     }
 }
 
-void SqliteStatement::run() {
+int SqliteStatement::run() {
     while (step()) {
     }
+    const int changed = sqlite3_changes(connection);
     reset();
+    return changed;
 }
 
 void SqliteStatement::reset() {
@@ -118,7 +95,10 @@ std::optional<QTime> SqliteStatement::time(int column) const {
     if (!text)
         return std::nullopt;
     const int bytes = sqlite3_column_bytes(statement, column);
-    if (const auto quick = quickTime(text, bytes))
+    // The stored form is read from its bytes, without a text made for it.
+    const QTime quick =
+        ParseClockText(QUtf8StringView(reinterpret_cast<const char*>(text), bytes), ClockSeconds);
+    if (quick.isValid())
         return quick;
     return TimeFromStored(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes));
 }

@@ -26,8 +26,9 @@ public:
     void bind(int parameter, const std::optional<QTime>& time);
     // True while a row is there to read; false once the statement is done.
     bool step();
-    // Steps a statement that returns no rows, then resets it for the next use.
-    void run();
+    // Steps a statement that returns no rows, then resets it for the next use; gives the
+    // number of rows it changed.
+    int run();
     void reset();
 
     bool isNull(int column) const;

@@ -93,13 +93,13 @@ ResolvedPlan ResolveReportWeek(QSqlDatabase& db, const QVector<EmployeeRecord>& 
 
 QVector<EmployeeRecord> ChooseEmployees(const QVector<EmployeeRecord>& all, const QStringList& ids,
                                         QStringList* unknown) {
-    QSet<QString> wanted;
+    QSet<CaseBlindUserid> wanted;
     for (const QString& id : ids)
         wanted.insert(UseridKey(id));
-    QSet<QString> found;
+    QSet<CaseBlindUserid> found;
     QVector<EmployeeRecord> chosen;
     for (const EmployeeRecord& employee : all) {
-        const QString key = UseridKey(employee.userid);
+        const CaseBlindUserid key = UseridKey(employee.userid);
         if (wanted.contains(key)) {
             chosen << employee;
             found.insert(key);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int HoursPerDay = 24;
 constexpr int QuartersPerHour = 4;
 constexpr int HourLinePen = 2;
 constexpr int ThinLinePen = 1;

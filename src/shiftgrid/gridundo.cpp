@@ -1,6 +1,7 @@
 // Undo and redo of the edits of a shift grid: each step holds the one map row it changed.
 
 #include "core/calendar.h"
+#include "core/clocktext.h"
 #include "core/editstate.h"
 #include "core/schedulestate.h"
 #include "shiftgrid/shiftgrid.h"
@@ -9,12 +10,6 @@
 #include "widgets/undoshortcuts.h"
 
 #include <QUndoStack>
-
-namespace {
-
-constexpr int HoursPerDay = 24;
-
-} // namespace
 
 void ShiftGrid::setUpUndo(QWidget* canvas) {
     undoStack_ = new QUndoStack(this);

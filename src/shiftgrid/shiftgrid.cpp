@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr int HoursPerDay = 24;
 constexpr int HourLabelCount = 24;
 constexpr int TemplateRows = 7;
 // The grid picture sits at -30,-30 twips inside its container, hiding its own edge.

@@ -13,9 +13,11 @@ template <class Row> class RowCommand : public QUndoCommand {
 public:
     using Writer = std::function<void(int row, const Row& cells)>;
 
-    RowCommand(const QString& text, int row, Row before, Row after, Writer write)
-        : QUndoCommand(text), row_(row), before_(std::move(before)), after_(std::move(after)),
-          write_(std::move(write)) {}
+    // A command with a parent is one part of the parent's step.
+    RowCommand(const QString& text, int row, Row before, Row after, Writer write,
+               QUndoCommand* parent = nullptr)
+        : QUndoCommand(text, parent), row_(row), before_(std::move(before)),
+          after_(std::move(after)), write_(std::move(write)) {}
 
     int row() const { return row_; }
     const Row& before() const { return before_; }

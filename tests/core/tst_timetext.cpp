@@ -1,3 +1,4 @@
+#include "core/clocktext.h"
 #include "core/timetext.h"
 
 #include <QTest>
@@ -16,6 +17,8 @@ private slots:
     void masksAndFormats();
     void typedShift_data();
     void typedShift();
+    void parseClockText_data();
+    void parseClockText();
 };
 
 void TestTimeText::typedShift_data() {
@@ -159,6 +162,41 @@ void TestTimeText::masksAndFormats() {
     QCOMPARE(ShiftFieldMask(12), QString("##:## ??"));
     QCOMPARE(TimeDisplayFormat(24), QString("hh:mm"));
     QCOMPARE(TimeDisplayFormat(12), QString("hh:mm AMPM"));
+}
+
+void TestTimeText::parseClockText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("options");
+    QTest::addColumn<QTime>("expected"); // invalid: not a time
+    QTest::newRow("hours and minutes") << "07:30" << 0 << QTime(7, 30);
+    QTest::newRow("last minute of the day") << "23:59" << 0 << QTime(23, 59);
+    QTest::newRow("one-digit hour") << "7:30" << 0 << QTime();
+    QTest::newRow("hour 24") << "24:00" << 0 << QTime();
+    QTest::newRow("hour 24 as an end") << "24:00" << int(ClockMidnightEnd) << QTime(0, 0);
+    QTest::newRow("past 24 as an end") << "24:15" << int(ClockMidnightEnd) << QTime();
+    QTest::newRow("minute 60") << "12:60" << 0 << QTime();
+    QTest::newRow("no colon") << "12.30" << 0 << QTime();
+    QTest::newRow("letter") << "1a:30" << 0 << QTime();
+    QTest::newRow("digits of another script") << "\u0660\u0667:\u0663\u0660" << 0 << QTime();
+    QTest::newRow("seconds not asked for") << "07:30:00" << 0 << QTime();
+    QTest::newRow("seconds dropped") << "07:30:45" << int(ClockSeconds) << QTime(7, 30);
+    QTest::newRow("minutes without seconds") << "07:30" << int(ClockSeconds) << QTime(7, 30);
+    QTest::newRow("second 60") << "07:30:60" << int(ClockSeconds) << QTime();
+    QTest::newRow("blank before") << " 07:30" << int(ClockSeconds) << QTime();
+    QTest::newRow("empty") << "" << 0 << QTime();
+}
+
+void TestTimeText::parseClockText() {
+    QFETCH(QString, text);
+    QFETCH(int, options);
+    QFETCH(QTime, expected);
+    const QTime wanted = expected;
+    // Texts, stored bytes and Latin-1 texts are read alike.
+    QCOMPARE(ParseClockText(text, options), wanted);
+    const QByteArray utf8 = text.toUtf8();
+    QCOMPARE(ParseClockText(QUtf8StringView(utf8.constData(), utf8.size()), options), wanted);
+    if (const QByteArray latin1 = text.toLatin1(); QString::fromLatin1(latin1) == text)
+        QCOMPARE(ParseClockText(QLatin1StringView(latin1), options), wanted);
 }
 
 QTEST_APPLESS_MAIN(TestTimeText)

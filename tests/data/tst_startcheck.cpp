@@ -68,6 +68,8 @@ private slots:
     void weeksWithoutTheirUniqueIndexAreRefused();
     void keysDeclaredAnotherWayAreAccepted_data();
     void keysDeclaredAnotherWayAreAccepted();
+    void namesEqualIgnoringCaseAreRefused_data();
+    void namesEqualIgnoringCaseAreRefused();
 };
 
 void StartCheckTest::specialFilesAreNamedForWhatTheyAre_data() {
@@ -225,6 +227,63 @@ void StartCheckTest::keysDeclaredAnotherWayAreAccepted() {
     const QString path = CreateFixtureDatabase(dir);
     reshape(path, table, statements);
     QCOMPARE(startUpError(path), QString());
+}
+
+void StartCheckTest::namesEqualIgnoringCaseAreRefused_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("expected"); // empty: the file opens
+    const QString ids =
+        ": The table UserInfo holds the ids %1, which are equal ignoring letter case.";
+    const QString names = ": The table ScheduleTemplate holds the template names %1, which are "
+                          "equal ignoring letter case.";
+    const QString addIds = "Insert into UserInfo (Userid, Name) values ";
+    const QString addNames = "Insert into ScheduleTemplate (TempName) values ";
+    // A file made by another tool: no case-blind collation on the columns.
+    const QString plainUsers = "Create table UserInfo (Userid TEXT, %1)";
+    const QString plainTemplates =
+        "Create table ScheduleTemplate (SchedTempId INTEGER PRIMARY KEY, TempName TEXT, " +
+        ShiftFieldNames().join(" TEXT, ") + " TEXT)";
+    QTest::newRow("ids in a table as created")
+        << UserInfoTable << QStringList{addIds + "('E010', 'Ann'), ('x', 'Bo'), ('e010', 'Cy')"}
+        << ids.arg("\"E010\" and \"e010\"");
+    QTest::newRow("ids in a column without the collation")
+        << UserInfoTable
+        << QStringList{"Drop table UserInfo", plainUsers,
+                       addIds + "('ab1', 'Ann'), ('AB2', 'Bo'), ('aB1', 'Cy')"}
+        << ids.arg("\"aB1\" and \"ab1\"");
+    QTest::newRow("the same id twice")
+        << UserInfoTable
+        << QStringList{"Drop table UserInfo", plainUsers, addIds + "('E1', 'Ann'), ('E1', 'Bo')"}
+        << ids.arg("\"E1\" and \"E1\"");
+    QTest::newRow("template names without the collation")
+        << ScheduleTemplateTable
+        << QStringList{"Drop table ScheduleTemplate", plainTemplates,
+                       addNames + "('Early'), ('Late'), ('EARLY')"}
+        << names.arg("\"EARLY\" and \"Early\"");
+    QTest::newRow("template names as created")
+        << ScheduleTemplateTable << QStringList{addNames + "('Day'), ('dAY')"}
+        << names.arg("\"Day\" and \"dAY\"");
+    // Only ASCII letters are folded, as the program compares ids and names everywhere (NOCASE):
+    // these stand for two employees and two templates, and are kept apart.
+    QTest::newRow("letters beyond ASCII")
+        << UserInfoTable
+        << QStringList{"Drop table UserInfo", plainUsers,
+                       addIds + "('\u00fc1', 'Ann'), ('\u00dc1', 'Bo'), ('E1', 'Cy'), ('E2', 'Di')",
+                       addNames + "('\u00c9t\u00e9'), ('\u00e9t\u00e9')"}
+        << QString();
+    QTest::newRow("ids without any")
+        << UserInfoTable << QStringList{addIds + "(NULL, 'Ann'), (NULL, 'Bo')"} << QString();
+}
+
+void StartCheckTest::namesEqualIgnoringCaseAreRefused() {
+    QFETCH(QString, table);
+    QFETCH(QStringList, statements);
+    QFETCH(QString, expected);
+    QTemporaryDir dir;
+    const QString path = CreateFixtureDatabase(dir);
+    reshape(path, table, statements);
+    QCOMPARE(startUpError(path), expected.isEmpty() ? QString() : native(path) + expected);
 }
 
 QTEST_MAIN(StartCheckTest)

@@ -98,6 +98,7 @@ private slots:
     void weekCellUndoneAndRedoneFromMenu();
     void weekCellBeingTypedIsUndoneFirst();
     void weekMergedCellsUndoneTogether();
+    void weekCopyIsOneStep();
     void weekStackCleared_data();
     void weekStackCleared();
     void templateStackCleared_data();
@@ -486,6 +487,46 @@ void TestUndo::weekMergedCellsUndoneTogether() {
     QCOMPARE(form.state.WeekTable[Adam].mid(2, 2), QStringList({"06:00 - 14:00", ""}));
     redoKey(form);
     QCOMPARE(form.state.WeekTable[Adam].mid(2, 2), merged);
+}
+
+// A copy to the next week shows that week with the copied rows as edits: one step takes them
+// all back to the week as it loaded.
+void TestUndo::weekCopyIsOneStep() {
+    QVERIFY(open(WeekTabIndex));
+    frmSchedule& form = *window->form;
+    WeekTab* tab = form.weekTab;
+    QTest::mouseClick(tab->picWeekTable, Qt::LeftButton, {},
+                      tab->picWeekTable->cellCentre(2, Adam));
+    QTRY_VERIFY(tab->mebPicHour->hasFocus());
+    QTest::keyClicks(tab->mebPicHour, "09001700");
+    QTest::keyClick(tab->mebPicHour, Qt::Key_Return);
+    QTest::mouseClick(tab->picWeekTable, Qt::LeftButton, {}, tab->picWeekTable->cellCentre(4, Bea));
+    QTRY_VERIFY(tab->mebPicHour->hasFocus());
+    QTest::keyClicks(tab->mebPicHour, "10001200");
+    const QDate week = form.state.WeekDate;
+    {
+        DialogAnswerer script({No});
+        tab->CopyListedWeeksToNextWeek();
+        QVERIFY(script.allAnswered());
+    }
+    QCOMPARE(form.state.WeekDate, week.addDays(7));
+    QCOMPARE(form.state.WeekTable[Adam][2], QString("09:00 - 17:00"));
+    QCOMPARE(form.state.WeekTable[Bea][4], QString("10:00 - 12:00"));
+    QCOMPARE(tab->undo->Stack()->count(), 1);
+    QCOMPARE(tab->undo->Stack()->undoText(), QString("copy of the listed weeks"));
+
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    undoKey(form);
+    QCOMPARE(form.state.WeekTable[Adam][2], QString("06:00 - 14:00"));
+    QCOMPARE(form.state.WeekTable[Bea][4], QString());
+    QCOMPARE(form.state.WeekEditState, int(Unchanged));
+    QVERIFY(!form.cmdSave->isEnabled());
+    redoKey(form);
+    QCOMPARE(form.state.WeekTable[Adam][2], QString("09:00 - 17:00"));
+    QCOMPARE(form.state.WeekTable[Bea][4], QString("10:00 - 12:00"));
+    QCOMPARE(form.state.WeekEditState, int(Changed));
+    QVERIFY(form.cmdSave->isEnabled());
 }
 
 void TestUndo::weekStackCleared_data() {

@@ -8,6 +8,7 @@
 #include "dialogs/dialogsupport.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
+#include "tabs/day/daytips.h"
 #include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int GridHours = 24;
 constexpr int ScrollBarGap = 25;
 constexpr int NamesLargeChange = 5;
 constexpr int RowsPerWheelNotch = 3;
@@ -114,6 +114,7 @@ void DayTab::buildControls(QWidget* canvas) {
     gridWheel->watch(grid->container);
     gridWheel->watch(grid->picture);
     lstNames->installEventFilter(this);
+    InstallDayTips(host, lstNames, vscNames, mebDate);
 }
 
 void DayTab::StartUp() {
@@ -219,7 +220,7 @@ void DayTab::vscNames_Change(int value) {
 bool DayTab::ReloadDayGrid() {
     grid->ClearUndo();
     if (state.DayDate == NoDate) {
-        ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
+        ClearShiftMap(state.DayMap, HoursPerDay, state.DayMap.rowCount());
         ClearRowChanged(state.RowChanged, state.EmployeeCount);
         grid->Redraw();
         return true;
@@ -317,7 +318,7 @@ void DayTab::Cancel() {
 
 void DayTab::ClearDay() {
     grid->ClearUndo();
-    ClearShiftMap(state.DayMap, GridHours, state.DayMap.rowCount());
+    ClearShiftMap(state.DayMap, HoursPerDay, state.DayMap.rowCount());
     ClearRowChanged(state.RowChanged, state.EmployeeCount);
     state.DayDate = NoDate;
     state.DayLoaded = 0;

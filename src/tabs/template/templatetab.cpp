@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int TemplateHours = 24;
 constexpr int TemplateRows = 7;
 constexpr int ShiftsPerDay = 2;
 constexpr int MaxTemplateNameLength = 20;
@@ -201,7 +200,7 @@ void TemplateTab::showSaveCancel() {
 }
 
 void TemplateTab::ResetTemplateGrid() {
-    ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
+    ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
     // With the map emptied no row breaks the limit any more, so the lock is lifted at once.
     if (state.TemplateEditState == ShiftLimitError)
         state.TemplateEditState = Unchanged;
@@ -252,7 +251,7 @@ bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
 
 bool TemplateTab::saveAndShow() {
     const bool creating = state.TemplateMode == TemplateMode::Creating;
-    if (!SaveTemplate(state.TemplateMap, TemplateHours, TemplateRows))
+    if (!SaveTemplate(state.TemplateMap, HoursPerDay, TemplateRows))
         return false;
     state.TemplateEditState = Saved;
     if (creating) {
@@ -264,7 +263,7 @@ bool TemplateTab::saveAndShow() {
 }
 
 void TemplateTab::Cancel() {
-    ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
+    ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
     grid->ClearToGridLines();
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
@@ -281,7 +280,7 @@ bool TemplateTab::settleChangedTemplate() {
 SaveAnswer TemplateTab::SettleEdits(Settling why) {
     const SaveAnswer answer = host.AskToSave(
         state.TemplateEditState, tr("Do you want to save the current template?"),
-        [this] { return SaveTemplate(state.TemplateMap, TemplateHours, TemplateRows); });
+        [this] { return SaveTemplate(state.TemplateMap, HoursPerDay, TemplateRows); });
     if (answer == SaveAnswer::Saved && why == Settling::Leaving)
         refillTemplateList();
     return answer;
@@ -326,7 +325,7 @@ bool TemplateTab::loadTemplate(const QString& name) {
         TryRead([&] { return FindTemplateByName(host.Database(), name); });
     if (!record)
         return false;
-    ClearShiftMap(state.TemplateMap, TemplateHours, TemplateRows);
+    ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
     if (*record)
         LoadTemplateMap(state.TemplateMap, TemplateRows, ShiftsPerDay, (*record)->shifts);
     grid->ClearUndo();

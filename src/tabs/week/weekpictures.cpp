@@ -134,6 +134,11 @@ int WeekNamesPicture::pixelY(double rows) const {
     return static_cast<int>(std::lround(rows * Px(WeekRowTwips)));
 }
 
+int WeekNamesPicture::rowAt(int y) const {
+    const int row = y < 0 ? -1 : y / Px(WeekRowTwips);
+    return row < rows_ ? row : -1;
+}
+
 void WeekNamesPicture::paintEvent(QPaintEvent* event) {
     const QRect exposed = event->rect();
     QPainter painter(this);

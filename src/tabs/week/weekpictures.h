@@ -63,6 +63,8 @@ public:
     // The name drawn on a row, as the picture shows it.
     QString nameAt(int row) const;
     int pixelY(double rows) const;
+    // The row drawn at a pixel height, or -1 below the last row and above the first.
+    int rowAt(int y) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

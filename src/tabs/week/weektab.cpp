@@ -7,7 +7,9 @@
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
 #include "tabs/templatelists.h"
+#include "tabs/week/weeknamesmenu.h"
 #include "tabs/week/weekpictures.h"
+#include "tabs/week/weektips.h"
 #include "tabs/week/weekundo.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
@@ -201,14 +203,8 @@ void WeekTab::buildControls(QWidget* canvas) {
 
     undo = new WeekUndo(
         state, canvas, this, [this] { commitShownEditor(); },
-        [this](int row) { showSteppedRow(row); });
+        [this](const QList<int>& rows) { showSteppedRows(rows); });
     undo->passOver(mebPicHour);
-    for (QWidget* names :
-         {static_cast<QWidget*>(picWSContainer), static_cast<QWidget*>(picWSNames)}) {
-        names->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(names, &QWidget::customContextMenuRequested, this,
-                [this, names](const QPoint& at) { picWSNames_ContextMenu(names, at); });
-    }
 
     auto* namesWheel = new WheelScroll(vscWeekNames, nullptr, RowsPerWheelNotch, this);
     namesWheel->watch(picWSContainer);
@@ -216,6 +212,9 @@ void WeekTab::buildControls(QWidget* canvas) {
     auto* gridWheel = new WheelScroll(vscWeekNames, hscWeekHours, RowsPerWheelNotch, this);
     gridWheel->watch(picWeekUnder);
     gridWheel->watch(picWeekTable);
+    InstallWeekTips(host, picWSNames, mebWeekDate, [this](int row) { return WeekRowAsTyped(row); });
+    installCopyCommands(canvas);
+    namesMenu->addSection([this](QMenu& menu, int) { undo->AddActions(&menu); });
 }
 
 void WeekTab::StartUp() {
@@ -638,6 +637,19 @@ void WeekTab::CommitWeekCell() {
     picWeekTable->updateRow(editorRow);
 }
 
+QStringList WeekTab::WeekRowAsTyped(int row) const {
+    QStringList cells = state.WeekTable.value(row);
+    if (row != editorRow || !editorTyped || mebPicHour->isHidden())
+        return cells;
+    const QString text = mebPicHour->maskedText();
+    if (WeekCellIsEmpty(text) || NormaliseWeekCell(text)) {
+        while (cells.size() < WeekTableColumns)
+            cells.append(QString());
+        ::CommitWeekCell(cells, editorColumn, text);
+    }
+    return cells;
+}
+
 void WeekTab::commitShownEditor() {
     if (state.WeekLoaded != 0 && !mebPicHour->isHidden())
         CommitWeekCell();
@@ -718,24 +730,13 @@ void WeekTab::mebPicHour_EnterOrTab() {
 
 // --- Undo and redo ---
 
-// Built anew for every right-click, so that each entry shows the step it would take.
-QMenu* WeekTab::NamesMenu() {
-    auto* menu = new QMenu(picWSNames);
-    menu->setObjectName("mnuWeekNames");
-    menu->setAccessibleName(tr("Week"));
-    undo->AddActions(menu);
-    return menu;
-}
-
-void WeekTab::picWSNames_ContextMenu(QWidget* source, const QPoint& at) {
-    QMenu* menu = NamesMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(source->mapToGlobal(at));
-}
-
-void WeekTab::showSteppedRow(int row) {
-    picWeekTable->updateRow(row);
-    if (row == editorRow && editorColumn >= 0 && !mebPicHour->isHidden()) {
+void WeekTab::showSteppedRows(const QList<int>& rows) {
+    if (rows.size() == 1)
+        picWeekTable->updateRow(rows.first());
+    else
+        picWeekTable->update();
+    const int row = editorRow;
+    if (rows.contains(row) && editorColumn >= 0 && !mebPicHour->isHidden()) {
         const QStringList& cells = state.WeekTable[row];
         const QString text = editorColumn < cells.size() ? cells[editorColumn] : QString();
         if (text.isEmpty())

@@ -8,11 +8,11 @@
 class MaskedEdit;
 class QFrame;
 class QLabel;
-class QMenu;
 class QPushButton;
 class QScrollBar;
 class QWidget;
 class WeekGridPicture;
+class WeekNamesMenu;
 class WeekNamesPicture;
 class WeekUndo;
 
@@ -60,8 +60,17 @@ public:
     // The cell the editor is on; negative until it is first placed.
     int EditorColumn() const { return editorColumn; }
     int EditorRow() const { return editorRow; }
-    // The context menu of the names column: Undo and Redo of the week's committed cells.
-    QMenu* NamesMenu();
+
+    // Copies the week shown of one employee's row, or of every listed employee, to the next
+    // week: the open cell is committed and the save question asked first, then the next week
+    // is shown with the copied rows as unsaved edits. Nothing happens without a loaded week.
+    void CopyEmployeeWeekToNextWeek(int row);
+    void CopyListedWeeksToNextWeek();
+    // A week table row as the user sees it: with the cell being typed in, once its text makes a
+    // shift or is emptied; a half-typed cell still counts as stored.
+    QStringList WeekRowAsTyped(int row) const;
+    // The row the names menu opens for by keyboard: the editor's, else the top row in view.
+    int KeyboardNamesRow() const;
 
     QLabel* Label8 = nullptr;
     QPushButton* cmdPreviousWeek = nullptr;
@@ -77,6 +86,9 @@ public:
     WeekGridPicture* picWeekTable = nullptr;
     MaskedEdit* mebPicHour = nullptr;
     QScrollBar* hscWeekHours = nullptr;
+    // The names column's context menu, which the copy commands and Undo and Redo join.
+    WeekNamesMenu* namesMenu = nullptr;
+    // Undo and redo of the committed cells and the copies (weekundo.h).
     WeekUndo* undo = nullptr;
 
 protected:
@@ -84,6 +96,8 @@ protected:
 
 private:
     void buildControls(QWidget* canvas);
+    void installCopyCommands(QWidget* canvas);
+    void copyRowsToNextWeek(const QList<int>& rows);
     QFrame* clippingFrame(QWidget* canvas, const char* name, const QString& accessible, int left,
                           int top, int width, int height);
     int listedRows() const;
@@ -118,9 +132,8 @@ private:
     void mebPicHour_TextEdited();
     void mebPicHour_EnterOrTab();
     void commitShownEditor();
-    void picWSNames_ContextMenu(QWidget* source, const QPoint& at);
-    // Shows a row that an undo or redo wrote.
-    void showSteppedRow(int row);
+    // Shows the rows that an undo or redo wrote.
+    void showSteppedRows(const QList<int>& rows);
 
     TabHost& host;
     ScheduleState& state;

@@ -11,7 +11,7 @@
 #include <QWidget>
 
 WeekUndo::WeekUndo(ScheduleState& state, QWidget* page, QObject* owner,
-                   std::function<void()> prepare, std::function<void(int row)> shown)
+                   std::function<void()> prepare, std::function<void(const QList<int>& rows)> shown)
     : QObject(owner), state(state), stack(new QUndoStack(this)),
       keys(new UndoShortcuts(
           page, [this] { Undo(); }, [this] { Redo(); })),
@@ -25,10 +25,29 @@ void WeekUndo::CellCommitted(int row, int column, const QStringList& before) {
     if (row < 0 || row >= state.WeekTable.size() || state.WeekTable[row] == before)
         return;
     const QString name = row < state.Employees.size() ? state.Employees[row].name : QString();
-    const QString text = tr("%1 of %2").arg(WeekdayName(column / ShiftsPerDay), name);
-    stack->push(new RowCommand<QStringList>(
+    stack->push(
+        rowCommand(tr("%1 of %2").arg(WeekdayName(column / ShiftsPerDay), name), row, before));
+}
+
+void WeekUndo::RowsReplaced(const QString& text, const QList<int>& rows,
+                            const QVector<QStringList>& before) {
+    // The rows' commands are children of one step, which undoes and redoes them together.
+    auto* copy = new QUndoCommand(text);
+    for (int k = 0; k < rows.size() && k < before.size(); ++k)
+        if (rows[k] < state.WeekTable.size() && state.WeekTable[rows[k]] != before[k])
+            rowCommand(text, rows[k], before[k], copy);
+    if (copy->childCount() == 0) {
+        delete copy;
+        return;
+    }
+    stack->push(copy);
+}
+
+QUndoCommand* WeekUndo::rowCommand(const QString& text, int row, const QStringList& before,
+                                   QUndoCommand* parent) {
+    return new RowCommand<QStringList>(
         text, row, before, state.WeekTable[row],
-        [this](int stepRow, const QStringList& cells) { write(stepRow, cells); }));
+        [this](int stepRow, const QStringList& cells) { write(stepRow, cells); }, parent);
 }
 
 void WeekUndo::write(int row, const QStringList& cells) {
@@ -38,7 +57,7 @@ void WeekUndo::write(int row, const QStringList& cells) {
     // The row may differ from what was saved, whichever way the step went.
     if (row < state.RowChanged.size())
         state.RowChanged[row] = true;
-    steppedRow = row;
+    steppedRows.append(row);
 }
 
 void WeekUndo::Undo() {
@@ -53,15 +72,15 @@ void WeekUndo::step(bool redo) {
     if (state.WeekLoaded == 0)
         return;
     prepare();
-    steppedRow = -1;
+    steppedRows.clear();
     if (redo)
         stack->redo();
     else
         stack->undo();
-    if (steppedRow < 0)
+    if (steppedRows.isEmpty())
         return;
     state.WeekEditState = stack->isClean() ? Unchanged : Changed;
-    shown(steppedRow);
+    shown(steppedRows);
 }
 
 void WeekUndo::Clear() {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QStringList>
+#include <functional>
+
+class MaskedEdit;
+class TabHost;
+class WeekNamesPicture;
+
+// The Week tab's tooltips: on a name, the employee with the week's planned hours of the row as
+// rowAsTyped gives it, unsaved edits included, and the two templates; on the date box, the
+// week and its parity.
+void InstallWeekTips(TabHost& host, WeekNamesPicture* names, MaskedEdit* weekDate,
+                     std::function<QStringList(int row)> rowAsTyped);
