@@ -71,11 +71,14 @@ void AddUndoActions(QMenu* menu, const QUndoStack& stack, const std::function<vo
     QAction* undoAction = menu->addAction(text(QT_TRANSLATE_NOOP("UndoShortcuts", "Undo"),
                                                stack.canUndo() ? stack.undoText() : QString()));
     undoAction->setObjectName("actUndo");
+    // The keys are shown; while the menu is open they act on it as they would on the page.
+    undoAction->setShortcut(UndoKeys().first());
     undoAction->setEnabled(stack.canUndo());
     QObject::connect(undoAction, &QAction::triggered, menu, undo);
     QAction* redoAction = menu->addAction(text(QT_TRANSLATE_NOOP("UndoShortcuts", "Redo"),
                                                stack.canRedo() ? stack.redoText() : QString()));
     redoAction->setObjectName("actRedo");
+    redoAction->setShortcut(RedoKeys().first());
     redoAction->setEnabled(stack.canRedo());
     QObject::connect(redoAction, &QAction::triggered, menu, redo);
 }
