@@ -1,7 +1,5 @@
 #include "core/rowedit.h"
 
-#include "core/editstate.h"
-
 ShiftRow ReadShiftRow(const ShiftMap& map, int row) {
     ShiftRow cells{};
     for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
@@ -14,7 +12,7 @@ void WriteShiftRow(ShiftMap& map, int row, const ShiftRow& cells) {
         map.cell(hour, row) = cells[hour];
 }
 
-int EditStateAfterStep(int shiftCount, bool clean) {
+EditState EditStateAfterStep(int shiftCount, bool clean) {
     if (shiftCount > 2)
         return ShiftLimitError;
     return clean ? Unchanged : Changed;

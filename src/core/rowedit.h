@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/editstate.h"
 #include "core/shiftmap.h"
 
 #include <array>
@@ -16,4 +17,4 @@ void WriteShiftRow(ShiftMap& map, int row, const ShiftRow& cells);
 // The edit state of a grid's tab after an undo or redo left a row with shiftCount shifts:
 // ShiftLimitError over two shifts, else Unchanged when the tab is back at what was loaded or
 // saved (clean), Changed otherwise.
-int EditStateAfterStep(int shiftCount, bool clean);
+EditState EditStateAfterStep(int shiftCount, bool clean);

@@ -85,7 +85,7 @@ void ShiftGrid::step(bool redo) {
             emit refreshRequested();
         return;
     }
-    const int next =
+    const EditState next =
         EditStateAfterStep(CountShifts(map(), row, HoursPerDay), undoStack_->isClean());
     if (next == ShiftLimitError && editState() != ShiftLimitError) {
         // As the press of the stroke that broke the limit did: the tab is changed first, which

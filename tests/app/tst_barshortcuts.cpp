@@ -78,7 +78,7 @@ void TestBarShortcuts::saveKeyTakesTypedTimeAndSaves() {
     PaintCells(tab->grid, Tuesday, 8 * Cells, 10 * Cells - 1);
     QVERIFY(form.cmdSave->isEnabled());
     tab->lstDays->setCurrentRow(Monday);
-    MaskedEdit* from = tab->grid->from1;
+    MaskedEdit* from = tab->grid->From1();
     from->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(from->hasFocus());
     QTest::keyClicks(from, "0900");

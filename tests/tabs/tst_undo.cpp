@@ -231,7 +231,7 @@ void TestUndo::dayRefusedStrokeUndone() {
     QVERIFY(!tabs->isTabEnabled(TemplateTabIndex));
     QVERIFY(!form.cmdSave->isEnabled());
     QVERIFY(form.cmdCancel->isEnabled());
-    QCOMPARE(grid->picture->invalidRow(), Bea);
+    QCOMPARE(grid->Picture()->invalidRow(), Bea);
 }
 
 void TestUndo::undoAfterSaveLeavesDatabase() {
@@ -324,13 +324,13 @@ void TestUndo::templateTypedTimeUndoneAndRedone() {
     TemplateTab* tab = form.templateTab;
     constexpr int Monday = 1;
     tab->lstDays->setCurrentRow(Monday);
-    MaskedEdit* from = tab->grid->from1;
+    MaskedEdit* from = tab->grid->From1();
     QCOMPARE(from->maskedText(), QString("06:00"));
     from->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(from->hasFocus());
     QTest::keyClicks(from, "0900");
     QTest::keyClick(from, Qt::Key_Tab);
-    QTRY_VERIFY(tab->grid->to1->hasFocus());
+    QTRY_VERIFY(tab->grid->To1()->hasFocus());
     QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("09:00-14:00"));
     QCOMPARE(form.state.TemplateEditState, int(Changed));
     QCOMPARE(tab->grid->UndoStack()->undoText(), QString("typed time of Monday"));
