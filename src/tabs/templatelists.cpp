@@ -1,8 +1,7 @@
 #include "tabs/templatelists.h"
 
 #include "data/database.h"
-#include "data/records.h"
-#include "data/schema.h"
+#include "data/templatestore.h"
 #include "widgets/listroutines.h"
 
 #include <QListWidget>
@@ -11,7 +10,6 @@ void FillTemplateList(QSqlDatabase& db, QListWidget* list) {
     if (list->count() > 0)
         return;
     TryRead(db, [&] {
-        QSqlQuery records = ExecOrThrow(db, AllTemplatesByNameQuery);
-        return FillListFromField(records, "TempName", list);
+        return FillListFromField(TemplateNamesByName(db), list);
     });
 }
