@@ -261,8 +261,10 @@ void PlannersTest::templateRenameOrDeleteAfterAnotherPlannersChangeIsRefusedOnce
             << QString(theirs) << "delete" << none << int(TemplateChange::Stored);
     }
     // Nothing is left to rename or delete: the second try finds it gone.
-    QTest::newRow("delete, rename") << "delete" << "rename" << none << int(TemplateChange::Missing);
-    QTest::newRow("delete, delete") << "delete" << "delete" << none << int(TemplateChange::Missing);
+    QTest::newRow("delete, rename") << "delete"
+                                    << "rename" << none << int(TemplateChange::Missing);
+    QTest::newRow("delete, delete") << "delete"
+                                    << "delete" << none << int(TemplateChange::Missing);
 }
 
 void PlannersTest::templateRenameOrDeleteAfterAnotherPlannersChangeIsRefusedOnce() {
