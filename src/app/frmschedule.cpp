@@ -355,6 +355,7 @@ void frmSchedule::followOthersSaves() {
     };
     if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
         return;
+    templateFilter->FollowOthersSaves();
     const QVector<EmployeeRecord> before = state.Employees;
     if (!ListEmployees(state.EmployeeQuery))
         return;

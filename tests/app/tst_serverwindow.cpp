@@ -6,12 +6,15 @@
 #include "data/schema.h"
 #include "data/templatestore.h"
 #include "demodata.h"
+#include "tabs/template/templatetab.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
 #include "testserver.h"
 #include "testsupport.h"
 #include "widgets/maskededit.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -23,6 +26,10 @@
 namespace {
 
 const QString ProgramPath = QStringLiteral(KESTRANE_PATH);
+
+DialogAnswer Yes() {
+    return DialogAnswer("cmd1");
+}
 
 // Fills the database at address with the demo data of today, as kestrane-db demo does.
 void writeDemo(const QString& address) {
@@ -61,6 +68,9 @@ private slots:
     void viewsWithoutEditsFollowAnotherPlannersSave();
     void openTemplateFollowsAnotherPlannersSave();
     void followingAnotherPlannerKeepsTheScrolledRows();
+    void templateRenameAnotherPlannerChangedIsRefusedWithTheEditsKept();
+    void templateDeleteAnotherPlannerRenamedIsRefusedOnce();
+    void templateFilterFollowsAnotherPlannersTemplates();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -75,7 +85,35 @@ private:
     // table cell of Ann (column 0 Sunday's first shift, 2 Monday's ...).
     void otherPlannerSaves(int column, const QString& cell);
     void arrangeAnnAndBo();
+    // Another planner's program on the same database runs work with its connection.
+    void otherPlannerRuns(const std::function<void(QSqlDatabase&)>& work);
+    // Opens the template named Early on the Template tab and paints Monday 12:00 to 17:00 into
+    // it, unsaved.
+    void openAndEditEarly(frmSchedule& form);
 };
+
+void ServerWindowTest::otherPlannerRuns(const std::function<void(QSqlDatabase&)>& work) {
+    const QString connection = "other-planner";
+    {
+        QString error;
+        QVERIFY2(OpenScheduleDb(url, &error, connection), qPrintable(error));
+        QSqlDatabase db = QSqlDatabase::database(connection);
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void ServerWindowTest::openAndEditEarly(frmSchedule& form) {
+    ClickTab(form.tabSchedule, TemplateTabIndex);
+    QListWidget* list = form.templateTab->lstSchedules;
+    QTRY_VERIFY(!list->findItems("Early", Qt::MatchExactly).isEmpty());
+    list->setCurrentItem(list->findItems("Early", Qt::MatchExactly).first());
+    QTRY_COMPARE(form.state.TemplateMode, TemplateMode::Editing);
+    const int c = form.state.TemplateCellsPerHour;
+    PaintCells(form.templateTab->grid, 1, 12 * c, 17 * c - 1);
+    QCOMPARE(form.state.TemplateEditState, int(Changed));
+}
 
 void ServerWindowTest::initTestCase() {
     START_TEST_SERVER(server);
@@ -290,6 +328,129 @@ void ServerWindowTest::followingAnotherPlannerKeepsTheScrolledRows() {
     otherPlannerSaves(0, "07:00 - 15:00");
     QTRY_COMPARE(form->state.WeekTable[0][0], QString("07:00 - 15:00"));
     QCOMPARE(names->value(), 10);
+    QVERIFY(!form->cmdSave->isEnabled());
+}
+
+void ServerWindowTest::templateRenameAnotherPlannerChangedIsRefusedWithTheEditsKept() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        InsertTemplate(db, "Early", ShiftRecord());
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    openAndEditEarly(*form);
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QVERIFY(OpenTemplateNamed(db, "Early"));
+        const auto sunday = [](ShiftRecord& shifts) {
+            shifts.in(0, 1) = QTime(6, 0);
+            shifts.out(0, 1) = QTime(14, 0);
+        };
+        QCOMPARE(StoreTemplateShifts(db, "Early", sunday).outcome, TemplateChange::Stored);
+    });
+    QLineEdit* box = form->templateTab->txtTempName;
+    {
+        DialogAnswerer script({DialogAnswer("")});
+        form->activateWindow();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, "Dawn");
+        form->templateTab->lstDays->setFocus();
+        QTRY_VERIFY(script.allAnswered());
+        QCOMPARE(script.seen().first().message,
+                 QString("The template Early was changed by someone else; open it again to see "
+                         "their changes, or rename it again to replace them."));
+    }
+    QSqlDatabase db = QSqlDatabase::database("check");
+    QCOMPARE(TemplateNamesByName(db), QStringList{"Early"});
+    QCOMPARE(form->state.CurrentTemplateName, QString("Early"));
+    QCOMPARE(form->state.TemplateEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form->state.TemplateMap, 1), QString("12:00-17:00"));
+
+    // Renamed again, the name is this planner's; the unsaved shifts are still to be saved.
+    {
+        form->activateWindow();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, "Dawn");
+        form->templateTab->lstDays->setFocus();
+        QTRY_COMPARE(form->state.CurrentTemplateName, QString("Dawn"));
+    }
+    QCOMPARE(TemplateNamesByName(db), QStringList{"Dawn"});
+    QCOMPARE(form->state.TemplateEditState, int(Changed));
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QTRY_VERIFY(!form->cmdSave->isEnabled());
+    QCOMPARE(FindTemplateByName(db, "Dawn")->shifts.in(1, 1), QTime(12, 0));
+}
+
+void ServerWindowTest::templateDeleteAnotherPlannerRenamedIsRefusedOnce() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        InsertTemplate(db, "Early", ShiftRecord());
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    openAndEditEarly(*form);
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(RenameTemplateNamed(db, "Early", "Morning").outcome, TemplateChange::Stored);
+    });
+    QSqlDatabase db = QSqlDatabase::database("check");
+    {
+        DialogAnswerer script({Yes(), DialogAnswer("")});
+        form->templateTab->cmdDelete->click();
+        QTRY_VERIFY(script.allAnswered());
+        QCOMPARE(script.seen()[1].message,
+                 QString("The template Early was changed by someone else; open it again to see "
+                         "their changes, or delete it again to replace them."));
+    }
+    QCOMPARE(TemplateNamesByName(db), QStringList{"Morning"});
+    QCOMPARE(form->state.TemplateMode, TemplateMode::Editing);
+    QCOMPARE(form->state.TemplateEditState, int(Changed));
+    {
+        DialogAnswerer script({Yes()});
+        form->templateTab->cmdDelete->click();
+        QTRY_VERIFY(script.allAnswered());
+    }
+    QCOMPARE(TemplateNamesByName(db), QStringList());
+    QCOMPARE(form->state.TemplateMode, TemplateMode::None);
+}
+
+void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplates() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        const qint64 early = InsertTemplate(db, "Early", ShiftRecord());
+        AddFixtureEmployee(db, "A1", "Ann", early, early);
+        AddFixtureEmployee(db, "B2", "Bo");
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    ClickTab(form->tabSchedule, DayTabIndex);
+    QComboBox* filter = form->cboSchedules;
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early"}));
+    filter->setCurrentIndex(1);
+    QTRY_COMPARE(form->state.Employees.size(), 1);
+
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(AddTemplate(db, "Late", [](ShiftRecord&) {}).outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Late"}));
+    QCOMPARE(filter->currentText(), QString("Early"));
+    QCOMPARE(form->state.Employees.size(), 1);
+
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(RenameTemplateNamed(db, "Late", "Night").outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Night"}));
+    QCOMPARE(filter->currentText(), QString("Early"));
+
+    // The chosen template gone, the filter lists everyone, as after a delete here.
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(DeleteTemplateNamed(db, "Early").outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Night"}));
+    QCOMPARE(filter->currentIndex(), 0);
+    QTRY_COMPARE(form->state.Employees.size(), 2);
     QVERIFY(!form->cmdSave->isEnabled());
 }
 
