@@ -178,11 +178,14 @@ void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name, Template
         return;
     // Seen now: the next try replaces it.
     opened->version = now;
-    const QString again = write == TemplateWrite::Rename   ? QObject::tr("rename it again")
-                          : write == TemplateWrite::Delete ? QObject::tr("delete it again")
-                                                           : QObject::tr("save again");
+    // A rename or delete replaces nothing of theirs but the name or the row.
+    const QString again = write == TemplateWrite::Rename ? QObject::tr("rename it again to rename "
+                                                                       "it all the same")
+                          : write == TemplateWrite::Delete
+                              ? QObject::tr("delete it again to delete it all the same")
+                              : QObject::tr("save again to replace them");
     throw DatabaseError(QObject::tr("The template %1 was changed by someone else; open it again "
-                                    "to see their changes, or %2 to replace them.")
+                                    "to see their changes, or %2.")
                             .arg(name, again));
 }
 

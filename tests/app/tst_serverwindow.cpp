@@ -359,7 +359,7 @@ void ServerWindowTest::templateRenameAnotherPlannerChangedIsRefusedWithTheEditsK
         QTRY_VERIFY(script.allAnswered());
         QCOMPARE(script.seen().first().message,
                  QString("The template Early was changed by someone else; open it again to see "
-                         "their changes, or rename it again to replace them."));
+                         "their changes, or rename it again to rename it all the same."));
     }
     QSqlDatabase db = QSqlDatabase::database("check");
     QCOMPARE(TemplateNamesByName(db), QStringList{"Early"});
@@ -402,7 +402,7 @@ void ServerWindowTest::templateDeleteAnotherPlannerRenamedIsRefusedOnce() {
         QTRY_VERIFY(script.allAnswered());
         QCOMPARE(script.seen()[1].message,
                  QString("The template Early was changed by someone else; open it again to see "
-                         "their changes, or delete it again to replace them."));
+                         "their changes, or delete it again to delete it all the same."));
     }
     QCOMPARE(TemplateNamesByName(db), QStringList{"Morning"});
     QCOMPARE(form->state.TemplateMode, TemplateMode::Editing);

@@ -291,9 +291,10 @@ void PlannersTest::templateRenameOrDeleteAfterAnotherPlannersChangeIsRefusedOnce
     };
     const TemplateChangeResult refused = run();
     QCOMPARE(refused.outcome, TemplateChange::Failed);
-    QCOMPARE(refused.error, QString("The template Early was changed by someone else; open it "
-                                    "again to see their changes, or %1 it again to replace them.")
-                                .arg(mine));
+    QCOMPARE(refused.error,
+             QString("The template Early was changed by someone else; open it "
+                     "again to see their changes, or %1 it again to %1 it all the same.")
+                 .arg(mine));
     QCOMPARE(TemplateNamesByName(ann->db), stored);
     QCOMPARE(int(run().outcome), second);
     QCOMPARE(TemplateNamesByName(ann->db), after);
