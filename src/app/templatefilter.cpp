@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schedulestore.h"
+#include "data/schema.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -36,6 +37,9 @@ void TemplateFilter::cboSchedules_Click(int index) {
     const QString text = form.cboSchedules->itemText(index);
     const std::optional<QString> query =
         TryRead(form.ScheduleDb, [&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
+    // The filter's first fill chooses "All" while all employees are listed: with the kept list
+    // still the file's, nobody's place changes and the views stay as they are.
+    const bool same = query && *query == AllEmployeesQuery && form.ListsCurrentKeptEmployees();
     if (!query || !form.ListEmployees(*query)) {
         // Those listed before stay listed, with the choice that lists them.
         restoreChoice();
@@ -43,7 +47,7 @@ void TemplateFilter::cboSchedules_Click(int index) {
         return;
     }
     appliedText = text;
-    for (int tab = 0; tab < TabCount; ++tab)
+    for (int tab = 0; tab < TabCount && !same; ++tab)
         form.tab(tab)->EmployeesChanged();
     // A question answered changed an edit state, which Save and Cancel must show.
     if (asked)
