@@ -346,7 +346,8 @@ void frmSchedule::followReopenedFile() {
     RefreshCurrentTab();
 }
 
-// Another planner saved: with no unsaved edits anywhere, the employee list and the views are
+// Another planner saved: the template filter shows their templates; with no unsaved edits
+// anywhere, the employee list and the views are
 // read again; unsaved edits are kept as they are, and their save is checked against what
 // changed. A question or message open now is answered first.
 void frmSchedule::followOthersSaves() {
@@ -357,9 +358,11 @@ void frmSchedule::followOthersSaves() {
     const auto held = [](int editState) {
         return editState == Changed || editState == ShiftLimitError;
     };
-    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
+    const bool editsHeld =
+        held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState);
+    templateFilter->FollowOthersSaves(editsHeld);
+    if (editsHeld)
         return;
-    templateFilter->FollowOthersSaves();
     const QVector<EmployeeRecord> before = state.Employees;
     if (!ListEmployees(state.EmployeeQuery))
         return;

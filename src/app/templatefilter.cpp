@@ -89,7 +89,7 @@ void TemplateFilter::Add(const QString& name) {
         form.cboSchedules->addItem(name);
 }
 
-void TemplateFilter::FollowOthersSaves() {
+void TemplateFilter::FollowOthersSaves(bool editsHeld) {
     QComboBox* filter = form.cboSchedules;
     if (filter->count() == 0)
         return;
@@ -107,6 +107,8 @@ void TemplateFilter::FollowOthersSaves() {
             kept = int(names.size());
         names << record.name;
     }
+    if (kept < 0 && editsHeld)
+        return;
     if (kept < 0) {
         Clear();
         Fill();

@@ -2,6 +2,7 @@
 #include "core/calendar.h"
 #include "data/database.h"
 #include "data/records.h"
+#include "data/rowversions.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
 #include "data/templatestore.h"
@@ -71,6 +72,7 @@ private slots:
     void templateRenameAnotherPlannerChangedIsRefusedWithTheEditsKept();
     void templateDeleteAnotherPlannerRenamedIsRefusedOnce();
     void templateFilterFollowsAnotherPlannersTemplates();
+    void templateFilterFollowsAnotherPlannersTemplatesDuringEdits();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -452,6 +454,54 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplates() {
     QCOMPARE(filter->currentIndex(), 0);
     QTRY_COMPARE(form->state.Employees.size(), 2);
     QVERIFY(!form->cmdSave->isEnabled());
+}
+
+// Filled anew without a choice that lists anyone anew, the filter follows at once; the edits
+// and the employees listed stay.
+void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplatesDuringEdits() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        const qint64 early = InsertTemplate(db, "Early", ShiftRecord());
+        AddFixtureEmployee(db, "A1", "Ann", early, early);
+        AddFixtureEmployee(db, "B2", "Bo");
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+    QComboBox* filter = form->cboSchedules;
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early"}));
+    filter->setCurrentIndex(1);
+    QTRY_COMPARE(form->state.Employees.size(), 1);
+    WeekGridPicture* grid = form->weekTab->picWeekTable;
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
+    QTRY_VERIFY(form->weekTab->mebPicHour->hasFocus());
+    QTest::keyClicks(form->weekTab->mebPicHour, "08001200");
+    QTest::keyClick(form->weekTab->mebPicHour, Qt::Key_Return);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(AddTemplate(db, "Late", [](ShiftRecord&) {}).outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Late"}));
+    QCOMPARE(filter->currentText(), QString("Early"));
+    // The chosen template gone, listing everyone waits for the edits. The program hears of
+    // the saves before this test does.
+    int heard = 0;
+    QObject context;
+    FollowOtherSaves(form->ScheduleDb, &context, [&] { ++heard; });
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(DeleteTemplateNamed(db, "Late").outcome, TemplateChange::Stored);
+        QCOMPARE(RenameTemplateNamed(db, "Early", "Dawn").outcome, TemplateChange::Stored);
+        QCOMPARE(AddTemplate(db, "Night", [](ShiftRecord&) {}).outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(heard, 3);
+    QCOMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Late"}));
+    QCOMPARE(filter->currentText(), QString("Early"));
+    QCOMPARE(form->state.Employees.size(), 1);
+    QVERIFY(form->cmdSave->isEnabled());
+    QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
 }
 
 // The built program opens the server database and keeps its connection while it runs.
