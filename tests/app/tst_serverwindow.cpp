@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "data/templatestore.h"
 #include "demodata.h"
+#include "tabs/day/daytab.h"
 #include "tabs/template/templatetab.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
@@ -73,6 +74,7 @@ private slots:
     void templateDeleteAnotherPlannerRenamedIsRefusedOnce();
     void templateFilterFollowsAnotherPlannersTemplates();
     void templateFilterFollowsAnotherPlannersTemplatesDuringEdits();
+    void dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -502,6 +504,67 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplatesDuringEdits(
     QCOMPARE(form->state.Employees.size(), 1);
     QVERIFY(form->cmdSave->isEnabled());
     QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
+}
+
+// Another planner's save heard while the Week tab held edits reads nothing again; the edits
+// discarded on leaving, the Week tab reads the week again, and the Day tab still shows the day
+// it read before their save: its save is checked against that.
+void ServerWindowTest::dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad() {
+    arrangeAnnAndBo();
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    const QDate today = QDate::currentDate();
+    ClickTab(form->tabSchedule, DayTabIndex);
+    QTRY_COMPARE(form->state.DayDate, today);
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(today));
+    WeekGridPicture* grid = form->weekTab->picWeekTable;
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
+    QTRY_VERIFY(form->weekTab->mebPicHour->hasFocus());
+    QTest::keyClicks(form->weekTab->mebPicHour, "08001200");
+    QTest::keyClick(form->weekTab->mebPicHour, Qt::Key_Return);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+
+    int heard = 0;
+    QObject context;
+    FollowOtherSaves(form->ScheduleDb, &context, [&] { ++heard; });
+    const int todayColumn = 2 * (today.dayOfWeek() % 7);
+    otherPlannerSaves(todayColumn, "09:00 - 17:00");
+    QTRY_COMPARE(heard, 1);
+    {
+        DialogAnswerer script({DialogAnswer("cmd2")});
+        ClickTab(form->tabSchedule, DayTabIndex);
+        QTRY_VERIFY(script.allAnswered());
+    }
+    QTRY_COMPARE(form->tabSchedule->currentIndex(), int(DayTabIndex));
+    QCOMPARE(form->state.WeekTable[0][todayColumn], QString("09:00 - 17:00"));
+    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString());
+
+    const int c = form->state.DayCellsPerHour;
+    PaintCells(form->dayTab->grid, 0, 18 * c, 20 * c - 1);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+    {
+        const auto seen = AnswerNextDialog();
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(seen->seen);
+        QCOMPARE(seen->message,
+                 QString("The week of %1 of Ann was changed by someone else; reload it to see "
+                         "their changes, or save again to replace them.")
+                     .arg(WeekStartDate(today).toString("MM-dd-yyyy")));
+    }
+    QVERIFY(form->cmdSave->isEnabled());
+    QSqlDatabase db = server.connect(name, "check");
+    const QVector<WeekRecord> stored = QueryWeekRecords(db, WeekStartDate(today));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().shifts.in(today.dayOfWeek() % 7, 1), QTime(9, 0));
+    QCOMPARE(stored.first().shifts.in(today.dayOfWeek() % 7, 2), std::optional<QTime>());
+
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QTRY_VERIFY(!form->cmdSave->isEnabled());
+    const WeekRecord replaced = QueryWeekRecords(db, WeekStartDate(today)).first();
+    QCOMPARE(replaced.shifts.in(today.dayOfWeek() % 7, 1), QTime(18, 0));
+    QCOMPARE(replaced.shifts.out(today.dayOfWeek() % 7, 1), QTime(20, 0));
 }
 
 // The built program opens the server database and keeps its connection while it runs.
