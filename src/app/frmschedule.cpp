@@ -347,9 +347,9 @@ void frmSchedule::followReopenedFile() {
 }
 
 // Another planner saved: the template filter shows their templates; with no unsaved edits
-// anywhere, the employee list and the views are
-// read again; unsaved edits are kept as they are, and their save is checked against what
-// changed. A question or message open now is answered first.
+// anywhere, the employee list and the views are read again; unsaved edits are kept as they are,
+// and their save is checked against what changed. A question or message open now is answered
+// first.
 void frmSchedule::followOthersSaves() {
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(OthersSavesRetry, this, &frmSchedule::followOthersSaves);

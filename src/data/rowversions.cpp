@@ -69,10 +69,6 @@ WeekVersions currentVersions(QSqlDatabase& db, const QDate& weekStart,
     return versions;
 }
 
-} // namespace
-
-namespace {
-
 QHash<QDate, WeekVersions>& weeksOf(QSqlDatabase& db, WeekView view) {
     return remembered(db).weeks[int(view)];
 }
@@ -89,7 +85,7 @@ void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
                    const QVector<EmployeeRecord>& employees) {
     if (!IsServerDatabase(db) || employees.isEmpty())
         return;
-    // A week this connection never loaded shows nobody anything that could be stale.
+    // A week this view never loaded shows nobody anything that could be stale.
     auto& weeks = weeksOf(db, view);
     if (!weeks.contains(weekStart))
         return;
