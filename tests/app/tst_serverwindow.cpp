@@ -504,6 +504,13 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplatesDuringEdits(
     QCOMPARE(form->state.Employees.size(), 1);
     QVERIFY(form->cmdSave->isEnabled());
     QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
+    // Saved, the edits no longer hold back what the other planner did.
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Dawn", "Night"}));
+    QCOMPARE(filter->currentIndex(), 0);
+    QTRY_COMPARE(form->state.Employees.size(), 2);
+    QVERIFY(!form->cmdSave->isEnabled());
+    QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
 }
 
 // Another planner's save heard while the Week tab held edits reads nothing again; the edits
