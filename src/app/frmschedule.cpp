@@ -1,5 +1,6 @@
 #include "app/frmschedule.h"
 
+#include "app/barshortcuts.h"
 #include "app/templatefilter.h"
 #include "core/calendar.h"
 #include "core/timetext.h"
@@ -175,6 +176,7 @@ void frmSchedule::buildControls() {
     chkHours->setChecked(true);
     cmdSave->installEventFilter(this);
     bar = {cmdSave, cmdCancel, cmdPrint, cboTZoom, cboZoom, chkHours, cboSchedules};
+    InstallBarShortcuts(this, cmdSave, cmdPrint);
 
     connect(chkHours, &QCheckBox::toggled, this, &frmSchedule::chkHours_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmSchedule::cmdSave_Click);
