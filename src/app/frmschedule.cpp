@@ -1,5 +1,6 @@
 #include "app/frmschedule.h"
 
+#include "app/barshortcuts.h"
 #include "app/templatefilter.h"
 #include "core/calendar.h"
 #include "core/timetext.h"
@@ -177,6 +178,7 @@ void frmSchedule::buildControls() {
     chkHours->setChecked(true);
     cmdSave->installEventFilter(this);
     bar = {cmdSave, cmdCancel, cmdPrint, cboTZoom, cboZoom, chkHours, cboSchedules};
+    InstallBarShortcuts(this, cmdSave, cmdPrint);
 
     connect(chkHours, &QCheckBox::toggled, this, &frmSchedule::chkHours_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmSchedule::cmdSave_Click);
@@ -265,6 +267,10 @@ void frmSchedule::RefreshCurrentTab() {
     const int current = CurrentTab();
     if (current >= 0 && current < TabCount)
         tabs[current]->Enter();
+    if (othersSavesPending && !editsHeld()) {
+        othersSavesPending = false;
+        QTimer::singleShot(0, this, &frmSchedule::followOthersSaves);
+    }
 }
 
 void frmSchedule::SetBar(int tab) {
@@ -358,18 +364,26 @@ void frmSchedule::followReopenedFile() {
     RefreshCurrentTab();
 }
 
-// Another planner saved: with no unsaved edits anywhere, the employee list and the views are
-// read again; unsaved edits are kept as they are, and their save is checked against what
-// changed. A question or message open now is answered first.
+// Another planner saved: the template filter shows their templates; with no unsaved edits
+// anywhere, the employee list and the views are read again; unsaved edits are kept as they are,
+// and their save is checked against what changed. A question or message open now is answered
+// first.
+bool frmSchedule::editsHeld() const {
+    const auto held = [](int editState) {
+        return editState == Changed || editState == ShiftLimitError;
+    };
+    return held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState);
+}
+
 void frmSchedule::followOthersSaves() {
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(OthersSavesRetry, this, &frmSchedule::followOthersSaves);
         return;
     }
-    const auto held = [](int editState) {
-        return editState == Changed || editState == ShiftLimitError;
-    };
-    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
+    const bool held = editsHeld();
+    templateFilter->FollowOthersSaves(held);
+    othersSavesPending = held;
+    if (held)
         return;
     const QVector<EmployeeRecord> before = state.Employees;
     if (!ListEmployees(state.EmployeeQuery))

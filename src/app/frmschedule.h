@@ -143,6 +143,9 @@ private:
     void noticeReopenedFile();
     void followReopenedFile();
     void followOthersSaves();
+    bool editsHeld() const;
+    // Another planner saved while edits were held: followed once they are saved or dropped.
+    bool othersSavesPending = false;
     // How long a reload after another planner's save waits for an open dialog, in ms.
     static constexpr int OthersSavesRetry = 250;
     // Reads the kept list of all employees anew; false when it could not be read (reported).

@@ -8,6 +8,7 @@
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QStringList>
 
 namespace {
 
@@ -86,4 +87,37 @@ void TemplateFilter::Clear() {
 void TemplateFilter::Add(const QString& name) {
     if (form.cboSchedules->count() > 0)
         form.cboSchedules->addItem(name);
+}
+
+void TemplateFilter::FollowOthersSaves(bool editsHeld) {
+    QComboBox* filter = form.cboSchedules;
+    if (filter->count() == 0)
+        return;
+    const std::optional<QVector<TemplateRecord>> templates =
+        TryRead(form.ScheduleDb, [&] { return QueryTemplates(form.ScheduleDb); });
+    if (!templates)
+        return;
+    const int chosen = filter->currentIndex();
+    int kept = chosen <= AllItemIndex ? AllItemIndex : -1;
+    QStringList names{tr("All")};
+    for (const TemplateRecord& record : *templates) {
+        // Templates compare by name ignoring case, as a change of case by a rename keeps the
+        // template chosen.
+        if (kept < 0 && record.name.compare(filter->currentText(), Qt::CaseInsensitive) == 0)
+            kept = int(names.size());
+        names << record.name;
+    }
+    if (kept < 0 && editsHeld)
+        return;
+    if (kept < 0) {
+        Clear();
+        Fill();
+        return;
+    }
+    const QSignalBlocker blocker(filter);
+    filter->clear();
+    filter->addItems(names);
+    filter->setCurrentIndex(kept);
+    if (kept != AllItemIndex)
+        appliedText = names.at(kept);
 }

@@ -131,6 +131,7 @@ ShiftGrid::ShiftGrid(ScheduleState& state, Kind kind, ShiftGridBinding binding, 
     rows_ = kind == Template ? TemplateRows : 0;
     buildGrid(canvas);
     buildTimeFields(canvas);
+    setUpUndo(canvas);
     connect(zoom, &QComboBox::currentIndexChanged, this, &ShiftGrid::zoom_Click);
 }
 
@@ -413,6 +414,7 @@ void ShiftGrid::StartPaintDrag(int cell, int row) {
     lockedPress_ = editState() == ShiftLimitError;
     if (lockedPress_ && row != state.InvalidRow)
         return;
+    beginStroke(row);
     state.PaintColour = (lockedPress_ ? InvalidRowColour : WorkedColour).rgba();
     state.PaintAdd = true;
     if (picture->colourAt(cell + 0.5, row + 0.5) != QColor(Qt::white)) {
@@ -497,6 +499,7 @@ void ShiftGrid::MouseUp(double, double) {
     if (!editable())
         return;
     lockedPress_ = false;
+    endStroke();
     Redraw();
     if (CountShifts(map(), state.DragRow, HoursPerDay) <= 2) {
         editState() = Changed;
@@ -603,22 +606,26 @@ void ShiftGrid::field_LostFocus(int field) {
     // A tab switch hides the field before it asks to save the tab left, so a typed time is
     // still taken into the map; the switch then refreshes the tabs itself.
     const bool leavingTab = shown_ && !shown_();
+    if (takeTypedTime(field) && !leavingTab)
+        emit refreshRequested();
+}
+
+bool ShiftGrid::takeTypedTime(int field) {
     const std::optional<QTime> typed =
         ParseTimeField(fields()[field]->maskedText(), state.HourFormat);
     if (!typed) {
         storedTime(field).reset();
-        return;
+        return false;
     }
     if (typed == storedTime(field))
-        return;
+        return false;
     storedTime(field) = typed;
     if (!editable())
-        return;
+        return false;
     const int row = kind_ == Template
                         ? SelectedRow(rowList())
                         : (state.DayListIndex < 0 ? -1 : namesTop() + state.DayListIndex);
-    if (rebuildRow(row) && !leavingTab)
-        emit refreshRequested();
+    return rebuildRow(row);
 }
 
 // The stored values are shared with the other grid's fields: a field taking the focus reads
@@ -652,10 +659,12 @@ void ShiftGrid::ApplyTypedTimes(int row) {
 bool ShiftGrid::rebuildRow(int row) {
     if (row < 0 || row >= map().rowCount())
         return false;
+    const ShiftRow before = ReadShiftRow(map(), row);
     const bool first = applyShift(row, state.TimeFrom1, state.TimeTo1, true);
     const bool second = applyShift(row, state.TimeFrom2, state.TimeTo2, !first);
     if (!first && !second)
         return false;
+    pushRowEdit(tr("typed time of %1").arg(rowName(row)), row, before);
     editState() = Changed;
     Redraw();
     return true;

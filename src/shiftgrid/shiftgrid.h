@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editstate.h"
+#include "core/rowedit.h"
 
 #include <QColor>
 #include <QObject>
@@ -15,6 +16,7 @@ class QLabel;
 class QListWidget;
 class QScrollBar;
 class QTime;
+class QUndoStack;
 class QWidget;
 class ShiftMap;
 struct ScheduleState;
@@ -108,6 +110,16 @@ public:
     // The grid shown is refilled last, since the stored times follow the fields filled last.
     void HourFormatChanged(bool current);
 
+    // Undo and redo of the edits made since the map was loaded (gridundo.cpp): a paint stroke
+    // and a committed time field are one step each. The keys work while the grid's tab is shown.
+    void Undo();
+    void Redo();
+    // The map was loaded, emptied or reloaded: nothing before it can be undone.
+    void ClearUndo();
+    // The map was saved: stepping back to here makes the tab Unchanged again.
+    void MarkSaved();
+    QUndoStack* UndoStack() const { return undoStack_; }
+
 signals:
     // An edit wants the current tab's entry routine to run.
     void refreshRequested();
@@ -174,15 +186,33 @@ private:
 
     void field_KeyPress(int field, int key);
     void field_LostFocus(int field);
+    // The field's text as its stored time and, when that changed, the row rebuilt from the
+    // stored times; true when the row was rebuilt.
+    bool takeTypedTime(int field);
     void syncStoredTimes();
     // ApplyTypedTimes without the tab refresh; true when the row was rebuilt.
     bool rebuildRow(int row);
     bool applyShift(int row, const std::optional<QTime>& from, const std::optional<QTime>& to,
                     bool clearRow);
 
+    // Undo steps (gridundo.cpp).
+    void setUpUndo(QWidget* canvas);
+    QString rowName(int row) const;
+    // Pushes the edit of a row as one step when it changed the row.
+    void pushRowEdit(const QString& text, int row, const ShiftRow& before);
+    void writeStep(int row, const ShiftRow& cells);
+    void step(bool redo);
+    void beginStroke(int row);
+    void endStroke();
+
     ScheduleState& state;
     const ShiftGridBinding bound;
     std::function<bool()> shown_;
+    QUndoStack* undoStack_ = nullptr;
+    // The row a stroke paints, as it was at the press.
+    std::optional<ShiftRow> strokeBefore_;
+    // The row the running undo or redo wrote, or -1.
+    int steppedRow_ = -1;
     Kind kind_;
     int rows_ = 0;
     // A press made while the row was locked keeps the invalid row red until its release.

@@ -228,6 +228,7 @@ void DayTab::vscNames_Change(int value) {
 }
 
 bool DayTab::ReloadDayGrid() {
+    grid->ClearUndo();
     if (state.DayDate == NoDate) {
         ClearShiftMap(state.DayMap, HoursPerDay, state.DayMap.rowCount());
         ClearRowChanged(state.RowChanged, state.EmployeeCount);
@@ -262,6 +263,7 @@ bool DayTab::SaveDaySchedule() {
     if (::SaveDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
                           state.RowChanged, &error)) {
         host.ScheduleSaved(DayTabIndex);
+        grid->MarkSaved();
         return true;
     }
     host.ShowSaveError(error);
@@ -351,6 +353,7 @@ void DayTab::Cancel() {
 }
 
 void DayTab::ClearDay() {
+    grid->ClearUndo();
     ClearShiftMap(state.DayMap, HoursPerDay, state.DayMap.rowCount());
     ClearRowChanged(state.RowChanged, state.EmployeeCount);
     state.DayDate = NoDate;

@@ -212,6 +212,7 @@ void TemplateTab::ResetTemplateGrid() {
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
     grid->ClearToGridLines();
+    grid->ClearUndo();
 }
 
 void TemplateTab::refillTemplateList() {
@@ -245,6 +246,7 @@ bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
         return false;
     }
     host.ScheduleSaved(TemplateTabIndex);
+    grid->MarkSaved();
     if (creating)
         host.AddToTemplateFilter(state.NewTemplateName);
     return true;
@@ -268,6 +270,7 @@ void TemplateTab::Cancel() {
     grid->ClearToGridLines();
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
+    grid->ClearUndo();
     state.TemplateMode = TemplateMode::None;
     state.TemplateEditState = Unchanged;
 }
@@ -332,6 +335,7 @@ bool TemplateTab::loadTemplate(const QString& name) {
     ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
     if (*record)
         LoadTemplateMap(state.TemplateMap, TemplateRows, ShiftsPerDay, (*record)->shifts);
+    grid->ClearUndo();
     grid->SetScrollValue(0);
     grid->Redraw();
     grid->ShowSelectedRowTimes();

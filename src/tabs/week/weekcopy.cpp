@@ -8,6 +8,7 @@
 #include "tabs/datecommit.h"
 #include "tabs/week/weeknamesmenu.h"
 #include "tabs/week/weekpictures.h"
+#include "tabs/week/weekundo.h"
 #include "widgets/maskededit.h"
 
 #include <QAction>
@@ -94,10 +95,16 @@ void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
     LoadTypedDate();
     if (state.WeekDate != next || state.WeekLoaded == 0)
         return;
+    QVector<QStringList> loaded;
     for (int k = 0; k < rows.size(); ++k) {
+        loaded.append(state.WeekTable[rows[k]]);
         state.WeekTable[rows[k]] = copied[k];
         state.RowChanged[rows[k]] = true;
     }
+    const QString step = rows.size() == 1 && rows.first() < state.Employees.size()
+                             ? tr("copy of %1's week").arg(state.Employees[rows.first()].name)
+                             : tr("copy of the listed weeks");
+    undo->RowsReplaced(step, rows, loaded);
     state.WeekEditState = Changed;
     DrawWeekGrid();
     host.RefreshCurrentTab();

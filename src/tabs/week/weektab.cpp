@@ -7,8 +7,10 @@
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
 #include "tabs/datecommit.h"
+#include "tabs/week/weeknamesmenu.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektips.h"
+#include "tabs/week/weekundo.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -19,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -200,6 +203,11 @@ void WeekTab::buildControls(QWidget* canvas) {
     connect(hscWeekHours, &QScrollBar::valueChanged, this, &WeekTab::hscWeekHours_Change);
     connect(vscWeekNames, &QScrollBar::valueChanged, this, &WeekTab::vscWeekNames_Change);
 
+    undo = new WeekUndo(
+        state, canvas, this, [this] { commitShownEditor(); },
+        [this](const QList<int>& rows) { showSteppedRows(rows); });
+    undo->passOver(mebPicHour);
+
     auto* namesWheel = new WheelScroll(vscWeekNames, nullptr, RowsPerWheelNotch, this);
     namesWheel->watch(picWSContainer);
     namesWheel->watch(picWSNames);
@@ -208,6 +216,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     gridWheel->watch(picWeekTable);
     InstallWeekTips(host, picWSNames, mebWeekDate, [this](int row) { return WeekRowAsTyped(row); });
     installCopyCommands(canvas);
+    namesMenu->addSection([this](QMenu& menu, int) { undo->AddActions(&menu); });
 }
 
 void WeekTab::StartUp() {
@@ -286,6 +295,7 @@ bool WeekTab::SaveWeekSchedule() {
     if (::SaveWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                            state.RowChanged, &error)) {
         host.ScheduleSaved(WeekTabIndex);
+        undo->MarkSaved();
         // The grid shows what was saved; an editor the user has left would stand over it as
         // an empty box. One still being typed in (Save by its shortcut) stays.
         if (!mebPicHour->hasFocus())
@@ -357,6 +367,7 @@ void WeekTab::OthersSaved() {
 // --- Loading and drawing ---
 
 bool WeekTab::loadWeek() {
+    undo->Clear();
     const std::optional<int> listed = TryRead(host.Database(), [this] {
         return LoadWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                                 state.EmployeeCount, state.RowChanged);
@@ -387,6 +398,7 @@ bool WeekTab::ReloadWeek() {
 
 void WeekTab::showNoWeek() {
     removeEditor();
+    undo->Clear();
     state.WeekLoaded = 0;
     ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
     clearDayDates();
@@ -394,6 +406,7 @@ void WeekTab::showNoWeek() {
 }
 
 void WeekTab::ClearWeek() {
+    undo->Clear();
     ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
     mebWeekDate->clearText();
     state.WeekDate = NoDate;
@@ -592,7 +605,9 @@ void WeekTab::CommitWeekCell() {
     QStringList& cells = state.WeekTable[editorRow];
     while (cells.size() < WeekTableColumns)
         cells.append(QString());
+    const QStringList before = cells;
     const WeekCellCommit result = ::CommitWeekCell(cells, editorColumn, mebPicHour->maskedText());
+    undo->CellCommitted(editorRow, editorColumn, before);
     if (result.editorText.isEmpty())
         blankEditor();
     else if (mebPicHour->maskedText() != result.editorText)
@@ -689,6 +704,26 @@ void WeekTab::mebPicHour_EnterOrTab() {
         }
     }
     picWeekTable_MouseDown(x, y);
+}
+
+// --- Undo and redo ---
+
+void WeekTab::showSteppedRows(const QList<int>& rows) {
+    if (rows.size() == 1)
+        picWeekTable->updateRow(rows.first());
+    else
+        picWeekTable->update();
+    const int row = editorRow;
+    if (rows.contains(row) && editorColumn >= 0 && !mebPicHour->isHidden()) {
+        const QStringList& cells = state.WeekTable[row];
+        const QString text = editorColumn < cells.size() ? cells[editorColumn] : QString();
+        if (text.isEmpty())
+            blankEditor();
+        else
+            mebPicHour->setText(text);
+        editorTyped = false;
+    }
+    host.RefreshCurrentTab();
 }
 
 // The date box's Tab goes to the tab strip, so the box comes last, just before it.

@@ -15,6 +15,7 @@ class QWidget;
 class WeekGridPicture;
 class WeekNamesMenu;
 class WeekNamesPicture;
+class WeekUndo;
 
 // The Week Schedule tab and its cell editor: one week of all listed
 // employees as 14 shift texts a row, three days in view, the names column beside it, the week
@@ -90,8 +91,10 @@ public:
     WeekGridPicture* picWeekTable = nullptr;
     MaskedEdit* mebPicHour = nullptr;
     QScrollBar* hscWeekHours = nullptr;
-    // The names column's context menu, which the copy commands join.
+    // The names column's context menu, which the copy commands and Undo and Redo join.
     WeekNamesMenu* namesMenu = nullptr;
+    // Undo and redo of the committed cells and the copies (weekundo.h).
+    WeekUndo* undo = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -130,6 +133,8 @@ private:
     void mebPicHour_TextEdited();
     void mebPicHour_EnterOrTab();
     void commitShownEditor();
+    // Shows the rows that an undo or redo wrote.
+    void showSteppedRows(const QList<int>& rows);
 
     TabHost& host;
     ScheduleState& state;

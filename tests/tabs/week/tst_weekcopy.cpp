@@ -470,8 +470,10 @@ void WeekCopyTest::keyboardOpensTheMenuOnce() {
     QStringList texts;
     for (const QAction* action : menu->actions())
         texts << action->text();
-    QCOMPARE(texts, QStringList({"Copy this employee's week to the next week",
-                                 "Copy all listed employees' week to the next week"}));
+    // After the copy commands, a separator and the week's Undo and Redo, with no step yet.
+    QCOMPARE(texts,
+             QStringList({"Copy this employee's week to the next week",
+                          "Copy all listed employees' week to the next week", "", "Undo", "Redo"}));
     // The menu opens beside the name it is for.
     const int row = std::max(editorRow, 0);
     const QPoint name = week->picWSNames->mapToGlobal(QPoint(0, week->picWSNames->pixelY(row)));

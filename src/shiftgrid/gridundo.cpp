@@ -1,0 +1,111 @@
+// Undo and redo of the edits of a shift grid: each step holds the one map row it changed.
+
+#include "core/calendar.h"
+#include "core/clocktext.h"
+#include "core/editstate.h"
+#include "core/schedulestate.h"
+#include "shiftgrid/shiftgrid.h"
+#include "widgets/maskededit.h"
+#include "widgets/rowcommand.h"
+#include "widgets/undoshortcuts.h"
+
+#include <QUndoStack>
+
+void ShiftGrid::setUpUndo(QWidget* canvas) {
+    undoStack_ = new QUndoStack(this);
+    auto* keys = new UndoShortcuts(
+        canvas, [this] { Undo(); }, [this] { Redo(); });
+    for (MaskedEdit* field : fields())
+        keys->passOver(field);
+}
+
+QString ShiftGrid::rowName(int row) const {
+    if (kind_ == Template)
+        return WeekdayName(row);
+    return row < state.Employees.size() ? state.Employees[row].name : QString();
+}
+
+void ShiftGrid::pushRowEdit(const QString& text, int row, const ShiftRow& before) {
+    const ShiftRow after = ReadShiftRow(map(), row);
+    if (after == before)
+        return;
+    undoStack_->push(new RowCommand<ShiftRow>(
+        text, row, before, after,
+        [this](int stepRow, const ShiftRow& cells) { writeStep(stepRow, cells); }));
+}
+
+void ShiftGrid::beginStroke(int row) {
+    strokeBefore_ = ReadShiftRow(map(), row);
+}
+
+void ShiftGrid::endStroke() {
+    if (!strokeBefore_)
+        return;
+    const ShiftRow before = *strokeBefore_;
+    strokeBefore_.reset();
+    const QString name = rowName(state.DragRow);
+    pushRowEdit(state.PaintAdd ? tr("paint on %1").arg(name) : tr("erase on %1").arg(name),
+                state.DragRow, before);
+}
+
+void ShiftGrid::writeStep(int row, const ShiftRow& cells) {
+    if (row >= map().rowCount())
+        return;
+    WriteShiftRow(map(), row, cells);
+    // The row may differ from what was saved, whichever way the step went.
+    if (kind_ == Day && row < state.RowChanged.size())
+        state.RowChanged[row] = true;
+    steppedRow_ = row;
+}
+
+void ShiftGrid::Undo() {
+    step(false);
+}
+
+void ShiftGrid::Redo() {
+    step(true);
+}
+
+void ShiftGrid::step(bool redo) {
+    if (state.Painting || !editable())
+        return;
+    // A time being typed is taken as when the field is left, so its typing is what is undone.
+    bool taken = false;
+    for (int field = 0; field < fields().size(); ++field)
+        if (fields()[field]->hasFocus())
+            taken = takeTypedTime(field);
+    steppedRow_ = -1;
+    if (redo)
+        undoStack_->redo();
+    else
+        undoStack_->undo();
+    const int row = steppedRow_;
+    if (row < 0) {
+        if (taken)
+            emit refreshRequested();
+        return;
+    }
+    const EditState next =
+        EditStateAfterStep(CountShifts(map(), row, HoursPerDay), undoStack_->isClean());
+    if (next == ShiftLimitError && editState() != ShiftLimitError) {
+        // As the press of the stroke that broke the limit did: the tab is changed first, which
+        // enables Cancel, and then locked.
+        editState() = Changed;
+        emit refreshRequested();
+    }
+    editState() = next;
+    if (next == ShiftLimitError)
+        state.InvalidRow = row;
+    Redraw();
+    refreshTimeFieldsFromList();
+    emit refreshRequested();
+}
+
+void ShiftGrid::ClearUndo() {
+    undoStack_->clear();
+    strokeBefore_.reset();
+}
+
+void ShiftGrid::MarkSaved() {
+    undoStack_->setClean();
+}
