@@ -8,7 +8,9 @@
 #include "statementtrace.h"
 #include "tabs/day/daytab.h"
 #include "tabs/employees/employeestab.h"
+#include "shiftgrid/shiftgrid.h"
 #include "tabs/week/weektab.h"
+#include "tabs/week/weekundo.h"
 #include "testsupport.h"
 
 #include <QComboBox>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QUndoStack>
 
 namespace {
 
@@ -59,7 +62,8 @@ QString dayRowText(const ShiftMap& map, int row) {
 
 // After an employee is added, edited, deleted or given a template on the Employees tab, the
 // rows of the loaded day and week are what loading them in full gives, without a full load:
-// one row moves, and only that employee's row is read.
+// one row moves, and only that employee's row is read. What could be undone is forgotten, as
+// after a reload.
 class TestEmployeeRows : public QObject {
     Q_OBJECT
 
@@ -221,6 +225,9 @@ void TestEmployeeRows::rowsEqualAFullLoad() {
         QCOMPARE(form.state.EmployeeQuery, TemplateFilterQuery(early));
     }
     compareWithFullLoad();
+    // Steps that name rows by index, which a reload forgets.
+    form.dayTab->grid->UndoStack()->push(new QUndoCommand("day step"));
+    form.weekTab->undo->Stack()->push(new QUndoCommand("week step"));
     enterTab(EmployeesTabIndex);
     ClearStatementTrace();
 
@@ -245,6 +252,8 @@ void TestEmployeeRows::rowsEqualAFullLoad() {
 
     QCOMPARE(fullLoads(), QStringList());
     compareWithFullLoad();
+    QCOMPARE(form.dayTab->grid->UndoStack()->count(), 0);
+    QCOMPARE(form.weekTab->undo->Stack()->count(), 0);
     // The tabs show the rows as they are.
     enterTab(DayTabIndex);
     QCOMPARE(ItemTexts(form.dayTab->lstNames).size(),

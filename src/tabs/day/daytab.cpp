@@ -321,6 +321,8 @@ void DayTab::EmployeeRowMoved() {
         EmployeesChanged();
         return;
     }
+    // The undone edits name rows that now stand for other employees, as after a reload.
+    grid->ClearUndo();
     lstNames->clear();
     FillDayNames(0);
     state.DayLoaded = state.Employees.isEmpty() ? 0 : LoadedState;

@@ -345,6 +345,8 @@ void WeekTab::EmployeeRowMoved() {
         return;
     }
     removeEditor();
+    // The undone edits name rows that now stand for other employees, as after a reload.
+    undo->Clear();
     {
         const QSignalBlocker blocker(vscWeekNames);
         vscWeekNames->setValue(0);
