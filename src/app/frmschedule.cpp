@@ -93,7 +93,7 @@ frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(paren
 }
 
 frmSchedule::~frmSchedule() {
-    SetReadErrorHandler({});
+    SetReadErrorHandler(ScheduleDb, {});
     // The field being typed in is left while the state its leave handling writes still lives;
     // the controls are destroyed after it.
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
@@ -177,6 +177,7 @@ void frmSchedule::buildControls() {
     connect(chkHours, &QCheckBox::toggled, this, &frmSchedule::chkHours_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmSchedule::cmdSave_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmSchedule::cmdCancel_Click);
+    connect(cmdPrint, &QPushButton::clicked, this, &frmSchedule::cmdPrint_Click);
     connect(cmdAbout, &QPushButton::clicked, this, &frmSchedule::cmdAbout_Click);
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -210,9 +211,9 @@ void frmSchedule::startUp(const QString& dbPath) {
 
     // Steps 6 to 10: count the employees, allocate their arrays, size the grids. A file that
     // cannot be read now is refused like one that cannot be opened.
-    SetReadErrorHandler([this](const QString& text) { openError = text; });
+    SetReadErrorHandler(ScheduleDb, [this](const QString& text) { openError = text; });
     const bool read = AllocateEmployeeArrays() && ListEmployees(state.EmployeeQuery);
-    SetReadErrorHandler([this](const QString& text) {
+    SetReadErrorHandler(ScheduleDb, [this](const QString& text) {
         ShowMessage(text, tr("Error"), MessageInfo, this);
         noticeReopenedFile();
     });
@@ -227,7 +228,7 @@ void frmSchedule::startUp(const QString& dbPath) {
 
 bool frmSchedule::AllocateEmployeeArrays() {
     const std::optional<int> records =
-        TryRead([this] { return CountRecords(ScheduleDb, UserInfoTable); });
+        TryRead(ScheduleDb, [this] { return CountRecords(ScheduleDb, UserInfoTable); });
     if (!records)
         return false;
     state.EmployeeRecordCount = *records;
@@ -259,6 +260,49 @@ void frmSchedule::SetBar(int tab) {
     cboZoom->setVisible(bar.dayZoom);
     chkHours->setVisible(bar.hours);
     cboSchedules->setVisible(bar.filter);
+}
+
+void frmSchedule::EnableSave(bool enabled) {
+    cmdSave->setEnabled(enabled);
+}
+
+void frmSchedule::EnableCancel(bool enabled) {
+    cmdCancel->setEnabled(enabled);
+}
+
+QWidget* frmSchedule::SaveButton() const {
+    return cmdSave;
+}
+
+QWidget* frmSchedule::CancelButton() const {
+    return cmdCancel;
+}
+
+QComboBox* frmSchedule::ZoomBox(int tab) const {
+    return tab == TemplateTabIndex ? cboTZoom : cboZoom;
+}
+
+void frmSchedule::FillTemplateFilter() {
+    templateFilter->Fill();
+}
+
+void frmSchedule::RefillTemplateFilter() {
+    templateFilter->Clear();
+    templateFilter->Fill();
+}
+
+void frmSchedule::AddToTemplateFilter(const QString& name) {
+    templateFilter->Add(name);
+}
+
+void frmSchedule::EnableTemplateFilter(bool enabled) {
+    cboSchedules->setEnabled(enabled);
+}
+
+void frmSchedule::ScheduleSaved(int savedBy) {
+    for (int tab = 0; tab < TabCount; ++tab)
+        if (tab != savedBy)
+            tabs[tab]->ScheduleSaved(savedBy, SaveNotice::JustSaved);
 }
 
 bool frmSchedule::AskYesNo(const QString& message) {
@@ -309,12 +353,16 @@ bool frmSchedule::TabsLockedBy(int owner) const {
 
 bool frmSchedule::ListEmployees(const QString& employeeQuery) {
     std::optional<QVector<EmployeeRecord>> employees =
-        TryRead([&] { return QueryEmployees(ScheduleDb, employeeQuery); });
+        TryRead(ScheduleDb, [&] { return QueryEmployees(ScheduleDb, employeeQuery); });
     if (!employees)
         return false;
     state.EmployeeQuery = employeeQuery;
     state.Employees = std::move(*employees);
     return true;
+}
+
+bool frmSchedule::EmployeeAdded() {
+    return AllocateEmployeeArrays();
 }
 
 bool frmSchedule::EmployeesChanged() {
@@ -337,6 +385,10 @@ QString frmSchedule::DateTextOf(int tab) const {
     return tabs[tab]->DateText();
 }
 
+QDate frmSchedule::DateOf(int tab) const {
+    return tabs[tab]->LoadedDate();
+}
+
 void frmSchedule::SelectTab(int tab) {
     tabSchedule->setCurrentIndex(tab);
 }
@@ -355,6 +407,9 @@ void frmSchedule::onTabChanged(int index) {
         RefreshCurrentTab();
         return;
     }
+    for (int saver = 0; saver < TabCount; ++saver)
+        if (saver != index && tabs[saver]->SaveStands())
+            tabs[index]->ScheduleSaved(saver, SaveNotice::StillSaved);
     tabs[index]->Arrive();
     RefreshCurrentTab();
 }
@@ -385,6 +440,12 @@ void frmSchedule::cmdCancel_Click() {
         return;
     tabs[current]->Cancel();
     RefreshCurrentTab();
+}
+
+void frmSchedule::cmdPrint_Click() {
+    const int current = CurrentTab();
+    if (BarByTab[current].print)
+        tabs[current]->Print();
 }
 
 void frmSchedule::cmdAbout_Click() {

@@ -20,6 +20,17 @@ class WeekTab;
 class ReportsTab;
 class EmployeesTab;
 
+// The controls of the bar under the tabs.
+struct BarControls {
+    QPushButton* save = nullptr;
+    QPushButton* cancel = nullptr;
+    QPushButton* print = nullptr;
+    QComboBox* templateZoom = nullptr;
+    QComboBox* dayZoom = nullptr;
+    QCheckBox* hours = nullptr;
+    QComboBox* templateFilter = nullptr;
+};
+
 // The main window: the one open database, the shared state, the five tabs and the bar under
 // them. The tabs reach each other only through it, as their TabHost. It is final because its
 // constructor hands *this to the tabs, before a derived class would be built.
@@ -37,24 +48,32 @@ public:
     // --- TabHost ---
     QSqlDatabase& Database() override { return ScheduleDb; }
     ScheduleState& State() override { return state; }
-    const BarControls& Bar() const override { return bar; }
     QWidget* Window() override { return this; }
     int CurrentTab() const override;
     void RefreshCurrentTab() override;
     void SetBar(int tab) override;
+    void EnableSave(bool enabled) override;
+    void EnableCancel(bool enabled) override;
+    QWidget* SaveButton() const override;
+    QWidget* CancelButton() const override;
+    QComboBox* ZoomBox(int tab) const override;
+    void FillTemplateFilter() override;
+    void RefillTemplateFilter() override;
+    void AddToTemplateFilter(const QString& name) override;
+    void EnableTemplateFilter(bool enabled) override;
+    void ScheduleSaved(int savedBy) override;
     bool AskYesNo(const QString& message) override;
     void ShowSaveError(const QString& engineText) override;
     void LockOtherTabs(int owner, bool locked) override;
     bool TabsLockedBy(int owner) const override;
     bool EmployeesChanged() override;
+    bool EmployeeAdded() override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
+    QDate DateOf(int tab) const override;
     void CommitDate(int tab, const QString& text) override;
     void SelectTab(int tab) override;
 
-    // Counts the employees and allocates DayMap, RowChanged and WeekTable anew; false when the
-    // count could not be read (reported).
-    bool AllocateEmployeeArrays() override;
     // Reads the employees of a query into the state, which then lists them; false when they
     // could not be read (reported), and the state lists whom it listed before.
     bool ListEmployees(const QString& employeeQuery);
@@ -62,6 +81,8 @@ public:
     void CentreFrame();
     // The tab at an index of tabSchedule.
     Tab* tab(int index) const { return tabs[index]; }
+    // The controls of the bar under the tabs.
+    const BarControls& Bar() const { return bar; }
 
     QSqlDatabase ScheduleDb;
     ScheduleState state;
@@ -100,12 +121,16 @@ protected:
 private:
     void buildControls();
     void startUp(const QString& dbPath);
+    // Counts the employees and allocates DayMap, RowChanged and WeekTable anew; false when the
+    // count could not be read (reported).
+    bool AllocateEmployeeArrays();
     // Creates the tab of an index on its page.
     template <class TabClass> TabClass* addTab(int index);
     void onTabChanged(int index);
     void chkHours_Click();
     void cmdSave_Click();
     void cmdCancel_Click();
+    void cmdPrint_Click();
     void cmdAbout_Click();
     // After the database file was opened anew, what shows no unsaved edits reads it again.
     void noticeReopenedFile();

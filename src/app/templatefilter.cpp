@@ -2,6 +2,7 @@
 
 #include "app/frmschedule.h"
 #include "data/database.h"
+#include "data/records.h"
 #include "data/schedulestore.h"
 
 #include <QComboBox>
@@ -33,7 +34,7 @@ void TemplateFilter::cboSchedules_Click(int index) {
     }
     const QString text = form.cboSchedules->itemText(index);
     const std::optional<QString> query =
-        TryRead([&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
+        TryRead(form.ScheduleDb, [&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
     if (!query || !form.ListEmployees(*query)) {
         // Those listed before stay listed, with the choice that lists them.
         restoreChoice();
@@ -52,4 +53,33 @@ void TemplateFilter::restoreChoice() {
     const QSignalBlocker blocker(form.cboSchedules);
     const int previous = form.cboSchedules->findText(appliedText);
     form.cboSchedules->setCurrentIndex(previous < 0 ? AllItemIndex : previous);
+}
+
+void TemplateFilter::Fill() {
+    QComboBox* filter = form.cboSchedules;
+    if (filter->count() > 0)
+        return;
+    const std::optional<QVector<TemplateRecord>> templates =
+        TryRead(form.ScheduleDb, [&] { return QueryTemplates(form.ScheduleDb); });
+    if (!templates)
+        return;
+    {
+        // Only the selection of "All" below may run the filter.
+        const QSignalBlocker blocker(filter);
+        for (const TemplateRecord& record : *templates)
+            filter->addItem(record.name);
+        filter->insertItem(0, tr("All"));
+        filter->setCurrentIndex(-1);
+    }
+    filter->setCurrentIndex(0);
+}
+
+void TemplateFilter::Clear() {
+    const QSignalBlocker blocker(form.cboSchedules);
+    form.cboSchedules->clear();
+}
+
+void TemplateFilter::Add(const QString& name) {
+    if (form.cboSchedules->count() > 0)
+        form.cboSchedules->addItem(name);
 }

@@ -14,6 +14,13 @@ public:
 
     // The combo's selection changed, by the user or from code.
     void cboSchedules_Click(int index);
+    // Fills the empty combo: "All", then the templates in stored order; selects "All", which
+    // runs the filter.
+    void Fill();
+    // Empties the combo without running the filter.
+    void Clear();
+    // Adds a template stored anew to a combo already filled; an empty one gets it when filled.
+    void Add(const QString& name);
 
 private:
     void restoreChoice();

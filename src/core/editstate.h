@@ -1,8 +1,8 @@
 #pragma once
 
-// Edit states of the Template, Day Schedule and Week Schedule tabs. 0, the start value,
-// acts as Unchanged.
+// Edit states of the Template, Day Schedule and Week Schedule tabs.
 enum EditState {
+    StartEditState = 0, // the start value, which acts as Unchanged
     ShiftLimitError = 10,
     Unchanged = 97,
     Changed = 98,

@@ -14,54 +14,72 @@
 // The date meaning "no date" or "no time": 1 January 1900.
 inline const QDate NoDate = QDate(1900, 1, 1);
 
-// The variables the main window keeps for all tabs, with their start values. The tabs read
-// and change them; nothing else keeps data beyond one operation.
-struct ScheduleState {
+// The variables the main window keeps for all tabs, with their start values, grouped by
+// their owner. Each tab reads and changes its own group, and the employees and display groups
+// that the window keeps for all; nothing else keeps data beyond one operation.
+
+// Who is listed, which the window reads and the template filter chooses.
+struct EmployeesState {
     QString EmployeeQuery;
     // The employees of EmployeeQuery in list order, kept until something changes who is listed;
     // list position i is row i of DayMap, WeekTable and RowChanged.
     QVector<EmployeeRecord> Employees;
     int EmployeeCount = 0;
     int EmployeeRecordCount = 0; // number of UserInfo records at the last count
-    ShiftMap DayMap;
+    // The rows of the Day or Week tab edited since they were loaded.
     QVector<bool> RowChanged;
-    QVector<QStringList> WeekTable; // rows 0..EmployeeCount, columns 0..14
+};
+
+// The Template tab.
+struct TemplateState {
     ShiftMap TemplateMap{8};
-    int TemplateEditState = 0;
-    int DayEditState = 0;
-    int WeekEditState = 0;
+    EditState TemplateEditState = StartEditState;
     ::TemplateMode TemplateMode = ::TemplateMode::None;
+    int TemplateQuarterTwips = 180, TemplateRowTwips = 195, TemplateHoursShown = 8,
+        TemplateCellsPerHour = 4;
+    QString CurrentTemplateName;
+    QString NewTemplateName;
+    int SavedTemplateIndex = 0;
+};
+
+// The Day Schedule tab.
+struct DayState {
+    ShiftMap DayMap;
+    EditState DayEditState = StartEditState;
     QDate DayDate = NoDate;
-    QDate WeekDate = NoDate;
     int DayLoaded = 0;
-    // Set when data the Day or Week tab shows were saved elsewhere, cleared when that tab loads
-    // again. The saving tab's Saved state alone is lost once that tab is entered again.
-    bool DayReloadPending = false;
-    bool WeekReloadPending = false;
-    int WeekLoaded = 0;
-    bool Loading = true;
     bool DayFirstEntry = true;
+    int DayQuarterTwips = 180, DayRowTwips = 195, DayHoursShown = 8, DayRowsShown = 13,
+        DayCellsPerHour = 4;
+    int DayListIndex = -1;
+};
+
+// The Week Schedule tab.
+struct WeekState {
+    QVector<QStringList> WeekTable; // rows 0..EmployeeCount, columns 0..14
+    EditState WeekEditState = StartEditState;
+    QDate WeekDate = NoDate;
+    int WeekLoaded = 0;
     bool WeekFirstEntry = true;
+};
+
+// The Reports tab.
+struct ReportsState {
     bool ReportFirstEntry = true;
     bool Landscape = true;
-    int HourFormat = 24;
-    QString TimeMask = QStringLiteral("##:##");
     double PreviewFontSize = 3;
     // The page of a paged report that the preview shows, from 0.
     int ReportPage = 0;
-    int DayQuarterTwips = 180, DayRowTwips = 195, DayHoursShown = 8, DayRowsShown = 13,
-        DayCellsPerHour = 4;
-    int TemplateQuarterTwips = 180, TemplateRowTwips = 195, TemplateHoursShown = 8,
-        TemplateCellsPerHour = 4;
+};
 
-    // Template tab
-    QString CurrentTemplateName;
-    QString NewTemplateName;
+// What the window shows for all tabs: the start-up, the hour format, and the editing of the
+// two shift grids, of which one at a time is edited.
+struct DisplayState {
+    bool Loading = true;
+    int HourFormat = 24;
+    QString TimeMask = QStringLiteral("##:##");
     // The lstDays selection, or on the Day tab the lstNames one, kept while a tab is locked.
     int SavedDayIndex = 0;
-    int SavedTemplateIndex = 0;
-    // Day tab
-    int DayListIndex = -1;
 
     // Drag state of mouse painting, shared by both grids.
     bool Painting = false;
@@ -70,7 +88,6 @@ struct ScheduleState {
     int DragRow = 0;
     int DragAnchor = 0;
     int DragEnd = 0;
-    double DragTop = 0, DragBottom = 0;
     int MapAnchor = 0;
     int MapExtent = 0;
     int InvalidRow = 0;
@@ -78,3 +95,11 @@ struct ScheduleState {
     // Stored values of the shift time fields; NoDate-like empties are nullopt.
     std::optional<QTime> TimeFrom1, TimeTo1, TimeFrom2, TimeTo2;
 };
+
+// The groups keep their variables' names, so every variable is reached as state.Name.
+struct ScheduleState : EmployeesState,
+                       TemplateState,
+                       DayState,
+                       WeekState,
+                       ReportsState,
+                       DisplayState {};

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <cstdio>
@@ -18,9 +19,15 @@ namespace {
 // Long enough to wait out another program's short write, short enough to report a held lock.
 const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
 
-ReadErrorHandler& readErrorHandler() {
-    static ReadErrorHandler handler;
-    return handler;
+struct ReadErrorReport {
+    ReadErrorHandler handler;
+    bool reporting = false;
+};
+
+// By connection name.
+QHash<QString, ReadErrorReport>& readErrorReports() {
+    static QHash<QString, ReadErrorReport> reports;
+    return reports;
 }
 
 // SQLite opens lazily and reports a locked file only at the first write, so try one now.
@@ -285,18 +292,26 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     return true;
 }
 
-void SetReadErrorHandler(ReadErrorHandler handler) {
-    readErrorHandler() = std::move(handler);
+void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler) {
+    if (handler)
+        readErrorReports()[db.connectionName()].handler = std::move(handler);
+    else
+        readErrorReports().remove(db.connectionName());
 }
 
-void ReportReadError(const QString& text) {
-    static bool reporting = false;
-    if (reporting)
-        return;
-    reporting = true;
-    if (readErrorHandler())
-        readErrorHandler()(text);
-    else
+void ReportReadError(const QSqlDatabase& db, const QString& text) {
+    const auto found = readErrorReports().find(db.connectionName());
+    if (found == readErrorReports().end()) {
         std::fprintf(stderr, "kestrane: %s\n", qPrintable(text));
-    reporting = false;
+        return;
+    }
+    if (found->reporting)
+        return;
+    // The handler may show a dialog, during which the table can change: copy what it needs.
+    const QString connection = db.connectionName();
+    const ReadErrorHandler handler = found->handler;
+    found->reporting = true;
+    handler(text);
+    if (const auto after = readErrorReports().find(connection); after != readErrorReports().end())
+        after->reporting = false;
 }

@@ -57,18 +57,21 @@ void ThrowIfDatabaseFileMoved(QSqlDatabase& db);
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
 // A read that fails during work is reported and the operation that needed it abandoned: the
-// program goes on with what it shows and keeps, unsaved edits included. The handler shows the
-// message; while one is showing, further failures (a held scroll arrow) are not shown again.
+// program goes on with what it shows and keeps, unsaved edits included. Each connection has
+// its own handler, set by whoever opened it (an empty one removes it); without one the message
+// goes to stderr. The handler shows the message; while one is showing, further failures of the
+// connection (a held scroll arrow) are not shown again.
 using ReadErrorHandler = std::function<void(const QString& text)>;
-void SetReadErrorHandler(ReadErrorHandler handler);
-void ReportReadError(const QString& text);
+void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler);
+void ReportReadError(const QSqlDatabase& db, const QString& text);
 
-// Runs a read; gives its result, or nullopt once an engine error has been reported.
-template <class Work> auto TryRead(Work work) -> std::optional<decltype(work())> {
+// Runs a read on db; gives its result, or nullopt once an engine error has been reported.
+template <class Work>
+auto TryRead(const QSqlDatabase& db, Work work) -> std::optional<decltype(work())> {
     try {
         return work();
     } catch (const DatabaseError& e) {
-        ReportReadError(e.text());
+        ReportReadError(db, e.text());
         return std::nullopt;
     }
 }

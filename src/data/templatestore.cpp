@@ -19,6 +19,13 @@ TemplateChangeResult runChange(QSqlDatabase& db, const std::function<TemplateCha
 
 } // namespace
 
+QStringList TemplateNamesByName(QSqlDatabase& db) {
+    QStringList names;
+    for (const TemplateRecord& record : QueryTemplatesByName(db))
+        names << record.name;
+    return names;
+}
+
 bool TemplateNameTaken(QSqlDatabase& db, const QString& name) {
     return FindTemplateByName(db, name).has_value();
 }

@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 // Changes to ScheduleTemplate made on the Template tab. Each runs in one transaction: all of
@@ -26,6 +27,10 @@ struct TemplateChangeResult {
 // Writes a template's shifts into the record given: an empty one for a new template, the
 // stored one otherwise.
 using TemplateShiftWriter = std::function<void(ShiftRecord& shifts)>;
+
+// The names of all templates, in the order the template lists show them. Throws DatabaseError
+// when the engine fails.
+QStringList TemplateNamesByName(QSqlDatabase& db);
 
 // True when a template has the name. Throws DatabaseError when the engine fails.
 bool TemplateNameTaken(QSqlDatabase& db, const QString& name);

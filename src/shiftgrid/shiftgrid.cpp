@@ -125,8 +125,9 @@ constexpr int HoursShownWithMinutes = 8;
 
 } // namespace
 
-ShiftGrid::ShiftGrid(ScheduleState& state, Kind kind, QWidget* canvas, QComboBox* zoom)
-    : zoom(zoom), state(state), kind_(kind) {
+ShiftGrid::ShiftGrid(ScheduleState& state, Kind kind, ShiftGridBinding binding, QWidget* canvas,
+                     QComboBox* zoom)
+    : zoom(zoom), state(state), bound(std::move(binding)), kind_(kind) {
     rows_ = kind == Template ? TemplateRows : 0;
     buildGrid(canvas);
     buildTimeFields(canvas);
@@ -222,39 +223,7 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
     }
 }
 
-// --- Bindings of the grid's kind ---
-
-ShiftMap& ShiftGrid::map() const {
-    return kind_ == Template ? state.TemplateMap : state.DayMap;
-}
-
-int& ShiftGrid::editState() const {
-    return kind_ == Template ? state.TemplateEditState : state.DayEditState;
-}
-
-int& ShiftGrid::quarterTwips() const {
-    return kind_ == Template ? state.TemplateQuarterTwips : state.DayQuarterTwips;
-}
-
-int& ShiftGrid::hoursShown() const {
-    return kind_ == Template ? state.TemplateHoursShown : state.DayHoursShown;
-}
-
-int& ShiftGrid::cellsPerHour() const {
-    return kind_ == Template ? state.TemplateCellsPerHour : state.DayCellsPerHour;
-}
-
-int ShiftGrid::rowTwips() const {
-    return kind_ == Template ? state.TemplateRowTwips : state.DayRowTwips;
-}
-
-int ShiftGrid::barRows() const {
-    return kind_ == Template ? TemplateRows : state.EmployeeCount;
-}
-
-bool ShiftGrid::editable() const {
-    return kind_ == Template ? state.TemplateMode != TemplateMode::None : state.DayLoaded != 0;
-}
+// --- The row list and the stored times ---
 
 QListWidget* ShiftGrid::rowList() const {
     return rowList_;
@@ -455,8 +424,6 @@ void ShiftGrid::StartPaintDrag(int cell, int row) {
     PaintCell(map(), cell, row, cellsPerHour(), state.PaintAdd);
     state.DragAnchor = cell;
     state.DragEnd = cell + 1;
-    state.DragTop = row + 0.1;
-    state.DragBottom = row + 0.9;
     selectPressedRow(row);
     state.Painting = true;
     picture->setBarsShown(true);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/editstate.h"
+
 #include <QColor>
 #include <QObject>
 #include <QPointer>
@@ -24,19 +26,32 @@ inline const QColor InvalidRowColour(255, 0, 0);
 inline const QColor HourLabelColour(192, 192, 192);
 inline const QColor HalfHourLineColour(63, 63, 63);
 
+// What a grid works on, given by its tab: its map and edit state, its geometry and zoom
+// variables, the rows it draws bars for, and whether it can be edited now.
+struct ShiftGridBinding {
+    ShiftMap& map;
+    EditState& editState;
+    int& quarterTwips;
+    int& hoursShown;
+    int& cellsPerHour;
+    const int& rowTwips;
+    const int& barRows;
+    std::function<bool()> editable;
+};
+
 // One shift grid with everything around it: the container and the drawn grid, the hour
 // labels, the horizontal scroll bar, the zoom combo on the bar, mouse painting and the four
-// shift time fields. The Template grid and the Day grid are two instances of it; the kind
-// binds it to its map, geometry variables, edit state, row list and controls.
+// shift time fields. The Template grid and the Day grid are two instances of it; the binding
+// gives it its map, geometry variables and edit state, the kind its layout and controls.
 class ShiftGrid : public QObject {
     Q_OBJECT
 public:
     enum Kind { Template, Day };
 
     // Creates the grid's controls on the tab's canvas (tab-control coordinates); zoom is the
-    // bar's zoom combo of this grid. The kind binds the grid to its map, geometry and edit
-    // state in the shared state.
-    ShiftGrid(ScheduleState& state, Kind kind, QWidget* canvas, QComboBox* zoom);
+    // bar's zoom combo of this grid.
+    ShiftGrid(ScheduleState& state, Kind kind, ShiftGridBinding binding, QWidget* canvas,
+              QComboBox* zoom);
     // Tells whether the grid's tab is the one shown; a field left while it is not shown is
     // being left by a tab switch.
     void SetShownTest(std::function<bool()> test);
@@ -99,33 +114,44 @@ signals:
 
 public:
     // Controls (object names as the grid's kind names them).
-    QWidget* container = nullptr;   // picUnderTemplate / picUnderTable
-    GridPicture* picture = nullptr; // picTemplate / picTable
-    QVector<QLabel*> labels;        // lblTCol(i) / lblCol(i)
-    QScrollBar* scroll = nullptr;   // hscHrs / hscHours
-    QComboBox* zoom = nullptr;      // cboTZoom / cboZoom (on the bar)
-    MaskedEdit* from1 = nullptr;    // mebTFrom1 / mebFrom1
-    MaskedEdit* to1 = nullptr;
-    MaskedEdit* from2 = nullptr;
-    MaskedEdit* to2 = nullptr;
-    QVector<QLabel*> fieldLabels; // lblTFrom1.. / Label5, Label3, Label4, Label2
+    QWidget* Container() const { return container; }          // picUnderTemplate / picUnderTable
+    GridPicture* Picture() const { return picture; }          // picTemplate / picTable
+    const QVector<QLabel*>& Labels() const { return labels; } // lblTCol(i) / lblCol(i)
+    QScrollBar* Scroll() const { return scroll; }             // hscHrs / hscHours
+    QComboBox* Zoom() const { return zoom; }                  // cboTZoom / cboZoom (on the bar)
+    MaskedEdit* From1() const { return from1; }               // mebTFrom1 / mebFrom1
+    MaskedEdit* To1() const { return to1; }
+    MaskedEdit* From2() const { return from2; }
+    MaskedEdit* To2() const { return to2; }
+    const QVector<QLabel*>& FieldLabels() const { return fieldLabels; } // lblTFrom1.. / Label5..
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget* container = nullptr;
+    GridPicture* picture = nullptr;
+    QVector<QLabel*> labels;
+    QScrollBar* scroll = nullptr;
+    QComboBox* zoom = nullptr;
+    MaskedEdit* from1 = nullptr;
+    MaskedEdit* to1 = nullptr;
+    MaskedEdit* from2 = nullptr;
+    MaskedEdit* to2 = nullptr;
+    QVector<QLabel*> fieldLabels;
+
     void buildGrid(QWidget* canvas);
     void buildTimeFields(QWidget* canvas);
     QLabel* newHourLabel(int index);
 
-    ShiftMap& map() const;
-    int& editState() const;
-    int& quarterTwips() const;
-    int& hoursShown() const;
-    int& cellsPerHour() const;
-    int rowTwips() const;
-    int barRows() const;
-    bool editable() const;
+    ShiftMap& map() const { return bound.map; }
+    EditState& editState() const { return bound.editState; }
+    int& quarterTwips() const { return bound.quarterTwips; }
+    int& hoursShown() const { return bound.hoursShown; }
+    int& cellsPerHour() const { return bound.cellsPerHour; }
+    int rowTwips() const { return bound.rowTwips; }
+    int barRows() const { return bound.barRows; }
+    bool editable() const { return bound.editable(); }
     QListWidget* rowList() const;
     int namesTop() const;
     // The map row of the list's selection, or -1.
@@ -155,6 +181,7 @@ private:
                     bool clearRow);
 
     ScheduleState& state;
+    const ShiftGridBinding bound;
     std::function<bool()> shown_;
     Kind kind_;
     int rows_ = 0;

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-SaveAnswer TabHost::AskToSave(int& editState, const QString& question,
+SaveAnswer TabHost::AskToSave(EditState& editState, const QString& question,
                               const std::function<bool()>& save) {
     if (editState != Changed)
         return SaveAnswer::NothingToSave;

@@ -8,21 +8,8 @@
 #include <QWidget>
 #include <functional>
 
-class QCheckBox;
 class QComboBox;
-class QPushButton;
 class QWidget;
-
-// The controls of the bar under the tabs, which the tabs share.
-struct BarControls {
-    QPushButton* save = nullptr;
-    QPushButton* cancel = nullptr;
-    QPushButton* print = nullptr;
-    QComboBox* templateZoom = nullptr;
-    QComboBox* dayZoom = nullptr;
-    QCheckBox* hours = nullptr;
-    QComboBox* templateFilter = nullptr;
-};
 
 // How a save question was settled.
 enum class SaveAnswer {
@@ -35,12 +22,17 @@ enum class SaveAnswer {
 // Why a tab's edits are settled: the user leaves the tab, or closes the window.
 enum class Settling { Leaving, Closing };
 
+// A notice that another tab saved: at the save itself, and again before each entry of a tab
+// while the tab that saved still stands by that save (its edit state stays Saved).
+enum class SaveNotice { JustSaved, StillSaved };
+
 // What a tab may ask of the window that holds it.
 class TabHost {
 public:
     virtual QSqlDatabase& Database() = 0;
+    // The window's state: a tab changes its own group of it and reads the employees and
+    // display groups; what other tabs hold it learns through the calls below.
     virtual ScheduleState& State() = 0;
-    virtual const BarControls& Bar() const = 0;
     // The window, as owner of messages and dialogs.
     virtual QWidget* Window() = 0;
     virtual int CurrentTab() const = 0;
@@ -49,6 +41,23 @@ public:
     virtual void RefreshCurrentTab() = 0;
     // Sets the bar under the tabs as the given tab shows it.
     virtual void SetBar(int tab) = 0;
+    // The bar's Save and Cancel buttons.
+    virtual void EnableSave(bool enabled) = 0;
+    virtual void EnableCancel(bool enabled) = 0;
+    // Save and Cancel as places for the focus to go.
+    virtual QWidget* SaveButton() const = 0;
+    virtual QWidget* CancelButton() const = 0;
+    // The bar's zoom box of the Template or the Day tab, which that tab's grid fills and follows.
+    virtual QComboBox* ZoomBox(int tab) const = 0;
+    // The template filter on the bar, which the window owns. Fill fills it when it is empty
+    // ("All", then the templates; selecting "All" runs it); Refill empties it first.
+    virtual void FillTemplateFilter() = 0;
+    virtual void RefillTemplateFilter() = 0;
+    // A template stored anew joins a filter already filled.
+    virtual void AddToTemplateFilter(const QString& name) = 0;
+    virtual void EnableTemplateFilter(bool enabled) = 0;
+    // A tab saved what other tabs may show: each of the others gets a JustSaved notice.
+    virtual void ScheduleSaved(int savedBy) = 0;
     // A Yes/No question titled "Warning"; true on Yes.
     virtual bool AskYesNo(const QString& message) = 0;
     // Shows an engine error of a failed save (title "Error").
@@ -56,7 +65,7 @@ public:
 
     // The one save question for unsaved edits: when editState is Changed, asks the question;
     // Yes runs save and makes the state Saved, No makes it Unchanged.
-    SaveAnswer AskToSave(int& editState, const QString& question,
+    SaveAnswer AskToSave(EditState& editState, const QString& question,
                          const std::function<bool()>& save);
 
     // The lock of a row with too many shifts: every tab but the owner and Employees is
@@ -68,14 +77,16 @@ public:
     // Reads the listed employees again into the state and has every tab follow, after an
     // employee was added, edited or deleted; false when they could not be read (reported).
     virtual bool EmployeesChanged() = 0;
-    // Counts the employees and allocates DayMap, RowChanged and WeekTable anew, empty: after an
-    // employee was added. False when the count could not be read (reported).
-    virtual bool AllocateEmployeeArrays() = 0;
+    // An employee was added: counts the employees and allocates DayMap, RowChanged and
+    // WeekTable anew, empty. False when the count could not be read (reported).
+    virtual bool EmployeeAdded() = 0;
 
     // Writes a date text into another tab's date box, without committing it.
     virtual void HandDate(int tab, const QString& text) = 0;
     // The text another tab's date box shows.
     virtual QString DateTextOf(int tab) const = 0;
+    // The date another tab has loaded; NoDate when none.
+    virtual QDate DateOf(int tab) const = 0;
     // Writes a date text into another tab's date box and commits it after the running handler.
     virtual void CommitDate(int tab, const QString& text) = 0;
     // Makes a tab the current one, through the ordinary tab switch.
@@ -103,6 +114,12 @@ public:
     // The Save and Cancel buttons; only tabs that show them get these.
     virtual void Save() {}
     virtual void Cancel() {}
+    // The Print button; only a tab that shows it gets this.
+    virtual void Print() {}
+    // Another tab saved (see SaveNotice).
+    virtual void ScheduleSaved(int /*savedBy*/, SaveNotice) {}
+    // True while this tab stands by what it last saved (its edit state is Saved).
+    virtual bool SaveStands() const { return false; }
     // The hour format changed; current tells whether this tab is shown.
     virtual void HourFormatChanged(bool /*current*/) {}
     // The listed employees changed (State().Employees holds them already).
@@ -112,6 +129,7 @@ public:
     // As TakeDate, then the box is committed as when the user leaves it.
     virtual void CommitDate(const QString& text) { TakeDate(text); }
     virtual QString DateText() const { return {}; }
+    virtual QDate LoadedDate() const { return NoDate; }
     // The controls in the order Tab visits them while this tab is shown, the bar's controls
     // (in their order on the bar) and the tab strip placed among them; the order wraps around.
     virtual QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const = 0;

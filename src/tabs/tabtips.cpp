@@ -26,7 +26,7 @@ QString templateName(const WeekSources& sources, qint64 id) {
 std::optional<EmployeeWeekSource> ReadEmployeeWeek(QSqlDatabase& db, const EmployeeRecord& employee,
                                                    const QDate& parityDate) {
     // A failed read is reported as every read is: a moved file must not go untold.
-    return TryRead([&] {
+    return TryRead(db, [&] {
         const WeekSources sources = LoadWeekSources(db, parityDate, {employee});
         EmployeeWeekSource source;
         if (const ShiftRecord* governing = GoverningRecord(sources, employee))

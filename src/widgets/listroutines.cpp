@@ -46,6 +46,12 @@ int FillListFromField(QSqlQuery& records, const QString& field, QWidget* list) {
     return added;
 }
 
+int FillListFromField(const QStringList& values, QWidget* list) {
+    for (const QString& value : values)
+        addEntry(list, value);
+    return int(values.size());
+}
+
 bool SelectListItem(QWidget* list, const QString& text, bool caseSensitive) {
     const QStringList items = entries(list);
     const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;

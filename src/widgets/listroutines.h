@@ -10,6 +10,8 @@ class QWidget;
 // or QComboBox (an empty value adds an empty entry); the list is not cleared first.
 // Gives the number of entries added.
 int FillListFromField(QSqlQuery& records, const QString& field, QWidget* list);
+// The same with the field's values read already.
+int FillListFromField(const QStringList& values, QWidget* list);
 
 // Selects the first entry that begins with text (exactly, or ignoring case), which raises the
 // list's selection handling as a user's click would. False when no entry matches.

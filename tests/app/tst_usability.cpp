@@ -175,7 +175,7 @@ void OpenAndPaint(frmSchedule& form) {
 // Shifts of an hour painted into one row of a grid until it has more than two, and the
 // message about it acknowledged.
 void BreakShiftLimit(frmSchedule& form, ShiftGrid* grid, int row, int cellsPerHour,
-                     const int& editState) {
+                     const EditState& editState) {
     DialogAnswerer answers({Qt::Key_Space});
     for (int hour = 14; hour < 24 && editState != ShiftLimitError; hour += 2)
         PaintCells(grid, row, hour * cellsPerHour, (hour + 1) * cellsPerHour - 1);
@@ -371,13 +371,13 @@ void UsabilityTest::wheelScrollsNamesAndGridTogether() {
     QVERIFY(fixture);
     DayTab& day = *fixture->form->dayTab;
     QWidget* target =
-        overGrid ? static_cast<QWidget*>(day.grid->picture) : day.lstNames->viewport();
+        overGrid ? static_cast<QWidget*>(day.grid->Picture()) : day.lstNames->viewport();
     for (int notch = 0; notch < std::abs(notches); ++notch)
         SendWheel(target, QPoint(0, notches > 0 ? -120 : 120));
     QCOMPARE(day.vscNames->value(), topRow);
     QCOMPARE(day.lstNames->item(0)->text(), fixture->form->state.Employees[topRow].name);
     const int rowTwips = fixture->form->state.DayRowTwips;
-    QCOMPARE(day.grid->picture->y(), Px(-topRow * rowTwips - 30));
+    QCOMPARE(day.grid->Picture()->y(), Px(-topRow * rowTwips - 30));
     QCOMPARE(day.grid->ScrollValue(), 0);
 }
 
@@ -385,9 +385,9 @@ void UsabilityTest::shiftWheelOverTheGridMovesTheHours() {
     auto fixture = dayTabWith(ManyEmployees);
     QVERIFY(fixture);
     DayTab& day = *fixture->form->dayTab;
-    SendWheel(day.grid->picture, QPoint(0, -120), Qt::ShiftModifier);
+    SendWheel(day.grid->Picture(), QPoint(0, -120), Qt::ShiftModifier);
     QCOMPARE(day.grid->ScrollValue(), 1);
-    SendWheel(day.grid->picture, QPoint(-120, 0));
+    SendWheel(day.grid->Picture(), QPoint(-120, 0));
     QCOMPARE(day.grid->ScrollValue(), 2);
     QCOMPARE(day.vscNames->value(), 0);
     // Over the names a horizontal wheel has no hours to move.
@@ -429,7 +429,7 @@ void UsabilityTest::keysMovePastTheShownNames() {
     QCOMPARE(day.lstNames->currentItem()->text(),
              fixture->form->state.Employees[expectedEmployee].name);
     QVERIFY(day.lstNames->currentItem()->isSelected());
-    QCOMPARE(day.grid->picture->y(), Px(-expectedTop * fixture->form->state.DayRowTwips - 30));
+    QCOMPARE(day.grid->Picture()->y(), Px(-expectedTop * fixture->form->state.DayRowTwips - 30));
 }
 
 void UsabilityTest::dateBoxTakesTypingAfterAClickAtItsEnd_data() {

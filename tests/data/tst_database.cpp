@@ -30,6 +30,7 @@ private slots:
     void namesSortAsAPersonReadsThem();
     void midnightEndsAreStoredAsMidnight();
     void weekRecordsAreFoundByTheirSundayOnly();
+    void readErrorsGoToTheirConnectionsHandler();
 
 private:
     QTemporaryDir* dir = nullptr;
@@ -232,6 +233,40 @@ void DatabaseTest::weekRecordsAreFoundByTheirSundayOnly() {
     QCOMPARE(FindWeekRecord(db, "e1", QDate(1996, 6, 2))->shifts.out(2, 1), QTime(18, 0));
     QVERIFY(!FindWeekRecord(db, "E1", QDate(1996, 6, 3)));
     QCOMPARE(QueryWeekRecords(db, QDate(1996, 6, 2)).size(), 1);
+}
+
+// Two windows (or a window and a test) each hear only of the reads of their own connection.
+void DatabaseTest::readErrorsGoToTheirConnectionsHandler() {
+    QString error;
+    QVERIFY2(OpenScheduleDb(CreateFixtureDatabase(*dir, "other.mdb"), &error, "other"),
+             qPrintable(error));
+    QSqlDatabase other = QSqlDatabase::database("other");
+    QStringList heard, otherHeard;
+    SetReadErrorHandler(db, [&](const QString& text) {
+        heard << text;
+        // A failure while this one is being shown is not shown again.
+        TryRead(db, [&] { return ExecOrThrow(db, "SELECT * FROM NoSuchTable").isActive(); });
+    });
+    SetReadErrorHandler(other, [&](const QString& text) { otherHeard << text; });
+    const auto failingRead = [](QSqlDatabase& on) {
+        return TryRead(on, [&] { return ExecOrThrow(on, "SELECT * FROM NoSuchTable").isActive(); });
+    };
+    QVERIFY(!failingRead(db));
+    QCOMPARE(heard.size(), 1);
+    QVERIFY(otherHeard.isEmpty());
+    QVERIFY(!failingRead(other));
+    QCOMPARE(heard.size(), 1);
+    QCOMPARE(otherHeard.size(), 1);
+    QVERIFY(otherHeard[0].contains("NoSuchTable"));
+    // Removing one connection's handler leaves the other's in place.
+    SetReadErrorHandler(db, {});
+    QVERIFY(!failingRead(db));
+    QCOMPARE(heard.size(), 1);
+    QVERIFY(!failingRead(other));
+    QCOMPARE(otherHeard.size(), 2);
+    SetReadErrorHandler(other, {});
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase("other");
 }
 
 QTEST_MAIN(DatabaseTest)

@@ -87,6 +87,13 @@ private slots:
         QCOMPARE(TemplateNameTaken(db, name), taken);
     }
 
+    // The lists show the names by name, not in stored order, whatever their letter case.
+    void namesByNameAreInListOrder() {
+        InsertTemplate(db, "early", ShiftRecord());
+        InsertTemplate(db, "Afternoon", ShiftRecord());
+        QCOMPARE(TemplateNamesByName(db), QStringList({"Afternoon", "Day", "early", "Night"}));
+    }
+
     void addStoresTheNameAndTheShifts() {
         const TemplateChangeResult result = AddTemplate(db, "O'Brien's", writeEarly());
         QCOMPARE(result.outcome, TemplateChange::Stored);

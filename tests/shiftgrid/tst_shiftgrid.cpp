@@ -36,26 +36,28 @@ int Cell(const QString& time, int cellsPerHour) {
 }
 
 void Press(ShiftGrid* grid, int cell, int row) {
-    QTest::mousePress(grid->picture, Qt::LeftButton, {}, grid->picture->cellCentre(cell, row));
+    QTest::mousePress(grid->Picture(), Qt::LeftButton, {}, grid->Picture()->cellCentre(cell, row));
 }
 
 void MoveTo(ShiftGrid* grid, int cell, int row) {
-    QTest::mouseMove(grid->picture, grid->picture->cellCentre(cell, row));
+    QTest::mouseMove(grid->Picture(), grid->Picture()->cellCentre(cell, row));
 }
 
 void Release(ShiftGrid* grid, int cell, int row) {
-    QTest::mouseRelease(grid->picture, Qt::LeftButton, {}, grid->picture->cellCentre(cell, row));
+    QTest::mouseRelease(grid->Picture(), Qt::LeftButton, {},
+                        grid->Picture()->cellCentre(cell, row));
 }
 
 // The window's point over a cell, for events that go through the window as the platform's do.
 QPoint WindowPoint(ShiftGrid* grid, int cell, int row) {
-    QWindow* window = grid->picture->window()->windowHandle();
-    return window->mapFromGlobal(grid->picture->mapToGlobal(grid->picture->cellCentre(cell, row)));
+    QWindow* window = grid->Picture()->window()->windowHandle();
+    return window->mapFromGlobal(
+        grid->Picture()->mapToGlobal(grid->Picture()->cellCentre(cell, row)));
 }
 
 // A pointer movement with the buttons QTest holds (none after a release), through the window.
 void HoverTo(ShiftGrid* grid, int cell, int row) {
-    QTest::mouseMove(grid->picture->window()->windowHandle(), WindowPoint(grid, cell, row));
+    QTest::mouseMove(grid->Picture()->window()->windowHandle(), WindowPoint(grid, cell, row));
 }
 
 // Types into a field and stays in it.
@@ -82,7 +84,7 @@ public:
 
 // The colour drawn at the middle of a quarter-hour of a row.
 QColor QuarterColour(ShiftGrid* grid, const QString& time, int row) {
-    GridPicture* picture = grid->picture;
+    GridPicture* picture = grid->Picture();
     const int c = picture->cellsPerHour();
     const int quarter = Cell(time, 4);
     const double x = (quarter + 0.5) * c / 4.0;
@@ -94,13 +96,13 @@ QColor QuarterColour(ShiftGrid* grid, const QString& time, int row) {
 QStringList Captions(const ShiftGrid* grid, int count) {
     QStringList captions;
     for (int i = 0; i < count; ++i)
-        captions << grid->labels[i]->text();
+        captions << grid->Labels()[i]->text();
     return captions;
 }
 
 QStringList FieldTexts(const ShiftGrid* grid) {
-    return {grid->from1->maskedText(), grid->to1->maskedText(), grid->from2->maskedText(),
-            grid->to2->maskedText()};
+    return {grid->From1()->maskedText(), grid->To1()->maskedText(), grid->From2()->maskedText(),
+            grid->To2()->maskedText()};
 }
 
 // Types into a field as a user does: focus, erase what it holds, type the digits and letters,
@@ -202,16 +204,16 @@ void TestShiftGrid::controlsArePlaced() {
         QCOMPARE(widget->geometry(), control.twips);
     }
     ShiftGrid* grid = form.templateTab->grid;
-    QCOMPARE(grid->picture->objectName(), QString("picTemplate"));
-    QCOMPARE(grid->picture->accessibleName(), QString("Template grid"));
-    QCOMPARE(grid->picture->pos(), QPoint(Px(-30), Px(-30)));
-    QCOMPARE(grid->picture->size(), QSize(Px(17280), Px(1425)));
-    QCOMPARE(grid->from1->accessibleName(), QString("Shift 1 from"));
-    QCOMPARE(grid->to2->accessibleName(), QString("Shift 2 to"));
-    QCOMPARE(grid->scroll->accessibleName(), QString("First hour shown"));
-    QCOMPARE(grid->labels.size(), 24);
-    QCOMPARE(form.dayTab->grid->picture->accessibleName(), QString("Day grid"));
-    QCOMPARE(grid->fieldLabels[1]->text(), QString("To:"));
+    QCOMPARE(grid->Picture()->objectName(), QString("picTemplate"));
+    QCOMPARE(grid->Picture()->accessibleName(), QString("Template grid"));
+    QCOMPARE(grid->Picture()->pos(), QPoint(Px(-30), Px(-30)));
+    QCOMPARE(grid->Picture()->size(), QSize(Px(17280), Px(1425)));
+    QCOMPARE(grid->From1()->accessibleName(), QString("Shift 1 from"));
+    QCOMPARE(grid->To2()->accessibleName(), QString("Shift 2 to"));
+    QCOMPARE(grid->Scroll()->accessibleName(), QString("First hour shown"));
+    QCOMPARE(grid->Labels().size(), 24);
+    QCOMPARE(form.dayTab->grid->Picture()->accessibleName(), QString("Day grid"));
+    QCOMPARE(grid->FieldLabels()[1]->text(), QString("To:"));
 }
 
 void TestShiftGrid::paintDrag_data() {
@@ -336,7 +338,7 @@ void TestShiftGrid::autoScroll() {
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
     QVERIFY(grid);
-    QCOMPARE(grid->scroll->maximum(), maximum);
+    QCOMPARE(grid->Scroll()->maximum(), maximum);
     const int c = form.state.TemplateCellsPerHour;
     const int quarter = form.state.TemplateQuarterTwips;
     Press(grid, Cell("07:00", c), 1);
@@ -347,8 +349,8 @@ void TestShiftGrid::autoScroll() {
     }
     QCOMPARE(WorkedRuns(form.state.TemplateMap, 1), QString("07:00-24:00"));
     QCOMPARE(int(form.state.TemplateMap.cell(24, 1)), 0);
-    QCOMPARE(grid->picture->x(), Px(-maximum * quarter * 4 - 30));
-    QCOMPARE(grid->labels[0]->text(),
+    QCOMPARE(grid->Picture()->x(), Px(-maximum * quarter * 4 - 30));
+    QCOMPARE(grid->Labels()[0]->text(),
              zoom == 0 ? QString("%1:00").arg(maximum) : QString::number(maximum));
 
     MoveTo(grid, -5, 1);
@@ -476,15 +478,15 @@ void TestShiftGrid::zoomGeometry() {
     QCOMPARE(form.state.TemplateQuarterTwips, quarter);
     QCOMPARE(form.state.TemplateHoursShown, hoursShown);
     QCOMPARE(form.state.TemplateCellsPerHour, cellsPerHour);
-    QCOMPARE(grid->picture->width(), Px(quarter * 96));
-    QCOMPARE(grid->picture->scaleWidth(), cellsPerHour * 24);
-    QCOMPARE(grid->scroll->maximum(), 24 - hoursShown);
-    QCOMPARE(grid->scroll->pageStep(), 8);
-    QCOMPARE(grid->scroll->singleStep(), 1);
+    QCOMPARE(grid->Picture()->width(), Px(quarter * 96));
+    QCOMPARE(grid->Picture()->scaleWidth(), cellsPerHour * 24);
+    QCOMPARE(grid->Scroll()->maximum(), 24 - hoursShown);
+    QCOMPARE(grid->Scroll()->pageStep(), 8);
+    QCOMPARE(grid->Scroll()->singleStep(), 1);
     QCOMPARE(Captions(grid, hoursShown).join(' '), captions);
-    const int left = Twips(grid->container->x());
+    const int left = Twips(grid->Container()->x());
     for (int i = 0; i < 24; ++i) {
-        QLabel* label = grid->labels[i];
+        QLabel* label = grid->Labels()[i];
         QCOMPARE(label->isVisible(), i < hoursShown);
         if (i >= hoursShown)
             continue;
@@ -499,9 +501,9 @@ void TestShiftGrid::zoomGeometry() {
         return;
     grid->SetScrollValue(3);
     QCOMPARE(Captions(grid, hoursShown).join(' '), scrolledCaptions);
-    QCOMPARE(grid->picture->x(), Px(-3 * quarter * 4 - 30));
-    QTest::mouseClick(grid->scroll, Qt::LeftButton, {},
-                      QPoint(grid->scroll->width() - 3, grid->scroll->height() / 2));
+    QCOMPARE(grid->Picture()->x(), Px(-3 * quarter * 4 - 30));
+    QTest::mouseClick(grid->Scroll(), Qt::LeftButton, {},
+                      QPoint(grid->Scroll()->width() - 3, grid->Scroll()->height() / 2));
     QCOMPARE(grid->ScrollValue(), 4);
 }
 
@@ -518,7 +520,7 @@ void TestShiftGrid::zoomBackRestoresQuarterWidth() {
     }
     QCOMPARE(Captions(grid, 8).join(' '), QString("0:00 1:00 2:00 3:00 4:00 5:00 6:00 7:00"));
     for (int i = 8; i < 24; ++i)
-        QVERIFY(!grid->labels[i]->isVisible());
+        QVERIFY(!grid->Labels()[i]->isVisible());
     // Zoom choices are ignored while start-up runs.
     form.state.Loading = true;
     form.cboTZoom->setCurrentIndex(2);
@@ -549,7 +551,7 @@ void TestShiftGrid::drawing() {
     QCOMPARE(QuarterColour(grid, "09:45", 0), White);
     QCOMPARE(QuarterColour(grid, "09:15", 1), White);
 
-    GridPicture* picture = grid->picture;
+    GridPicture* picture = grid->Picture();
     const int c = picture->cellsPerHour();
     const QImage image = picture->grab().toImage();
     const int rowMiddle = (picture->pixelY(4) + picture->pixelY(5)) / 2;
@@ -648,10 +650,10 @@ void TestShiftGrid::typedTimes() {
     MarkRuns(form.state.TemplateMap, 1, "01:00-02:00");
     grid->Redraw();
     form.templateTab->lstDays->setCurrentRow(row);
-    QVERIFY(grid->from1->isEnabled());
+    QVERIFY(grid->From1()->isEnabled());
     form.state.TemplateEditState = Unchanged;
 
-    const QVector<MaskedEdit*> fields = {grid->from1, grid->to1, grid->from2, grid->to2};
+    const QVector<MaskedEdit*> fields = {grid->From1(), grid->To1(), grid->From2(), grid->To2()};
     for (const QString& step : typing)
         TypeInto(fields[step.left(1).toInt()], step.mid(2));
 
@@ -670,8 +672,8 @@ void TestShiftGrid::fieldsKeepTypedTextsUntilRefilled() {
     QListWidget* days = form.templateTab->lstDays;
     ClickListRow(days, 2);
     QCOMPARE(days->currentRow(), 2);
-    TypeInto(grid->from1, "09:05");
-    TypeInto(grid->to1, "17:20");
+    TypeInto(grid->From1(), "09:05");
+    TypeInto(grid->To1(), "17:20");
     QCOMPARE(WorkedRuns(form.state.TemplateMap, 2), QString("09:00-17:15"));
     QCOMPARE(form.state.TimeFrom1, QTime(9, 5));
     QCOMPARE(FieldTexts(grid).mid(0, 2), (QStringList{"09:05", "17:20"}));
@@ -680,10 +682,10 @@ void TestShiftGrid::fieldsKeepTypedTextsUntilRefilled() {
     QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "17:15", "__:__", "__:__"}));
     QCOMPARE(form.state.TimeFrom1, QTime(9, 0));
 
-    TypeInto(grid->from1, "08:00");
-    TypeInto(grid->to1, "12:00");
-    TypeInto(grid->from2, "12:00");
-    TypeInto(grid->to2, "16:00");
+    TypeInto(grid->From1(), "08:00");
+    TypeInto(grid->To1(), "12:00");
+    TypeInto(grid->From2(), "12:00");
+    TypeInto(grid->To2(), "16:00");
     ClickListRow(days, 2);
     QCOMPARE(FieldTexts(grid), (QStringList{"08:00", "16:00", "__:__", "__:__"}));
     QVERIFY(!form.state.TimeFrom2.has_value());
@@ -702,15 +704,15 @@ void TestShiftGrid::hourFormatRefillsFields() {
     form.chkHours->setChecked(false);
     QCOMPARE(form.state.HourFormat, 12);
     QCOMPARE(form.state.TimeMask, QString("##:## ??"));
-    QCOMPARE(grid->from1->mask(), QString("##:## ??"));
+    QCOMPARE(grid->From1()->mask(), QString("##:## ??"));
     QCOMPARE(FieldTexts(grid), (QStringList{"06:00 AM", "07:00 AM", "01:30 PM", "12:00 AM"}));
     QCOMPARE(form.state.TimeTo2, QTime(0, 0));
-    QCOMPARE(grid->labels[0]->text(), QString("12:00"));
+    QCOMPARE(grid->Labels()[0]->text(), QString("12:00"));
 
     form.chkHours->setChecked(true);
     QCOMPARE(form.state.TimeMask, QString("##:##"));
     QCOMPARE(FieldTexts(grid), (QStringList{"06:00", "07:00", "13:30", "00:00"}));
-    QCOMPARE(grid->labels[0]->text(), QString("0:00"));
+    QCOMPARE(grid->Labels()[0]->text(), QString("0:00"));
 
     // Three runs: the later ones replace each other in the second pair.
     MarkRuns(form.state.TemplateMap, 5, "01:00-02:00,04:00-05:00,20:00-21:00");
@@ -730,10 +732,10 @@ void TestShiftGrid::enterAndTabMoveOn() {
     // whose Tab comes back to the first field, for the control after them (the zoom box).
     QWidget* afterFields = form.cboTZoom;
     for (Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
-        const QList<QWidget*> order = {grid->from1, grid->to1, grid->from2, grid->to2,
+        const QList<QWidget*> order = {grid->From1(), grid->To1(), grid->From2(), grid->To2(),
                                        key == Qt::Key_Tab ? afterFields : days};
-        grid->from1->setFocus();
-        QTRY_VERIFY(grid->from1->hasFocus());
+        grid->From1()->setFocus();
+        QTRY_VERIFY(grid->From1()->hasFocus());
         for (int i = 1; i < order.size(); ++i) {
             QTest::keyClick(QApplication::focusWidget(), key);
             QCOMPARE(QApplication::focusWidget(), order[i]);
@@ -741,10 +743,10 @@ void TestShiftGrid::enterAndTabMoveOn() {
     }
     days->setEnabled(false);
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Tab}) {
-        grid->to2->setFocus();
-        QTRY_VERIFY(grid->to2->hasFocus());
-        QTest::keyClick(grid->to2, key);
-        QCOMPARE(QApplication::focusWidget(), key == Qt::Key_Tab ? afterFields : grid->to2);
+        grid->To2()->setFocus();
+        QTRY_VERIFY(grid->To2()->hasFocus());
+        QTest::keyClick(grid->To2(), key);
+        QCOMPARE(QApplication::focusWidget(), key == Qt::Key_Tab ? afterFields : grid->To2());
     }
     days->setEnabled(true);
 }
@@ -759,18 +761,18 @@ void TestShiftGrid::rowListSelection() {
     MarkRuns(form.state.TemplateMap, 2, "10:00-11:00");
     days->setCurrentRow(2);
     QCOMPARE(FieldTexts(grid), (QStringList{"10:00", "11:00", "__:__", "__:__"}));
-    QVERIFY(grid->from1->isEnabled());
+    QVERIFY(grid->From1()->isEnabled());
     days->clearSelection();
     QCOMPARE(FieldTexts(grid), (QStringList{"__:__", "__:__", "__:__", "__:__"}));
     QVERIFY(!form.state.TimeFrom1.has_value());
-    QVERIFY(!grid->from1->isEnabled());
-    QVERIFY(!grid->to2->isEnabled());
+    QVERIFY(!grid->From1()->isEnabled());
+    QVERIFY(!grid->To2()->isEnabled());
 
     // With no template open the fields show the day but stay disabled.
     form.state.TemplateMode = TemplateMode::None;
     days->setCurrentRow(2);
     QCOMPARE(FieldTexts(grid), (QStringList{"10:00", "11:00", "__:__", "__:__"}));
-    QVERIFY(!grid->from1->isEnabled());
+    QVERIFY(!grid->From1()->isEnabled());
 }
 
 namespace {
@@ -830,7 +832,7 @@ void TestShiftGrid::fieldEnteredFullTakesTyping() {
     QCOMPARE(FieldTexts(grid), (QStringList{"07:00", "11:00", "16:00", "20:00"}));
     (templateGrid ? form.state.TemplateEditState : form.state.DayEditState) = Unchanged;
 
-    const QVector<MaskedEdit*> fields = {grid->from1, grid->to1, grid->from2, grid->to2};
+    const QVector<MaskedEdit*> fields = {grid->From1(), grid->To1(), grid->From2(), grid->To2()};
     MaskedEdit* box = fields[field];
     if (byTab && field == 0) {
         // As the window's Tab tour moves the focus.
@@ -878,7 +880,7 @@ void TestShiftGrid::dayGridPressSelectsTheName() {
     QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "11:00", "__:__", "__:__"}));
     for (int row = 0; row < form.state.RowChanged.size(); ++row)
         QCOMPARE(form.state.RowChanged[row], row == 5);
-    QVERIFY(grid->from1->isEnabled());
+    QVERIFY(grid->From1()->isEnabled());
 }
 
 void TestShiftGrid::dayGridTypedTimesMarkTheRow() {
@@ -890,9 +892,9 @@ void TestShiftGrid::dayGridTypedTimesMarkTheRow() {
     form.dayTab->vscNames->setValue(2);
     ClickListRow(form.dayTab->lstNames, 3);
     QCOMPARE(form.state.DayListIndex, 3);
-    QVERIFY(grid->from1->isEnabled());
-    TypeInto(grid->from1, "10:10");
-    TypeInto(grid->to1, "11:00");
+    QVERIFY(grid->From1()->isEnabled());
+    TypeInto(grid->From1(), "10:10");
+    TypeInto(grid->To1(), "11:00");
     QCOMPARE(WorkedRuns(form.state.DayMap, 5), QString("10:15-11:00"));
     QVERIFY(form.state.RowChanged[5]);
     QVERIFY(!form.state.RowChanged[3]);
@@ -925,13 +927,13 @@ void TestShiftGrid::pressLeavesTheFieldFirst() {
     ShiftGrid* grid = OpenTemplateGrid(form);
     QVERIFY(grid);
     ClickListRow(form.templateTab->lstDays, 2);
-    TypeInto(grid->from1, "03:00");
-    TypeWithoutLeaving(grid->to1, "05:00");
+    TypeInto(grid->From1(), "03:00");
+    TypeWithoutLeaving(grid->To1(), "05:00");
     QCOMPARE(WorkedRuns(form.state.TemplateMap, 2), QString());
 
     // The grid takes the focus, so the field's leave handling runs before the paint.
     Press(grid, Cell("06:00", 4), 2);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->picture));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->Picture()));
     Release(grid, Cell("06:00", 4), 2);
     QCOMPARE(WorkedRuns(form.state.TemplateMap, 2), QString("03:00-05:00,06:00-06:15"));
     QCOMPARE(form.state.TemplateEditState, int(Changed));
@@ -978,8 +980,8 @@ void TestShiftGrid::tabSwitchTakesTheTypedTime() {
     ClickListRow(form.templateTab->lstDays, 2);
     form.state.TemplateEditState = Unchanged;
     form.RefreshCurrentTab();
-    TypeInto(grid->from1, "09:00");
-    TypeWithoutLeaving(grid->to1, "10:00");
+    TypeInto(grid->From1(), "09:00");
+    TypeWithoutLeaving(grid->To1(), "10:00");
     auto question = AnswerNextDialog("cmd2");
     ClickTab(form.tabSchedule, EmployeesTabIndex);
     QTRY_VERIFY(question->seen);
@@ -1006,11 +1008,11 @@ void TestShiftGrid::dayFieldsAfterAnotherTab() {
     form.chkHours->setChecked(false);
     ClickTab(form.tabSchedule, DayTabIndex);
     QCOMPARE(form.tabSchedule->currentIndex(), int(DayTabIndex));
-    QCOMPARE(grid->from1->mask(), QString("##:## ??"));
+    QCOMPARE(grid->From1()->mask(), QString("##:## ??"));
     QCOMPARE(FieldTexts(grid), (QStringList{"08:00 AM", "12:00 PM", "01:00 PM", "05:00 PM"}));
 
     // Changing one field keeps the shifts the other fields show.
-    TypeInto(grid->to1, "11:00 AM");
+    TypeInto(grid->To1(), "11:00 AM");
     QCOMPARE(WorkedRuns(form.state.DayMap, 1), QString("08:00-11:00,13:00-17:00"));
     QCOMPARE(form.state.DayEditState, int(Changed));
     QVERIFY(form.state.RowChanged[1]);
@@ -1024,25 +1026,25 @@ void TestShiftGrid::largeDayGridPaintsWhatIsShown() {
     ShiftGrid* grid = OpenDayGrid(form);
     QVERIFY(grid);
     QCOMPARE(grid->RowCount(), employees);
-    QCOMPARE(grid->picture->height(), employees * Px(195));
+    QCOMPARE(grid->Picture()->height(), employees * Px(195));
     const int last = employees - 1;
     MarkRuns(form.state.DayMap, last, "01:00-02:00");
     PaintRecorder recorder;
-    grid->picture->installEventFilter(&recorder);
+    grid->Picture()->installEventFilter(&recorder);
     QScrollBar* names = form.dayTab->vscNames;
     names->setValue(names->maximum());
     grid->Redraw();
 
     // Only the part inside the frame is painted, however tall the grid.
-    const QImage shown = grid->container->grab().toImage();
+    const QImage shown = grid->Container()->grab().toImage();
     QVERIFY(!recorder.painted.isEmpty());
-    const QRect visible(grid->picture->mapFrom(grid->container, QPoint(0, 0)),
-                        grid->container->size());
+    const QRect visible(grid->Picture()->mapFrom(grid->Container(), QPoint(0, 0)),
+                        grid->Container()->size());
     QVERIFY2(
         visible.contains(recorder.painted.boundingRect()),
         qPrintable(QString("painted %1 px high").arg(recorder.painted.boundingRect().height())));
-    const QPoint lastRow =
-        grid->picture->mapTo(grid->container, grid->picture->cellCentre(Cell("01:30", 4), last));
+    const QPoint lastRow = grid->Picture()->mapTo(
+        grid->Container(), grid->Picture()->cellCentre(Cell("01:30", 4), last));
     QCOMPARE(shown.pixelColor(lastRow), WorkedColour);
 
     // The last row is painted as any other, and its name is the last one listed.

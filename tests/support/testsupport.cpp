@@ -153,7 +153,7 @@ void ClickTab(QTabWidget* tabs, int index) {
 }
 
 void PaintCells(ShiftGrid* grid, int row, int firstCell, int lastCell) {
-    GridPicture* picture = grid->picture;
+    GridPicture* picture = grid->Picture();
     QTest::mousePress(picture, Qt::LeftButton, {}, picture->cellCentre(firstCell, row));
     QTest::mouseMove(picture, picture->cellCentre(lastCell, row));
     QTest::mouseRelease(picture, Qt::LeftButton, {}, picture->cellCentre(lastCell, row));

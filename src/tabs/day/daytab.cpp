@@ -8,8 +8,8 @@
 #include "dialogs/dialogsupport.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
+#include "tabs/datecommit.h"
 #include "tabs/day/daytips.h"
-#include "tabs/templatelists.h"
 #include "widgets/borderedlabel.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
@@ -23,7 +23,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <algorithm>
 
@@ -57,6 +56,14 @@ QPushButton* dayButton(QWidget* canvas, const char* name, const QString& caption
 
 DayTab::DayTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
     buildControls(canvas);
+    dateCommit = new DateCommit(host, DayTabIndex, mebDate, state.DayEditState, state.DayDate,
+                                {.waitForModalDialogs = false,
+                                 .hiddenCommitAsLeaving = false,
+                                 .handDateTo = ReportsTabIndex},
+                                {.save = [this] { return SaveDaySchedule(); },
+                                 .loadTypedDate = [this] { LoadTypedDate(); }},
+                                this);
+    connect(mebDate, &MaskedEdit::lostFocus, dateCommit, &DateCommit::LeaveBox);
 }
 
 void DayTab::buildControls(QWidget* canvas) {
@@ -95,14 +102,17 @@ void DayTab::buildControls(QWidget* canvas) {
     vscNames->setPageStep(NamesLargeChange);
     PlaceTwips(vscNames, 1950, 1500, 225, 2610);
 
-    grid = new ShiftGrid(state, ShiftGrid::Day, canvas, host.Bar().dayZoom);
+    grid = new ShiftGrid(state, ShiftGrid::Day,
+                         {state.DayMap, state.DayEditState, state.DayQuarterTwips,
+                          state.DayHoursShown, state.DayCellsPerHour, state.DayRowTwips,
+                          state.EmployeeCount, [this] { return state.DayLoaded != 0; }},
+                         canvas, host.ZoomBox(DayTabIndex));
     grid->setParent(this);
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == DayTabIndex; });
     grid->ConnectRowList(lstNames, vscNames);
 
     connect(mebDate, &MaskedEdit::enterOrTabPressed, this, &DayTab::mebDate_KeyPress);
-    connect(mebDate, &MaskedEdit::lostFocus, this, &DayTab::mebDate_FocusOut);
     connect(cmdPreviousDay, &QPushButton::clicked, this, &DayTab::cmdPreviousDay_Click);
     connect(cmdNextDay, &QPushButton::clicked, this, &DayTab::cmdNextDay_Click);
     connect(vscNames, &QScrollBar::valueChanged, this, &DayTab::vscNames_Change);
@@ -110,9 +120,9 @@ void DayTab::buildControls(QWidget* canvas) {
     // The names list holds only the rows shown, so the wheel and the keys scroll through vscNames.
     auto* namesWheel = new WheelScroll(vscNames, nullptr, RowsPerWheelNotch, this);
     namesWheel->watch(lstNames->viewport());
-    auto* gridWheel = new WheelScroll(vscNames, grid->scroll, RowsPerWheelNotch, this);
-    gridWheel->watch(grid->container);
-    gridWheel->watch(grid->picture);
+    auto* gridWheel = new WheelScroll(vscNames, grid->Scroll(), RowsPerWheelNotch, this);
+    gridWheel->watch(grid->Container());
+    gridWheel->watch(grid->Picture());
     lstNames->installEventFilter(this);
     InstallDayTips(host, lstNames, vscNames, mebDate);
 }
@@ -131,26 +141,26 @@ void DayTab::EnterDayTab() {
         state.DayEditState = Unchanged;
         sizeForFirstEntry();
         grid->ClearTimeFields();
-        FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+        host.FillTemplateFilter();
         // A date handed over by the tab switch is already on its way.
-        if (state.DayDate == NoDate && !commitPending)
+        if (state.DayDate == NoDate && !dateCommit->Pending())
             CommitDate(::DateText(QDate::currentDate()));
     }
     applyShiftLimitLock();
 
-    const int edits = state.DayEditState;
-    host.Bar().save->setEnabled(edits == Changed);
+    const EditState edits = state.DayEditState;
+    host.EnableSave(edits == Changed);
     if (edits == Changed)
-        host.Bar().cancel->setEnabled(true);
+        host.EnableCancel(true);
     else if (edits != ShiftLimitError)
-        host.Bar().cancel->setEnabled(false);
+        host.EnableCancel(false);
 
     if (state.DayLoaded == 0) {
         state.DayEditState = Unchanged;
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
-        host.Bar().save->setEnabled(false);
-        host.Bar().cancel->setEnabled(false);
+        host.EnableSave(false);
+        host.EnableCancel(false);
     }
     grid->FillZoomCombo();
     grid->Redraw();
@@ -163,9 +173,9 @@ void DayTab::sizeForFirstEntry() {
     vscNames->resize(vscNames->width(), Px(height));
     lstNames->setCurrentRow(-1);
     const int width = state.DayHoursShown * 4 * state.DayQuarterTwips;
-    grid->container->resize(Px(width), Px(height));
-    grid->scroll->move(grid->scroll->x(),
-                       grid->container->y() + grid->container->height() + Px(ScrollBarGap));
+    grid->Container()->resize(Px(width), Px(height));
+    grid->Scroll()->move(grid->Scroll()->x(),
+                         grid->Container()->y() + grid->Container()->height() + Px(ScrollBarGap));
 }
 
 // The lock of a row with too many shifts: the day, the list and the filter cannot change and
@@ -174,11 +184,11 @@ void DayTab::applyShiftLimitLock() {
     const bool locked = state.DayEditState == ShiftLimitError;
     if (locked)
         state.SavedDayIndex = lstNames->currentRow();
-    for (QWidget* control :
-         {static_cast<QWidget*>(mebDate), static_cast<QWidget*>(lstNames),
-          static_cast<QWidget*>(host.Bar().templateFilter), static_cast<QWidget*>(cmdPreviousDay),
-          static_cast<QWidget*>(cmdNextDay)})
-        control->setEnabled(!locked);
+    mebDate->setEnabled(!locked);
+    lstNames->setEnabled(!locked);
+    host.EnableTemplateFilter(!locked);
+    cmdPreviousDay->setEnabled(!locked);
+    cmdNextDay->setEnabled(!locked);
     if (locked) {
         host.LockOtherTabs(DayTabIndex, true);
         return;
@@ -224,19 +234,19 @@ bool DayTab::ReloadDayGrid() {
         grid->Redraw();
         return true;
     }
-    const std::optional<int> listed = TryRead([this] {
+    const std::optional<int> listed = TryRead(host.Database(), [this] {
         return ::LoadDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
                                  state.EmployeeCount, state.RowChanged);
     });
     if (!listed) {
         // What the grid shows may no longer be the file's: nothing of it can be edited until
         // the day loads, which the next entry of the tab tries again.
-        state.DayReloadPending = true;
+        reloadPending = true;
         state.DayLoaded = 0;
         grid->Redraw();
         return false;
     }
-    state.DayReloadPending = false;
+    reloadPending = false;
     state.DayLoaded = *listed == 0 ? 0 : LoadedState;
     grid->SetRowCount(*listed);
     grid->Redraw();
@@ -251,7 +261,7 @@ bool DayTab::SaveDaySchedule() {
     QString error;
     if (::SaveDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
                           state.RowChanged, &error)) {
-        state.WeekReloadPending = true;
+        host.ScheduleSaved(DayTabIndex);
         return true;
     }
     host.ShowSaveError(error);
@@ -268,10 +278,16 @@ void DayTab::Arrive() {
     const QDate printDate = ParseDateText(reportDate);
     if (printDate.isValid() && printDate != state.DayDate)
         CommitDate(reportDate);
-    const bool savedElsewhere =
-        state.TemplateEditState == Saved || state.WeekEditState == Saved || state.DayReloadPending;
-    if (savedElsewhere && state.DayDate != NoDate)
+    if (reloadPending && state.DayDate != NoDate)
         ReloadDayGrid();
+}
+
+void DayTab::ScheduleSaved(int, SaveNotice) {
+    reloadPending = true;
+}
+
+bool DayTab::SaveStands() const {
+    return state.DayEditState == Saved;
 }
 
 SaveAnswer DayTab::SettleEdits(Settling why) {
@@ -323,14 +339,7 @@ void DayTab::ClearDay() {
 }
 
 void DayTab::CommitDate(const QString& text) {
-    mebDate->setText(text);
-    if (commitPending)
-        return;
-    commitPending = true;
-    QTimer::singleShot(0, this, [this] {
-        commitPending = false;
-        mebDate_LostFocus();
-    });
+    dateCommit->Commit(text);
 }
 
 bool DayTab::selectEmployee(int employee) {
@@ -374,40 +383,6 @@ void DayTab::mebDate_KeyPress(int) {
         lstNames->setFocus(Qt::TabFocusReason);
 }
 
-void DayTab::mebDate_FocusOut() {
-    // Another window taking the focus (a question, a popup) does not leave the box.
-    if (mebDate->focusLeftForAnotherWindow())
-        return;
-    // The box loses the focus when its page is hidden by a tab switch, which settles the
-    // edits itself; the typed date is loaded only when no question is due.
-    if (host.CurrentTab() != DayTabIndex) {
-        if (state.DayEditState == Changed)
-            mebDate->setText(state.DayDate == NoDate ? QString() : ::DateText(state.DayDate));
-        else
-            LoadTypedDate();
-        return;
-    }
-    mebDate_LostFocus();
-}
-
-void DayTab::mebDate_LostFocus() {
-    // A disabled box cannot be left or committed: the tab is locked.
-    if (!mebDate->isEnabled())
-        return;
-    const SaveAnswer answer =
-        host.AskToSave(state.DayEditState, tr("Do you want to save the current schedules?"),
-                       [this] { return SaveDaySchedule(); });
-    if (answer == SaveAnswer::SaveFailed) {
-        // The edits stay with the day they belong to.
-        mebDate->setText(::DateText(state.DayDate));
-        host.HandDate(ReportsTabIndex, ::DateText(state.DayDate));
-        host.RefreshCurrentTab();
-        return;
-    }
-    host.RefreshCurrentTab();
-    LoadTypedDate();
-}
-
 void DayTab::LoadTypedDate() {
     grid->ClearToGridLines();
     grid->ClearTimeFields();
@@ -432,33 +407,23 @@ void DayTab::LoadTypedDate() {
     }
     host.HandDate(ReportsTabIndex, text);
     lblDay->setText(WeekdayName(WeekdayNumber(date) - 1));
-    // Saved tells the other tabs to reload what this tab wrote, so a new date keeps it.
+    // Saved tells the other tabs, when they are entered, to reload what this tab wrote, so a
+    // new date keeps it.
     if (state.DayEditState != Saved)
         state.DayEditState = Unchanged;
 }
 
 void DayTab::cmdPreviousDay_Click() {
-    StepDay(-1);
+    dateCommit->Step(-1);
 }
 
 void DayTab::cmdNextDay_Click() {
-    StepDay(1);
-}
-
-void DayTab::StepDay(int days) {
-    if (state.DayDate == NoDate)
-        return;
-    const QDate date = AddDays(state.DayDate, days);
-    if (!InDateBoxRange(date))
-        return;
-    const QString text = ::DateText(date);
-    host.HandDate(ReportsTabIndex, text);
-    CommitDate(text);
+    dateCommit->Step(1);
 }
 
 // The day buttons come before the date box, whose Tab goes on to the names list.
 QList<QWidget*> DayTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
-    return Controls(tabStrip, cmdPreviousDay, cmdNextDay, mebDate, lstNames, vscNames, grid->from1,
-                    grid->to1, grid->from2, grid->to2, grid->scroll) +
+    return Controls(tabStrip, cmdPreviousDay, cmdNextDay, mebDate, lstNames, vscNames,
+                    grid->From1(), grid->To1(), grid->From2(), grid->To2(), grid->Scroll()) +
            bar;
 }

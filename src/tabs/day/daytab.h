@@ -4,6 +4,7 @@
 
 #include <QObject>
 
+class DateCommit;
 class MaskedEdit;
 class QLabel;
 class QListWidget;
@@ -24,6 +25,8 @@ public:
     void Enter() override { EnterDayTab(); }
     // Takes the Reports date, and reloads after another tab saved.
     void Arrive() override;
+    void ScheduleSaved(int savedBy, SaveNotice notice) override;
+    bool SaveStands() const override;
     SaveAnswer SettleEdits(Settling why) override;
     void Save() override;
     void Cancel() override;
@@ -32,6 +35,7 @@ public:
     void EmployeesChanged() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
+    QDate LoadedDate() const override { return state.DayDate; }
     QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterDayTab();
@@ -65,12 +69,9 @@ private:
     void sizeForFirstEntry();
     void applyShiftLimitLock();
     void mebDate_KeyPress(int key);
-    void mebDate_FocusOut();
-    void mebDate_LostFocus();
     void LoadTypedDate();
     void cmdPreviousDay_Click();
     void cmdNextDay_Click();
-    void StepDay(int days);
     void vscNames_Change(int value);
     // Selects an employee of the whole list, scrolling the names so that it is shown; false
     // when there is no such employee.
@@ -80,5 +81,7 @@ private:
 
     TabHost& host;
     ScheduleState& state;
-    bool commitPending = false;
+    DateCommit* dateCommit = nullptr;
+    // Another tab saved, or the day shown did not load: the next arrival loads it again.
+    bool reloadPending = false;
 };

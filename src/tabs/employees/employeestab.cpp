@@ -119,8 +119,8 @@ void EmployeesTab::EnterEmployeesTab() {
 void EmployeesTab::FillEmployeeList() {
     if (lstENames->count() > 0)
         return;
-    std::optional<QVector<EmployeeRecord>> read =
-        TryRead([this] { return QueryEmployees(host.Database(), AllEmployeesQuery); });
+    std::optional<QVector<EmployeeRecord>> read = TryRead(
+        host.Database(), [this] { return QueryEmployees(host.Database(), AllEmployeesQuery); });
     if (!read)
         return;
     employees = std::move(*read);
@@ -136,7 +136,7 @@ void EmployeesTab::FillTemplateCombos() {
     if (cboEvenWeek->count() > 0)
         return;
     std::optional<QVector<TemplateRecord>> read =
-        TryRead([this] { return QueryTemplates(host.Database()); });
+        TryRead(host.Database(), [this] { return QueryTemplates(host.Database()); });
     if (!read)
         return;
     templates = std::move(*read);
@@ -250,7 +250,7 @@ void EmployeesTab::finishChange(const EmployeeChangeResult& result, const QStrin
 // A day locked by a row with too many shifts still holds its unsaved edits, and a change of the
 // staff would load the day again over them: the row is mended or cancelled first.
 bool EmployeesTab::dayEditsHeld() {
-    if (host.State().DayEditState != ShiftLimitError)
+    if (!host.TabsLockedBy(DayTabIndex))
         return false;
     ShowMessage(tr("The day schedule has a row with more than 2 shifts. Mend it or cancel the "
                    "day's changes first."),
@@ -266,7 +266,7 @@ void EmployeesTab::cmdEAdd_Click() {
         return;
     const EmployeeChangeResult result = AddEmployee(host.Database(), id, name);
     if (result.outcome == EmployeeChange::Stored)
-        host.AllocateEmployeeArrays();
+        host.EmployeeAdded();
     finishChange(result, id);
 }
 

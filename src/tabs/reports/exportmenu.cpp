@@ -97,7 +97,7 @@ void ExportMenu::ExportWeek(ExportFormat format) {
     const QVector<EmployeeRecord>& employees = host.State().Employees;
     // A week that cannot be read is reported by TryRead and nothing is written.
     const std::optional<ResolvedPlan> plan =
-        TryRead([&] { return ResolveReportWeek(db, employees, date); });
+        TryRead(db, [&] { return ResolveReportWeek(db, employees, date); });
     if (!plan)
         return;
     QString error;

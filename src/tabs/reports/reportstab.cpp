@@ -275,7 +275,6 @@ void ReportsTab::connectControls() {
     connect(cmdPageDown, &QPushButton::clicked, this, &ReportsTab::cmdPageDown_Click);
     connect(hscLeft, &QScrollBar::valueChanged, this, &ReportsTab::ScrollPreview);
     connect(vscTop, &QScrollBar::valueChanged, this, &ReportsTab::ScrollPreview);
-    connect(host.Bar().print, &QPushButton::clicked, this, &ReportsTab::cmdPrint_Click);
 }
 
 bool ReportsTab::eventFilter(QObject* watched, QEvent* event) {
@@ -302,8 +301,7 @@ void ReportsTab::EnterReportsTab() {
     optOrientation[PortraitIndex]->setEnabled(false);
     state.Landscape = true;
     state.ReportFirstEntry = false;
-    if (host.Bar().templateFilter->count() == 0)
-        FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+    host.FillTemplateFilter();
     if (ParseDateText(mebPrintDate->maskedText()).isValid())
         return;
     mebPrintDate->setText(::DateText(QDate::currentDate()));
@@ -316,8 +314,8 @@ void ReportsTab::Arrive() {
     FillTemplateList(host.Database(), lstTemps);
     if (state.ReportFirstEntry)
         EnterReportsTab();
-    if (state.DayDate != NoDate)
-        mebPrintDate->setText(::DateText(state.DayDate));
+    if (const QDate dayDate = host.DateOf(DayTabIndex); dayDate != NoDate)
+        mebPrintDate->setText(::DateText(dayDate));
     DrawReport();
 }
 
@@ -368,7 +366,7 @@ template <class Work>
 auto ReportsTab::ReadForDrawing(Work work) const -> std::optional<decltype(work())> {
     if (readFailed)
         return std::nullopt;
-    auto result = TryRead(work);
+    auto result = TryRead(host.Database(), work);
     if (!result) {
         // One click may redraw several times (a type button sets the form and orientation);
         // the locked file is waited for and reported once, the redraws stay blank.

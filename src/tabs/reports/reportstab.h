@@ -33,6 +33,7 @@ public:
     void Enter() override { EnterReportsTab(); }
     // Lists the templates, takes the Day date and draws the report.
     void Arrive() override;
+    void Print() override { cmdPrint_Click(); }
     void HourFormatChanged(bool current) override;
     void EmployeesChanged() override { DrawReport(); }
     void TakeDate(const QString& text) override;

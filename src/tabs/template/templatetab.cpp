@@ -52,7 +52,12 @@ void SelectRow(QListWidget* list, int row) {
 
 TemplateTab::TemplateTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
     buildControls(canvas);
-    grid = new ShiftGrid(state, ShiftGrid::Template, canvas, host.Bar().templateZoom);
+    grid =
+        new ShiftGrid(state, ShiftGrid::Template,
+                      {state.TemplateMap, state.TemplateEditState, state.TemplateQuarterTwips,
+                       state.TemplateHoursShown, state.TemplateCellsPerHour, state.TemplateRowTwips,
+                       TemplateRows, [this] { return state.TemplateMode != TemplateMode::None; }},
+                      canvas, host.ZoomBox(TemplateTabIndex));
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == TemplateTabIndex; });
     grid->setParent(this);
@@ -124,8 +129,8 @@ void TemplateTab::EnterTemplateTab() {
         fillWeekdays();
     if (state.Loading) {
         cmdDelete->setEnabled(false);
-        host.Bar().save->setEnabled(false);
-        host.Bar().cancel->setEnabled(false);
+        host.EnableSave(false);
+        host.EnableCancel(false);
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
     } else {
@@ -193,10 +198,10 @@ void TemplateTab::showTemplateMode() {
 
 void TemplateTab::showSaveCancel() {
     const bool changed = state.TemplateEditState == Changed;
-    host.Bar().save->setEnabled(changed);
+    host.EnableSave(changed);
     // After a paint broke the limit, Cancel keeps the state the paint's press gave it.
     if (state.TemplateEditState != ShiftLimitError)
-        host.Bar().cancel->setEnabled(changed);
+        host.EnableCancel(changed);
 }
 
 void TemplateTab::ResetTemplateGrid() {
@@ -219,12 +224,11 @@ void TemplateTab::FillTemplateList(QListWidget* list) {
 }
 
 void TemplateTab::FillTemplateFilter() {
-    ::FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+    host.FillTemplateFilter();
 }
 
 void TemplateTab::refillTemplateFilter() {
-    ClearTemplateFilter(host.Bar().templateFilter);
-    FillTemplateFilter();
+    host.RefillTemplateFilter();
 }
 
 bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
@@ -240,10 +244,9 @@ bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
         host.ShowSaveError(result.error);
         return false;
     }
-    state.DayReloadPending = state.WeekReloadPending = true;
-    // A filter not filled yet gets all templates, with "All", when it is first filled.
-    if (creating && host.Bar().templateFilter->count() > 0)
-        host.Bar().templateFilter->addItem(state.NewTemplateName);
+    host.ScheduleSaved(TemplateTabIndex);
+    if (creating)
+        host.AddToTemplateFilter(state.NewTemplateName);
     return true;
 }
 
@@ -288,6 +291,10 @@ void TemplateTab::Arrive() {
     ResetTemplateGrid();
 }
 
+bool TemplateTab::SaveStands() const {
+    return state.TemplateEditState == Saved;
+}
+
 void TemplateTab::HourFormatChanged(bool current) {
     grid->HourFormatChanged(current);
 }
@@ -319,7 +326,7 @@ void TemplateTab::lstSchedules_Click() {
 
 bool TemplateTab::loadTemplate(const QString& name) {
     const std::optional<std::optional<TemplateRecord>> record =
-        TryRead([&] { return FindTemplateByName(host.Database(), name); });
+        TryRead(host.Database(), [&] { return FindTemplateByName(host.Database(), name); });
     if (!record)
         return false;
     ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
@@ -380,7 +387,7 @@ bool TemplateTab::askNewTemplateName() {
 }
 
 std::optional<bool> TemplateTab::templateExists(const QString& name) {
-    return TryRead([&] { return TemplateNameTaken(host.Database(), name); });
+    return TryRead(host.Database(), [&] { return TemplateNameTaken(host.Database(), name); });
 }
 
 void TemplateTab::txtTempName_LostFocus() {
@@ -429,9 +436,9 @@ QWidget* TemplateTab::focusKeyTarget(QObject* control, int key) const {
     if ((control == cmdDelete || control == cmdNew) && tab)
         return FirstEnabled({lstSchedules});
     if (control == txtTempName && (tab || enter))
-        return FirstEnabled({host.Bar().save, lstDays});
+        return FirstEnabled({host.SaveButton(), lstDays});
     if (control == lstDays && tab)
-        return FirstEnabled({grid->from1});
+        return FirstEnabled({grid->From1()});
     return nullptr;
 }
 
@@ -454,12 +461,12 @@ bool TemplateTab::eventFilter(QObject* watched, QEvent* event) {
 // Delete while it is enabled (New is then reached by Shift+Tab from the list), else New. Save
 // and Cancel follow the name box, whose Tab goes to Save, and lead on to the day list.
 QList<QWidget*> TemplateTab::FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const {
-    QWidget* save = host.Bar().save;
-    QWidget* cancel = host.Bar().cancel;
+    QWidget* save = host.SaveButton();
+    QWidget* cancel = host.CancelButton();
     QList<QWidget*> rest = bar;
     rest.removeOne(save);
     rest.removeOne(cancel);
     return Controls(tabStrip, cmdDelete, cmdNew, lstSchedules, txtTempName, save, cancel, lstDays,
-                    grid->from1, grid->to1, grid->from2, grid->to2, grid->scroll) +
+                    grid->From1(), grid->To1(), grid->From2(), grid->To2(), grid->Scroll()) +
            rest;
 }

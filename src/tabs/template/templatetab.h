@@ -25,6 +25,7 @@ public:
     void StartUp() override;
     void Enter() override { EnterTemplateTab(); }
     void Arrive() override;
+    bool SaveStands() const override;
     SaveAnswer SettleEdits(Settling why) override;
     void Save() override { saveAndShow(); }
     QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;

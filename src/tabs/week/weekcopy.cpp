@@ -5,6 +5,7 @@
 #include "core/calendar.h"
 #include "core/datetext.h"
 #include "core/weektable.h"
+#include "tabs/datecommit.h"
 #include "tabs/week/weeknamesmenu.h"
 #include "tabs/week/weekpictures.h"
 #include "widgets/maskededit.h"
@@ -68,7 +69,8 @@ void WeekTab::CopyListedWeeksToNextWeek() {
 
 void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
     // A week step still queued would load its week over the copy.
-    if (rows.isEmpty() || state.WeekLoaded == 0 || state.WeekDate == NoDate || commitPending)
+    if (rows.isEmpty() || state.WeekLoaded == 0 || state.WeekDate == NoDate ||
+        dateCommit->Pending())
         return;
     const QDate next = AddDays(state.WeekDate, 7);
     if (!InDateBoxRange(next))

@@ -6,7 +6,7 @@
 #include "data/database.h"
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
-#include "tabs/templatelists.h"
+#include "tabs/datecommit.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektips.h"
 #include "widgets/borderedlabel.h"
@@ -14,7 +14,6 @@
 #include "widgets/twips.h"
 #include "widgets/wheelscroll.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QKeyEvent>
@@ -24,7 +23,6 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -49,8 +47,6 @@ constexpr int NamesWidthTwips = 1725;
 constexpr int EditorWidthTwips = 1050;
 // Start-up gives the pictures 40 twips beyond the rows counted.
 constexpr int StartUpExtraTwips = 40;
-// How often a date commit that came while a question was open looks again.
-constexpr int ModalWaitMs = 20;
 constexpr double GridPoints = 8;
 
 QString shortDate(const QDate& date) {
@@ -75,6 +71,13 @@ bool isEditKey(const QKeyEvent* key) {
 
 WeekTab::WeekTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
     buildControls(canvas);
+    dateCommit = new DateCommit(
+        host, WeekTabIndex, mebWeekDate, state.WeekEditState, state.WeekDate,
+        {.waitForModalDialogs = true, .hiddenCommitAsLeaving = true, .handDateTo = -1},
+        {.save = [this] { return SaveWeekSchedule(); },
+         .loadTypedDate = [this] { LoadTypedDate(); }},
+        this);
+    connect(mebWeekDate, &MaskedEdit::lostFocus, dateCommit, &DateCommit::LeaveBox);
 }
 
 QFrame* WeekTab::clippingFrame(QWidget* canvas, const char* name, const QString& accessible,
@@ -184,7 +187,6 @@ void WeekTab::buildControls(QWidget* canvas) {
 
     mebPicHour->installEventFilter(this);
     connect(mebWeekDate, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebWeekDate_KeyPress);
-    connect(mebWeekDate, &MaskedEdit::lostFocus, this, &WeekTab::mebWeekDate_FocusOut);
     connect(mebPicHour, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebPicHour_EnterOrTab);
     connect(mebPicHour, &MaskedEdit::lostFocus, this, [this] {
         if (state.WeekLoaded != 0)
@@ -235,30 +237,36 @@ void WeekTab::EnterWeekTab() {
         DrawWeekNames();
         if (!ParseDateText(mebWeekDate->maskedText()).isValid()) {
             ClearWeek();
-            ClearTemplateFilter(host.Bar().templateFilter);
-            FillTemplateFilter(host.Database(), host.Bar().templateFilter);
+            host.RefillTemplateFilter();
             CommitDate(::DateText(WeekStartDate(QDate::currentDate())));
         }
     }
     if (state.WeekLoaded == 0)
         mebPicHour->hide();
-    host.Bar().save->setEnabled(state.WeekEditState == Changed);
-    host.Bar().cancel->setEnabled(state.WeekEditState == Changed);
+    host.EnableSave(state.WeekEditState == Changed);
+    host.EnableCancel(state.WeekEditState == Changed);
 }
 
 void WeekTab::Arrive() {
     const QString reportDate = host.DateTextOf(ReportsTabIndex);
     const QDate printDate = ParseDateText(reportDate);
-    if (state.DayDate != NoDate && state.WeekDate != WeekStartDate(state.DayDate))
+    const QDate dayDate = host.DateOf(DayTabIndex);
+    if (dayDate != NoDate && state.WeekDate != WeekStartDate(dayDate))
         CommitDate(host.DateTextOf(DayTabIndex));
-    else if (state.DayDate == NoDate && printDate.isValid() &&
-             WeekStartDate(printDate) != state.WeekDate)
+    else if (dayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != state.WeekDate)
         CommitDate(reportDate);
-    const bool savedElsewhere = (state.TemplateEditState == Saved || state.DayEditState == Saved) &&
-                                state.WeekLoaded == LoadedState;
-    // WeekReloadPending also stands for a week shown that did not load: it is tried again.
-    if (state.WeekDate != NoDate && (savedElsewhere || state.WeekReloadPending))
+    if (state.WeekDate != NoDate && reloadPending)
         ReloadWeek();
+}
+
+void WeekTab::ScheduleSaved(int, SaveNotice notice) {
+    // A save that still stands reloads only a week that is loaded.
+    if (notice == SaveNotice::JustSaved || state.WeekLoaded == LoadedState)
+        reloadPending = true;
+}
+
+bool WeekTab::SaveStands() const {
+    return state.WeekEditState == Saved;
 }
 
 SaveAnswer WeekTab::SettleEdits(Settling why) {
@@ -277,7 +285,7 @@ bool WeekTab::SaveWeekSchedule() {
     QString error;
     if (::SaveWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                            state.RowChanged, &error)) {
-        state.DayReloadPending = true;
+        host.ScheduleSaved(WeekTabIndex);
         // The grid shows what was saved; an editor the user has left would stand over it as
         // an empty box. One still being typed in (Save by its shortcut) stays.
         if (!mebPicHour->hasFocus())
@@ -323,13 +331,13 @@ void WeekTab::EmployeesChanged() {
 // --- Loading and drawing ---
 
 bool WeekTab::loadWeek() {
-    const std::optional<int> listed = TryRead([this] {
+    const std::optional<int> listed = TryRead(host.Database(), [this] {
         return LoadWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
                                 state.EmployeeCount, state.RowChanged);
     });
     // Nothing of a week that did not load can be edited; the next entry tries again.
     state.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
-    state.WeekReloadPending = !listed;
+    reloadPending = !listed;
     return listed.has_value();
 }
 
@@ -438,20 +446,11 @@ void WeekTab::placePictureTops(int value) {
 // --- Week and day buttons ---
 
 void WeekTab::cmdPreviousWeek_Click() {
-    StepWeek(-7);
+    dateCommit->Step(-7);
 }
 
 void WeekTab::cmdNextWeek_Click() {
-    StepWeek(7);
-}
-
-void WeekTab::StepWeek(int days) {
-    if (state.WeekDate == NoDate)
-        return;
-    // The calendar ends at 01-01-0001 and 12-31-9999: there is no week beyond them.
-    if (!InDateBoxRange(state.WeekDate.addDays(days)))
-        return;
-    CommitDate(::DateText(AddDays(state.WeekDate, days)));
+    dateCommit->Step(7);
 }
 
 void WeekTab::cmdDay_Click(int k) {
@@ -479,24 +478,7 @@ QString WeekTab::DateText() const {
 }
 
 void WeekTab::CommitDate(const QString& text) {
-    mebWeekDate->setText(text);
-    if (commitPending)
-        return;
-    commitPending = true;
-    QTimer::singleShot(0, this, &WeekTab::runPendingCommit);
-}
-
-void WeekTab::runPendingCommit() {
-    // A question open when the commit comes is answered first; the commit may ask its own.
-    if (QApplication::activeModalWidget()) {
-        QTimer::singleShot(ModalWaitMs, this, &WeekTab::runPendingCommit);
-        return;
-    }
-    commitPending = false;
-    if (host.CurrentTab() == WeekTabIndex)
-        mebWeekDate_LostFocus();
-    else
-        mebWeekDate_FocusOut();
+    dateCommit->Commit(text);
 }
 
 bool WeekTab::eventFilter(QObject* watched, QEvent* event) {
@@ -509,36 +491,6 @@ bool WeekTab::eventFilter(QObject* watched, QEvent* event) {
 void WeekTab::mebWeekDate_KeyPress(int) {
     if (QWidget* tabs = tabControlOf(mebWeekDate))
         tabs->setFocus(Qt::TabFocusReason);
-}
-
-void WeekTab::mebWeekDate_FocusOut() {
-    // Another window taking the focus (a question, a popup) does not leave the box.
-    if (mebWeekDate->focusLeftForAnotherWindow())
-        return;
-    // The box loses the focus when its page is hidden by a tab switch, which settles the
-    // edits itself; the typed date is loaded only when no question is due.
-    if (host.CurrentTab() != WeekTabIndex) {
-        if (state.WeekEditState == Changed)
-            mebWeekDate->setText(state.WeekDate == NoDate ? QString() : ::DateText(state.WeekDate));
-        else
-            LoadTypedDate();
-        return;
-    }
-    mebWeekDate_LostFocus();
-}
-
-void WeekTab::mebWeekDate_LostFocus() {
-    const SaveAnswer answer =
-        host.AskToSave(state.WeekEditState, tr("Do you want to save the current schedules?"),
-                       [this] { return SaveWeekSchedule(); });
-    if (answer == SaveAnswer::SaveFailed) {
-        // The edits stay with the week they belong to.
-        mebWeekDate->setText(::DateText(state.WeekDate));
-        host.RefreshCurrentTab();
-        return;
-    }
-    host.RefreshCurrentTab();
-    LoadTypedDate();
 }
 
 void WeekTab::LoadTypedDate() {
@@ -559,7 +511,7 @@ void WeekTab::LoadTypedDate() {
     state.WeekDate = date;
     mebWeekDate->setText(::DateText(WeekStartDate(date)));
     if (ReloadWeek()) {
-        // A save made by the question above still reloads the Day tab: DayReloadPending says so.
+        // A save made by the question above still reloads the Day tab, which was told of it.
         state.WeekEditState = Unchanged;
     } else {
         keepShownWeek(shown, shownFirstDay, shownTopRow);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <array>
 
+class DateCommit;
 class MaskedEdit;
 class QFrame;
 class QLabel;
@@ -29,6 +30,8 @@ public:
     void Enter() override { EnterWeekTab(); }
     // Takes the Day date (else the Reports date), and reloads after another tab saved.
     void Arrive() override;
+    void ScheduleSaved(int savedBy, SaveNotice notice) override;
+    bool SaveStands() const override;
     SaveAnswer SettleEdits(Settling why) override;
     void Save() override;
     void Cancel() override;
@@ -111,13 +114,9 @@ private:
     void keepShownWeek(const QDate& shown, int firstDay, int topRow);
     void cmdPreviousWeek_Click();
     void cmdNextWeek_Click();
-    void StepWeek(int days);
     void cmdDay_Click(int k);
     void mebWeekDate_KeyPress(int key);
-    void mebWeekDate_FocusOut();
-    void mebWeekDate_LostFocus();
     void LoadTypedDate();
-    void runPendingCommit();
 
     // The cell editor.
     void blankEditor();
@@ -137,5 +136,7 @@ private:
     // Something was typed in the editor since it came to its cell or was last committed. Only
     // typing is committed: a commit of its own result could change it again (09:00 - 09:00).
     bool editorTyped = false;
-    bool commitPending = false;
+    DateCommit* dateCommit = nullptr;
+    // Another tab saved, or the week shown did not load: the next arrival loads it again.
+    bool reloadPending = false;
 };

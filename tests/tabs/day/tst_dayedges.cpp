@@ -90,7 +90,7 @@ void TestDayEdges::discardedEditLeavesNoStaleTimes() {
     form->dayTab->lstNames->setCurrentRow(1);
     PaintCells(grid, 1, 4 * 14 + 1, 4 * 16 - 1);
     QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString("14:15-16:00"));
-    QCOMPARE(grid->from1->maskedText(), QString("14:15"));
+    QCOMPARE(grid->From1()->maskedText(), QString("14:15"));
     QCOMPARE(form->state.DayEditState, int(Changed));
 
     {
@@ -100,19 +100,19 @@ void TestDayEdges::discardedEditLeavesNoStaleTimes() {
     }
     ClickTab(form->tabSchedule, DayTabIndex);
     QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString());
-    QCOMPARE(grid->from1->maskedText(), QString("__:__"));
-    QCOMPARE(grid->to1->maskedText(), QString("__:__"));
+    QCOMPARE(grid->From1()->maskedText(), QString("__:__"));
+    QCOMPARE(grid->To1()->maskedText(), QString("__:__"));
 
     // Typing into a field rebuilds the row from what the fields show now. The question that
     // has just closed may still hold the activation for a moment.
     form->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(form));
-    grid->to2->setFocus();
-    QTRY_VERIFY(grid->to2->hasFocus());
-    grid->to2->setCursorPosition(0);
-    QTest::keyClicks(grid->to2, "1700");
-    grid->from1->setFocus();
-    QTRY_VERIFY(grid->from1->hasFocus());
+    grid->To2()->setFocus();
+    QTRY_VERIFY(grid->To2()->hasFocus());
+    grid->To2()->setCursorPosition(0);
+    QTest::keyClicks(grid->To2(), "1700");
+    grid->From1()->setFocus();
+    QTRY_VERIFY(grid->From1()->hasFocus());
     QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString());
 }
 

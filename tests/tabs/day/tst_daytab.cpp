@@ -431,7 +431,7 @@ void TestDayTab::unusableDateLeavesEmptyDay() {
     QVERIFY(MapIsEmpty(form->state.DayMap));
     QCOMPARE(form->state.DayLoaded, 0);
     QVERIFY(day->lblDay->text().isEmpty());
-    QVERIFY(!day->grid->from1->isEnabled());
+    QVERIFY(!day->grid->From1()->isEnabled());
 
     // Without a date the day buttons do nothing.
     QTest::mouseClick(day->cmdNextDay, Qt::LeftButton);
@@ -556,11 +556,11 @@ void TestDayTab::namesScroll() {
         expected << employeeName(number);
     QCOMPARE(ItemTexts(day->lstNames), expected);
     // Grid row 'maximum' is at the top of the grid's frame, beside the first name.
-    QCOMPARE(day->grid->picture->y(), -maximum * 13 - 2);
+    QCOMPARE(day->grid->Picture()->y(), -maximum * 13 - 2);
     QCOMPARE(fullHours(form->state.DayMap, maximum), QVector<int>{maximum + 1});
     // Each name is beside its row.
     QWidget* canvas = form->tabCanvas(DayTabIndex);
-    GridPicture* picture = day->grid->picture;
+    GridPicture* picture = day->grid->Picture();
     for (int item = 0; item < day->lstNames->count(); ++item) {
         const QRect line = day->lstNames->visualItemRect(day->lstNames->item(item));
         const QPoint nameTop = day->lstNames->viewport()->mapTo(canvas, line.topLeft());
@@ -574,7 +574,7 @@ void TestDayTab::namesScroll() {
 
     // Selecting a name selects its grid row: its times fill the time boxes.
     day->lstNames->setCurrentRow(0);
-    QTRY_COMPARE(day->grid->from1->maskedText(), QTime(maximum + 1, 0).toString("hh:mm"));
+    QTRY_COMPARE(day->grid->From1()->maskedText(), QTime(maximum + 1, 0).toString("hh:mm"));
 }
 
 void TestDayTab::noEmployeesLeavesTabEmpty() {
@@ -583,11 +583,12 @@ void TestDayTab::noEmployeesLeavesTabEmpty() {
     QCOMPARE(form->state.EmployeeCount, 10);
     enterDayTab(*form);
     DayTab* day = form->dayTab;
-    QCOMPARE(day->grid->picture->height(), 0);
+    QCOMPARE(day->grid->Picture()->height(), 0);
     QCOMPARE(day->lstNames->count(), 0);
     QCOMPARE(day->vscNames->maximum(), 0);
     QCOMPARE(form->state.DayLoaded, 0);
-    for (MaskedEdit* box : {day->grid->from1, day->grid->to1, day->grid->from2, day->grid->to2})
+    for (MaskedEdit* box :
+         {day->grid->From1(), day->grid->To1(), day->grid->From2(), day->grid->To2()})
         QVERIFY(!box->isEnabled());
     QVERIFY(!form->cmdSave->isEnabled());
     QVERIFY(!form->cmdCancel->isEnabled());
@@ -1085,7 +1086,7 @@ void TestDayTab::closingAsksAboutEdits() {
     showDay(*form, Tuesday);
     editRow(*form, 0, 8, 12);
     if (state != Changed) {
-        form->state.DayEditState = state;
+        form->state.DayEditState = EditState(state);
         form->RefreshCurrentTab();
     }
 

@@ -594,7 +594,7 @@ void TemplateTabTest::saveAndCancelFollowTheEditState() {
     f.openWindow();
     f.open("Day");
     f.form->cmdCancel->setEnabled(cancelBefore);
-    f.form->state.TemplateEditState = state;
+    f.form->state.TemplateEditState = EditState(state);
     f.form->RefreshCurrentTab();
     QCOMPARE(f.form->cmdSave->isEnabled(), save);
     QCOMPARE(f.form->cmdCancel->isEnabled(), cancel);
@@ -638,7 +638,7 @@ void TemplateTabTest::shiftLimitErrorLocksTheTab() {
         QCOMPARE(tabs->currentIndex(), int(TemplateTabIndex));
     }
     QVERIFY(tabs->isTabEnabled(EmployeesTabIndex));
-    QCOMPARE(tab.grid->picture->colourAt(5 * 4 + 0.5, 1.5), QColor(255, 0, 0));
+    QCOMPARE(tab.grid->Picture()->colourAt(5 * 4 + 0.5, 1.5), QColor(255, 0, 0));
 
     // Erasing the third shift mends the row and lifts the lock.
     f.paint(1, 5, 6);
@@ -695,7 +695,7 @@ void TemplateTabTest::leavingInShiftLimitErrorAndComingBack() {
     for (int i : {DayTabIndex, WeekTabIndex, ReportsTabIndex})
         QVERIFY(tabs->isTabEnabled(i));
     QVERIFY(!f.form->cmdSave->isEnabled() && !f.form->cmdCancel->isEnabled());
-    QCOMPARE(f.tab().grid->picture->invalidRow(), -1);
+    QCOMPARE(f.tab().grid->Picture()->invalidRow(), -1);
     QVERIFY(f.field("Day", "MonIn1").isNull());
 }
 
@@ -749,7 +749,7 @@ void TemplateTabTest::saveQuestionOnLeavingTheTab() {
     QCOMPARE(f.form->tabSchedule->currentIndex(), int(TemplateTabIndex));
     TemplateTab& tab = f.tab();
     QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
-    QCOMPARE(tab.grid->picture->colourAt(16 * 4 + 0.5, 1.5), QColor(Qt::white));
+    QCOMPARE(tab.grid->Picture()->colourAt(16 * 4 + 0.5, 1.5), QColor(Qt::white));
     QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
     QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));
     QCOMPARE(ItemTexts(tab.lstSchedules), QStringList({"Day"}));

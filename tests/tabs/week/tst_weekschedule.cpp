@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QListWidget>
 #include <QLocale>
 #include <QPushButton>
 #include <QScrollBar>
@@ -137,6 +138,7 @@ private slots:
     void saveTakesALeftEditorAway();
     void typedCellKeptThroughClosing();
     void savedWeekIsWhatTheDayTabShows();
+    void savedDayReloadsTheWeekAtEveryEntry();
     void failingSaveKeepsTheEdits();
     void failedSaveBeforeAnotherWeekKeepsTheWeek_data();
     void failedSaveBeforeAnotherWeekKeepsTheWeek();
@@ -1200,6 +1202,38 @@ void WeekScheduleTest::savedWeekIsWhatTheDayTabShows() {
     form->weekTab->ReloadWeek();
     QCOMPARE(form->state.WeekTable[0][4], QString("10:00 - 24:00"));
     QCOMPARE(form->state.WeekTable[0][2], QString("06:00 - 14:00"));
+}
+
+// A save on the Day tab reloads the week at every entry of the Week tab while the Day tab
+// stands by it (its edit state stays Saved), not only at the first.
+void WeekScheduleTest::savedDayReloadsTheWeekAtEveryEntry() {
+    {
+        QSqlDatabase db = fixture();
+        AddFixtureEmployee(db, "e1", "Adam");
+    }
+    auto form = openForm();
+    const DialogAnswerer none;
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    form->dayTab->CommitDate("06-04-1996");
+    QTRY_COMPARE(form->state.DayLoaded, LoadedState);
+    form->tabSchedule->setCurrentIndex(WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, JuneSunday);
+    QTRY_COMPARE(form->state.WeekLoaded, LoadedState);
+
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    form->dayTab->lstNames->setCurrentRow(0);
+    PaintCells(form->dayTab->grid, 0, 8 * 4, 12 * 4 - 1);
+    QCOMPARE(form->state.DayEditState, Changed);
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QCOMPARE(form->state.DayEditState, Saved);
+    for (const char* pass : {"first entry", "second entry"}) {
+        form->tabSchedule->setCurrentIndex(WeekTabIndex);
+        QVERIFY2(form->state.WeekTable[0][4] == "08:00 - 12:00", pass);
+        // What only the table holds is gone once the week is loaded again.
+        form->state.WeekTable[0][4] = "01:00 - 02:00";
+        form->tabSchedule->setCurrentIndex(DayTabIndex);
+        QCOMPARE(form->state.DayEditState, Saved);
+    }
 }
 
 void WeekScheduleTest::failingSaveKeepsTheEdits() {
