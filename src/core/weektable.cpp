@@ -105,7 +105,8 @@ void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
 
 const QString& WeekCellTexts::text(const QTime& start, const QTime& end) {
     // WeekCellText reads hours and minutes only.
-    const int key = (start.hour() * 60 + start.minute()) * 24 * 60 + end.hour() * 60 + end.minute();
+    const auto minutes = [](const QTime& time) { return time.msecsSinceStartOfDay() / 60000; };
+    const int key = minutes(start) * 24 * 60 + minutes(end);
     QString& text = texts_[key];
     if (text.isNull())
         text = WeekCellText(start, end);
