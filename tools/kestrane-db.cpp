@@ -2,6 +2,7 @@
 // exports the plan it holds.
 
 #include "data/database.h"
+#include "data/server.h"
 #include "demodata.h"
 #include "exportcommand.h"
 
@@ -29,7 +30,10 @@ void PrintUsage(FILE* stream) {
                "       kestrane-db --help        show this text\n"
                "       kestrane-db --version     show the version\n"
                "An existing file is never overwritten. Start the program on the new file with\n"
-               "kestrane --database PATH.\n",
+               "kestrane --database PATH.\n"
+               "PATH may also be an empty database on a PostgreSQL server,\n"
+               "postgresql://[user@]host[:port]/dbname, which then gets the tables; the password\n"
+               "comes from ~/.pgpass, the file PGPASSFILE names or PGPASSWORD.\n",
                stream);
 }
 
@@ -56,7 +60,12 @@ int Create(const QString& path, bool withDemoData) {
     if (!CreateDatabaseFile(path, &error, CreateConnection))
         return Fail(error);
     if (withDemoData && !FillWithDemoData(path, &error)) {
-        // A half-made file would be refused by the next attempt, so it goes.
+        // A half-made database would be refused by the next attempt, so it goes.
+        if (IsServerUrl(path)) {
+            QString dropError;
+            DropServerSchema(path, &dropError, CreateConnection);
+            return Fail(ServerUrlShown(path) + ": " + error);
+        }
         QFile::remove(path);
         return Fail(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + ": " + error);
     }

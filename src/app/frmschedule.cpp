@@ -6,6 +6,7 @@
 #include "core/weektable.h"
 #include "data/database.h"
 #include "data/records.h"
+#include "data/rowversions.h"
 #include "data/schema.h"
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmabout.h"
@@ -29,6 +30,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -222,6 +224,8 @@ void frmSchedule::startUp(const QString& dbPath) {
     for (Tab* tab : tabs)
         tab->StartUp();
 
+    FollowOtherSaves(ScheduleDb, this, [this] { followOthersSaves(); });
+
     RefreshCurrentTab();
     state.Loading = false;
 }
@@ -335,6 +339,36 @@ void frmSchedule::followReopenedFile() {
         tabs[EmployeesTabIndex]->EmployeesChanged();
     else
         EmployeesChanged();
+    RefreshCurrentTab();
+}
+
+// Another planner saved: with no unsaved edits anywhere, the employee list and the views are
+// read again; unsaved edits are kept as they are, and their save is checked against what
+// changed. A question or message open now is answered first.
+void frmSchedule::followOthersSaves() {
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(OthersSavesRetry, this, &frmSchedule::followOthersSaves);
+        return;
+    }
+    const auto held = [](int editState) {
+        return editState == Changed || editState == ShiftLimitError;
+    };
+    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
+        return;
+    const QVector<EmployeeRecord> before = state.Employees;
+    if (!ListEmployees(state.EmployeeQuery))
+        return;
+    const auto same = [](const EmployeeRecord& a, const EmployeeRecord& b) {
+        return a.rowId == b.rowId && a.userid == b.userid && a.name == b.name &&
+               a.week1 == b.week1 && a.week2 == b.week2;
+    };
+    const bool sameEmployees = std::equal(before.cbegin(), before.cend(), state.Employees.cbegin(),
+                                          state.Employees.cend(), same);
+    for (Tab* tab : tabs) {
+        if (!sameEmployees)
+            tab->EmployeesChanged();
+        tab->OthersSaved();
+    }
     RefreshCurrentTab();
 }
 

@@ -135,6 +135,9 @@ private:
     // After the database file was opened anew, what shows no unsaved edits reads it again.
     void noticeReopenedFile();
     void followReopenedFile();
+    void followOthersSaves();
+    // How long a reload after another planner's save waits for an open dialog, in ms.
+    static constexpr int OthersSavesRetry = 250;
 
     QString openError;
     std::array<Tab*, TabCount> tabs{};

@@ -24,11 +24,16 @@ bool FolderCanBeWritten(const QString& folder) {
 
 QString DatabaseOptionText(const DatabasePlace& place) {
     const QString file = QDir::toNativeSeparators(place.path);
+    const QString server =
+        QObject::tr(" PATH may also be a database on a PostgreSQL server, "
+                    "postgresql://[user@]host[:port]/dbname; the password is not given here but "
+                    "read from ~/.pgpass, the file PGPASSFILE names or PGPASSWORD.");
     if (!place.offerToCreate)
-        return QObject::tr("Opens the database file PATH instead of %1.").arg(file);
+        return QObject::tr("Opens the database file PATH instead of %1.").arg(file) + server;
     return QObject::tr("Opens the database file PATH instead of %1, which the program offers "
                        "to create when it does not exist.")
-        .arg(file);
+               .arg(file) +
+           server;
 }
 
 // Gives the factor as the window system reads it, or an empty text when it is no factor the

@@ -1,7 +1,9 @@
 #include "data/database.h"
 
 #include "data/collation.h"
+#include "data/rowversions.h"
 #include "data/schema.h"
+#include "data/server.h"
 #include "data/sqlitestatement.h"
 
 #include <QCoreApplication>
@@ -101,6 +103,8 @@ void rememberFile(QSqlDatabase& db) {
 } // namespace
 
 bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
+    if (IsServerUrl(path))
+        return OpenServerDatabase(path, error, connectionName);
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
     // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
@@ -136,6 +140,8 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
 }
 
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName) {
+    if (IsServerUrl(path))
+        return CreateServerDatabase(path, error, connectionName);
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
     if (info.exists()) {
@@ -273,6 +279,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     }
     try {
         work();
+        AnnounceSave(db);
     } catch (const DatabaseError& e) {
         *error = e.text();
         db.rollback();

@@ -14,11 +14,12 @@ QString DefaultDatabasePath();
 
 // Opens an existing database file and checks that it holds the three tables with all their
 // fields. Never creates anything. On failure the connection is removed and error holds a
-// message that names the file.
+// message that names the file. A server URL (data/server.h) opens that server database.
 bool OpenScheduleDb(const QString& path, QString* error,
                     const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
 
-// Creates a new database file with the empty tables; refuses an existing path.
+// Creates a new database file with the empty tables; refuses an existing path. For a server URL
+// the tables are made in that empty server database.
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName);
 
 // An error of the database engine, carrying the engine's text.

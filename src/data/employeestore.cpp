@@ -1,6 +1,9 @@
 #include "data/employeestore.h"
 
 #include "data/database.h"
+#include "data/records.h"
+#include "data/rowversions.h"
+#include "data/schema.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
@@ -12,10 +15,9 @@ namespace {
 
 // The fields a new employee gets besides its id and name; only the template slots are read.
 const std::pair<const char*, QVariant> NewEmployeeValues[] = {
-    {"SchTempIdWeek1", 0}, {"SchTempIdWeek2", 0}, {"UseFingerprint", false},
-    {"Password", ""},      {"LunchDuration", 0},  {"LunchPunchOut", false},
-    {"TemplateId", 0},     {"Street", ""},        {"State", ""},
-    {"Zip", ""},           {"Phone1", ""},        {"Phone2", ""},
+    {"SchTempIdWeek1", 0}, {"SchTempIdWeek2", 0}, {"UseFingerprint", 0}, {"Password", ""},
+    {"LunchDuration", 0},  {"LunchPunchOut", 0},  {"TemplateId", 0},     {"Street", ""},
+    {"State", ""},         {"Zip", ""},           {"Phone1", ""},        {"Phone2", ""},
 };
 
 QString slotField(WeekSlot slot) {
@@ -23,8 +25,10 @@ QString slotField(WeekSlot slot) {
                                  : QStringLiteral("SchTempIdWeek2");
 }
 
-// The stored id of the employee; an employee removed meanwhile is an error of the change.
+// The stored id of the employee; an employee removed or changed by another planner meanwhile
+// is an error of the change.
 QString storedUserid(QSqlDatabase& db, qint64 rowId) {
+    CheckEmployeeRow(db, rowId);
     QSqlQuery query = ExecOrThrow(db, "Select Userid from UserInfo where rowid = ?", {rowId});
     if (!query.next())
         throw DatabaseError(
@@ -46,6 +50,10 @@ EmployeeChangeResult runChange(QSqlDatabase& db, const std::function<bool()>& wo
 }
 
 } // namespace
+
+QVector<EmployeeRecord> ListEmployeesForEditing(QSqlDatabase& db) {
+    return RememberEmployeeRows(db, [&db] { return QueryEmployees(db, AllEmployeesQuery); });
+}
 
 bool EmployeeIdTaken(QSqlDatabase& db, const QString& userid, qint64 exceptRowId) {
     QSqlQuery query = ExecOrThrow(
@@ -86,6 +94,7 @@ EmployeeChangeResult EditEmployee(QSqlDatabase& db, qint64 rowId, const QString&
         }
         ExecOrThrow(db, "Update UserInfo set Userid = ?, Name = ? where rowid = ?",
                     {userid, name, rowId});
+        TakeEmployeeRow(db, rowId);
         return true;
     });
 }
@@ -105,6 +114,7 @@ EmployeeChangeResult SetEmployeeTemplate(QSqlDatabase& db, qint64 rowId, WeekSlo
         storedUserid(db, rowId);
         ExecOrThrow(db, "Update UserInfo set " + slotField(slot) + " = ? where rowid = ?",
                     {templateId, rowId});
+        TakeEmployeeRow(db, rowId);
         return true;
     });
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/employee.h"
+
 #include <QSqlDatabase>
 #include <QString>
+#include <QVector>
 
 // Changes to UserInfo made on the Employees tab. Each runs in one transaction: all of it is
 // written, or nothing. Employees are reached by their row id, as QueryEmployees gives it; ids
@@ -21,6 +24,11 @@ struct EmployeeChangeResult {
 
 // The two template slots of an employee.
 enum class WeekSlot { Odd = 1, Even = 2 };
+
+// Every employee in the list's order, as listed for editing: a later change refuses to
+// overwrite what another planner changed in the employee's row meanwhile. Throws
+// DatabaseError when the engine fails.
+QVector<EmployeeRecord> ListEmployeesForEditing(QSqlDatabase& db);
 
 // True when an employee other than the one with row id exceptRowId has the id. Throws
 // DatabaseError when the engine fails.

@@ -4,7 +4,8 @@
 #include "data/collation.h"
 #include "data/database.h"
 #include "data/schema.h"
-#include "data/sqlitestatement.h"
+#include "data/server.h"
+#include "data/statement.h"
 
 #include <QSqlQuery>
 #include <algorithm>
@@ -16,7 +17,7 @@ namespace {
 // which QCollator::compare ranks before any other without looking at it.
 enum class NameRank { Null, Empty, Text };
 
-NameRank nameRank(const SqliteStatement& query, int column) {
+NameRank nameRank(const Statement& query, int column) {
     if (query.isNull(column))
         return NameRank::Null;
     return query.text(column).isEmpty() ? NameRank::Empty : NameRank::Text;
@@ -134,7 +135,7 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
         QLatin1String("Select * from"),
         QLatin1String("Select rowid, Userid, Name, SchTempIdWeek1, SchTempIdWeek2 from"),
         Qt::CaseInsensitive);
-    SqliteStatement query(db, listing);
+    Statement query(db, listing);
     QVector<EmployeeRecord> result;
     QVector<NameRank> ranks;
     while (query.step()) {
@@ -184,11 +185,15 @@ qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& 
     QStringList marks;
     for (int i = 0; i < values.size(); ++i)
         marks << "?";
-    QSqlQuery query =
-        ExecOrThrow(db,
-                    "Insert into ScheduleTemplate (TempName, " + ShiftFieldNames().join(", ") +
-                        ") values (" + marks.join(", ") + ")",
-                    values);
+    // The server's driver knows no last id of its own; the server gives it back instead.
+    const bool server = IsServerDatabase(db);
+    QSqlQuery query = ExecOrThrow(
+        db,
+        "Insert into ScheduleTemplate (TempName, " + ShiftFieldNames().join(", ") + ") values (" +
+            marks.join(", ") + ")" + (server ? " returning SchedTempId" : ""),
+        values);
+    if (server)
+        return query.next() ? query.value(0).toLongLong() : 0;
     return query.lastInsertId().toLongLong();
 }
 
@@ -236,14 +241,14 @@ QString fieldList(const QVector<int>& fields) {
     return columns.join(", ");
 }
 
-ShiftRecord readShifts(const SqliteStatement& query, int firstColumn, const QVector<int>& fields) {
+ShiftRecord readShifts(const Statement& query, int firstColumn, const QVector<int>& fields) {
     ShiftRecord shifts;
     for (int i = 0; i < fields.size(); ++i)
         shifts.fields[fields[i]] = query.time(firstColumn + i);
     return shifts;
 }
 
-void bindShifts(SqliteStatement& statement, int firstParameter, const ShiftRecord& shifts) {
+void bindShifts(Statement& statement, int firstParameter, const ShiftRecord& shifts) {
     for (int i = 0; i < int(shifts.fields.size()); ++i)
         statement.bind(firstParameter + i, shifts.fields[i]);
 }
@@ -257,7 +262,7 @@ void ReadWeekRecords(QSqlDatabase& db, const QDate& start, const QVector<int>& f
     if (userids)
         sql += " and Userid COLLATE NOCASE in (" +
                QStringList(userids->size(), QStringLiteral("?")).join(", ") + ")";
-    SqliteStatement query(db, sql);
+    Statement query(db, sql);
     query.bind(1, DateToStored(start));
     for (int i = 0; userids && i < userids->size(); ++i)
         query.bind(2 + i, userids->at(i));

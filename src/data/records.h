@@ -2,7 +2,7 @@
 
 #include "core/employee.h"
 #include "core/shiftrecord.h"
-#include "data/sqlitestatement.h"
+#include "data/statement.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -87,10 +87,10 @@ public:
 private:
     QDate start_;
     QString stored_;
-    SqliteStatement select_;
-    SqliteStatement update_;
-    SqliteStatement insert_;
-    SqliteStatement erase_;
+    Statement select_;
+    Statement update_;
+    Statement insert_;
+    Statement erase_;
 };
 
 // One row through WeekRows.

@@ -2,9 +2,12 @@
 
 #include "core/calendar.h"
 #include "data/database.h"
+#include "data/rowversions.h"
 #include "data/schema.h"
-#include "data/sqlitestatement.h"
+#include "data/server.h"
+#include "data/statement.h"
 
+#include <QSqlQuery>
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -42,8 +45,8 @@ QHash<qint64, TemplateRecord> templateFields(QSqlDatabase& db, const QVector<int
     QStringList columns;
     for (int field : fields)
         columns << ShiftFieldNames()[field];
-    SqliteStatement query(db, "Select SchedTempId, TempName, " + columns.join(", ") +
-                                  " from ScheduleTemplate");
+    Statement query(db, "Select SchedTempId, TempName, " + columns.join(", ") +
+                            " from ScheduleTemplate");
     QHash<qint64, TemplateRecord> templates;
     while (query.step()) {
         TemplateRecord& weekTemplate = templates[query.integer(0)];
@@ -107,7 +110,7 @@ WeekSources readWeekSources(QSqlDatabase& db, const QDate& parityDate, const QVe
 
 // What a load shows of a week, made once per governing record (a day's marked hours, a week's
 // cells): the templates', and the override rows' of each employee's first row as
-// readWeekSources files them. The rows are read through the StartDate index alone and matched to
+// readWeekSources files them. The rows are read by their StartDate alone and matched to
 // the listed employees in memory; the index onto them holds a row number only, so looking up
 // every listed employee stays in little memory.
 template <typename Shown> struct ShownWeek {
@@ -148,12 +151,20 @@ auto readShownWeek(QSqlDatabase& db, const QDate& parityDate, const QVector<int>
     return week;
 }
 
-// The writes of one save: the templates it compares with, and the week's rows.
+// The writes of one save: the templates it compares with, and the week's rows. On a file
+// each row is read and written at once, through statements prepared once; on a server, where
+// every statement is a round trip, the changed employees' rows are read with one query and
+// written at the end (flush) with a few.
 class WeekRowWriter {
 public:
-    WeekRowWriter(QSqlDatabase& db, const QDate& parityDate)
-        : sources(readWeekSources(db, parityDate, weekFields(), Overrides::None)),
-          rows(db, WeekStartDate(parityDate)) {}
+    WeekRowWriter(QSqlDatabase& db, const QDate& parityDate, const QVector<EmployeeRecord>& changed)
+        : db(db), start(WeekStartDate(parityDate)),
+          sources(readWeekSources(db, parityDate, weekFields(), Overrides::None)) {
+        if (IsServerDatabase(db))
+            preload(changed);
+        else
+            rows.emplace(db, start);
+    }
 
     const ShiftRecord* weekTemplate(const EmployeeRecord& employee) const {
         const TemplateRecord* found = EmployeeTemplate(sources, employee);
@@ -161,16 +172,97 @@ public:
     }
 
     std::optional<ShiftRecord> stored(const QString& userid) {
-        std::optional<WeekRecord> row = rows.find(userid);
+        if (!rows) {
+            const auto found = preloaded.constFind(userid.toCaseFolded());
+            return found == preloaded.constEnd() ? std::nullopt
+                                                 : std::optional<ShiftRecord>(*found);
+        }
+        std::optional<WeekRecord> row = rows->find(userid);
         return row ? std::optional<ShiftRecord>(row->shifts) : std::nullopt;
     }
 
-    void store(const QString& userid, const ShiftRecord& shifts) { rows.store(userid, shifts); }
-    void remove(const QString& userid) { rows.remove(userid); }
+    void store(const QString& userid, const ShiftRecord& shifts) {
+        if (rows)
+            rows->store(userid, shifts);
+        else
+            stores.push_back({userid, start, shifts});
+    }
+    void remove(const QString& userid) {
+        if (rows)
+            rows->remove(userid);
+        else
+            removals << userid;
+    }
+
+    // Writes what a server's save queued.
+    void flush() {
+        if (rows)
+            return;
+        const QString stored = DateToStored(start);
+        QHash<QString, qint64> written;
+        for (qsizetype first = 0; first < removals.size(); first += MostUseridsPerQuery) {
+            const QStringList some = removals.mid(first, MostUseridsPerQuery);
+            QVariantList values{stored};
+            for (const QString& userid : some)
+                values << userid;
+            ExecOrThrow(db,
+                        "Delete from UserSchedule where StartDate = ? and Userid COLLATE NOCASE "
+                        "in (" +
+                            QStringList(some.size(), "?").join(", ") + ")",
+                        values);
+        }
+        QStringList updates;
+        for (const QString& name : ShiftFieldNames())
+            updates << name + " = excluded." + name;
+        const QString row = "(?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) + ")";
+        for (qsizetype first = 0; first < stores.size(); first += RowsPerUpsert) {
+            const qsizetype count = std::min<qsizetype>(RowsPerUpsert, stores.size() - first);
+            QVariantList values;
+            for (qsizetype i = first; i < first + count; ++i) {
+                values << stores[i].userid << stored;
+                for (const auto& field : stores[i].shifts.fields)
+                    values << TimeToStored(field);
+            }
+            QSqlQuery upserted = ExecOrThrow(
+                db,
+                "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
+                    ") values " + QStringList(count, row).join(", ") +
+                    " on conflict (Userid, StartDate) do update set " + updates.join(", ") +
+                    " returning Userid, xmin::text::bigint",
+                values);
+            while (upserted.next())
+                written.insert(upserted.value(0).toString(), upserted.value(1).toLongLong());
+        }
+        // The rows written are this planner's from now on.
+        TakeWeekRows(db, start, written, removals);
+    }
 
 private:
+    // Rows per insert statement: 30 values each, well within the server's limit.
+    static constexpr int RowsPerUpsert = 200;
+
+    void preload(const QVector<EmployeeRecord>& changed) {
+        QStringList userids;
+        for (const EmployeeRecord& employee : changed)
+            userids << employee.userid;
+        for (qsizetype first = 0; first < userids.size(); first += MostUseridsPerQuery) {
+            const QStringList some = userids.mid(first, MostUseridsPerQuery);
+            // Of rows that differ only in the case of their Userid, the first counts.
+            ReadWeekRecords(db, start, {}, &some, [this](WeekRecord&& row) {
+                const QString key = row.userid.toCaseFolded();
+                if (!preloaded.contains(key))
+                    preloaded.insert(key, row.shifts);
+            });
+        }
+    }
+
+    QSqlDatabase& db;
+    QDate start;
     WeekSources sources;
-    WeekRows rows;
+    std::optional<WeekRows> rows; // a file's
+    QHash<QString, ShiftRecord> preloaded;
+    QVector<WeekRecord> stores;
+    QStringList removals;
 };
 
 // One employee's row of a day save.
@@ -210,6 +302,16 @@ void saveWeekRow(WeekRowWriter& writer, const EmployeeRecord& employee, const QS
         return;
     }
     writer.store(employee.userid, shifts);
+}
+
+// The employees of the rows a save writes.
+QVector<EmployeeRecord> changedEmployees(const QVector<EmployeeRecord>& employees,
+                                         const QVector<bool>& rowChanged, qsizetype rows) {
+    QVector<EmployeeRecord> changed;
+    for (int row = 0; row < employees.size() && row < rows; ++row)
+        if (isChanged(rowChanged, row))
+            changed << employees[row];
+    return changed;
 }
 
 bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
@@ -298,6 +400,7 @@ QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& template
 int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                     const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
                     QVector<bool>& rowChanged) {
+    RememberWeekRows(db, WeekStartDate(dayDate));
     // Each record's day is marked once, into a row of its own, and laid into every row it governs.
     using DayHours = std::array<uint8_t, ShiftMap::HourSlots>;
     ShiftMap marked(1);
@@ -330,6 +433,7 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                      const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
+    RememberWeekRows(db, WeekStartDate(weekDate));
     // Each record's cells are made once, and every row it governs shares them (an edit of a row
     // copies them then); the texts of one shift are one text.
     const QStringList empty(WeekTableColumns);
@@ -359,12 +463,16 @@ bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
     return runSave(
         db,
         [&] {
-            WeekRowWriter writer(db, dayDate);
+            const QVector<EmployeeRecord> changed =
+                changedEmployees(employees, rowChanged, dayMap.rowCount());
+            CheckWeekRows(db, WeekStartDate(dayDate), changed);
+            WeekRowWriter writer(db, dayDate, changed);
             const int day = dayIndex(dayDate);
             for (int row = 0; row < employees.size() && row < dayMap.rowCount(); ++row) {
                 if (isChanged(rowChanged, row))
                     saveDayRow(writer, employees[row], dayMap, row, day);
             }
+            writer.flush();
         },
         error);
 }
@@ -375,11 +483,15 @@ bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees
     return runSave(
         db,
         [&] {
-            WeekRowWriter writer(db, weekDate);
+            const QVector<EmployeeRecord> changed =
+                changedEmployees(employees, rowChanged, weekTable.size());
+            CheckWeekRows(db, WeekStartDate(weekDate), changed);
+            WeekRowWriter writer(db, weekDate, changed);
             for (int row = 0; row < employees.size() && row < weekTable.size(); ++row) {
                 if (isChanged(rowChanged, row))
                     saveWeekRow(writer, employees[row], weekTable[row]);
             }
+            writer.flush();
         },
         error);
 }

@@ -2,6 +2,7 @@
 
 #include "data/database.h"
 #include "data/records.h"
+#include "data/rowversions.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -18,6 +19,13 @@ TemplateChangeResult runChange(QSqlDatabase& db, const std::function<TemplateCha
 }
 
 } // namespace
+
+std::optional<TemplateRecord> OpenTemplateNamed(QSqlDatabase& db, const QString& name) {
+    std::optional<TemplateRecord> record = FindTemplateByName(db, name);
+    if (record)
+        RememberTemplateRow(db, record->id);
+    return record;
+}
 
 QStringList TemplateNamesByName(QSqlDatabase& db) {
     QStringList names;
@@ -48,8 +56,10 @@ TemplateChangeResult StoreTemplateShifts(QSqlDatabase& db, const QString& name,
             throw DatabaseError(
                 QCoreApplication::translate("TemplateStore", "The template %1 no longer exists.")
                     .arg(name));
+        CheckTemplateRow(db, record->id, name);
         write(record->shifts);
         UpdateTemplateShifts(db, record->id, record->shifts);
+        TakeTemplateRow(db, record->id);
         return TemplateChange::Stored;
     });
 }

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "core/shiftrecord.h"
+#include "data/records.h"
 
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // Changes to ScheduleTemplate made on the Template tab. Each runs in one transaction: all of
 // it is written, or nothing. Templates are reached by their name, which compares as the
@@ -27,6 +29,11 @@ struct TemplateChangeResult {
 // Writes a template's shifts into the record given: an empty one for a new template, the
 // stored one otherwise.
 using TemplateShiftWriter = std::function<void(ShiftRecord& shifts)>;
+
+// The template with the name, opened for editing: a later StoreTemplateShifts refuses to
+// overwrite what another planner saved into it meanwhile. Throws DatabaseError when the engine
+// fails.
+std::optional<TemplateRecord> OpenTemplateNamed(QSqlDatabase& db, const QString& name);
 
 // The names of all templates, in the order the template lists show them. Throws DatabaseError
 // when the engine fails.

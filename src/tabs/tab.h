@@ -124,6 +124,10 @@ public:
     virtual void HourFormatChanged(bool /*current*/) {}
     // The listed employees changed (State().Employees holds them already).
     virtual void EmployeesChanged() {}
+    // Another planner saved into the database; called while no tab holds unsaved edits, after
+    // EmployeesChanged when the listed employees changed. A tab reads what it shows again,
+    // where the user scrolled to.
+    virtual void OthersSaved() {}
     // A date written into this tab's date box by another tab, and the box's text.
     virtual void TakeDate(const QString& /*text*/) {}
     // As TakeDate, then the box is committed as when the user leaves it.

@@ -84,6 +84,13 @@ void CommandLineTest::argumentsAreRead_data() {
     QTest::newRow("--help") << QStringList{"--help"} << "" << 0 << "--database <PATH>"
                             << "";
     QTest::newRow("-h") << QStringList{"-h"} << "" << 0 << def << "";
+    QTest::newRow("--help names the server address")
+        << QStringList{"--help"} << "" << 0 << "postgresql://[user@]host[:port]/dbname"
+        << "";
+    QTest::newRow("--database server")
+        << QStringList{"--database", "postgresql://ann@db.example:5433/plan"}
+        << "postgresql://ann@db.example:5433/plan" << 0 << ""
+        << "";
     QTest::newRow("unknown option")
         << QStringList{"--frobnicate"} << "" << int(ExitUsageError) << ""
         << "Unknown option 'frobnicate'";

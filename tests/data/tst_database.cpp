@@ -1,9 +1,11 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
+#include "engines.h"
 #include "testsupport.h"
 #include "widgets/listroutines.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -13,6 +15,7 @@
 class DatabaseTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void fieldNamesFollowTheStems();
@@ -34,20 +37,26 @@ private slots:
 
 private:
     QTemporaryDir* dir = nullptr;
+    std::unique_ptr<EngineDatabase> database;
     QSqlDatabase db;
 };
 
+void DatabaseTest::initTestCase() {
+    SKIP_WITHOUT_ENGINE();
+}
+
 void DatabaseTest::init() {
     dir = new QTemporaryDir;
-    const QString path = CreateFixtureDatabase(*dir);
+    database = std::make_unique<EngineDatabase>();
     QString error;
-    QVERIFY2(OpenScheduleDb(path, &error, "under-test"), qPrintable(error));
+    QVERIFY2(OpenScheduleDb(database->address(), &error, "under-test"), qPrintable(error));
     db = QSqlDatabase::database("under-test");
 }
 
 void DatabaseTest::cleanup() {
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase("under-test");
+    database.reset();
     delete dir;
 }
 
@@ -64,10 +73,11 @@ void DatabaseTest::fieldNamesFollowTheStems() {
 }
 
 void DatabaseTest::createRefusesAnExistingFile() {
-    const QString path = QDir(dir->path()).filePath("kestrane.mdb");
     QString error;
-    QVERIFY(!CreateDatabaseFile(path, &error, "create-again"));
-    QVERIFY(error.contains("already exists"));
+    QVERIFY(!CreateDatabaseFile(database->address(), &error, "create-again"));
+    const char* refusal =
+        CurrentEngine() == Engine::File ? "already exists" : "already holds a table UserInfo";
+    QVERIFY2(error.contains(refusal), qPrintable(error));
     QCOMPARE(CountRecords(db, UserInfoTable), 0);
 }
 
@@ -269,5 +279,5 @@ void DatabaseTest::readErrorsGoToTheirConnectionsHandler() {
     QSqlDatabase::removeDatabase("other");
 }
 
-QTEST_MAIN(DatabaseTest)
+KESTRANE_BOTH_ENGINES_MAIN(DatabaseTest, QApplication)
 #include "tst_database.moc"

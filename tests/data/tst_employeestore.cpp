@@ -2,6 +2,7 @@
 #include "data/employeestore.h"
 #include "data/records.h"
 #include "data/schema.h"
+#include "engines.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
@@ -51,7 +52,7 @@ void exec(QSqlDatabase& db, const QString& sql) {
 class TestEmployeeStore : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* dir = nullptr;
+    std::unique_ptr<EngineDatabase> database;
     QSqlDatabase db;
 
     qint64 rowIdOf(const QString& userid) {
@@ -72,15 +73,16 @@ class TestEmployeeStore : public QObject {
     }
 
 private slots:
+    void initTestCase() { SKIP_WITHOUT_ENGINE(); }
     void init() {
-        dir = new QTemporaryDir;
-        db = FixtureConnection(CreateFixtureDatabase(*dir), Connection);
+        database = std::make_unique<EngineDatabase>();
+        db = database->connect(Connection);
     }
     void cleanup() {
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(Connection);
-        delete dir;
+        database.reset();
     }
 
     void blankFieldsCountAsEmpty_data() {
@@ -141,14 +143,13 @@ private slots:
 
     void addRefusedByTheEngineWritesNothing() {
         AddFixtureEmployee(db, "AB1", "Ann");
-        exec(db, "Create trigger refuse before insert on UserInfo "
-                 "begin select raise(abort, 'no new employees'); end");
+        RefuseChanges(db, "UserInfo", "insert", "no new employees");
         const EmployeeChangeResult result = AddEmployee(db, "CD2", "Carl");
         QCOMPARE(result.outcome, EmployeeChange::Failed);
         QVERIFY2(result.error.contains("no new employees"), qPrintable(result.error));
         QCOMPARE(employeeRows(db), QStringList{"AB1:Ann"});
         // The transaction has ended: the connection writes again.
-        exec(db, "Drop trigger refuse");
+        StopRefusing(db, "UserInfo");
         QCOMPARE(AddEmployee(db, "CD2", "Carl").outcome, EmployeeChange::Stored);
     }
 
@@ -201,8 +202,7 @@ private slots:
         const QStringList rowsBefore = overrideRows(db);
         // The rows move before the employee changes; refusing the employee's update must take
         // the moved rows back too.
-        exec(db, "Create trigger refuse before update on UserInfo "
-                 "begin select raise(abort, 'locked'); end");
+        RefuseChanges(db, "UserInfo", "update", "locked");
         const EmployeeChangeResult result = EditEmployee(db, rowIdOf("AB1"), "XY9", "Anna");
         QCOMPARE(result.outcome, EmployeeChange::Failed);
         QVERIFY(result.error.contains("locked"));
@@ -220,8 +220,7 @@ private slots:
     void deleteRefusedByTheEngineKeepsTheRows() {
         arrangeTwoEmployees();
         const QStringList rowsBefore = overrideRows(db);
-        exec(db, "Create trigger refuse before delete on UserInfo "
-                 "begin select raise(abort, 'kept'); end");
+        RefuseChanges(db, "UserInfo", "delete", "kept");
         const EmployeeChangeResult result = DeleteEmployee(db, rowIdOf("AB1"));
         QCOMPARE(result.outcome, EmployeeChange::Failed);
         QVERIFY(result.error.contains("kept"));
@@ -265,5 +264,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEmployeeStore)
+KESTRANE_BOTH_ENGINES_MAIN(TestEmployeeStore, QCoreApplication)
 #include "tst_employeestore.moc"

@@ -2,6 +2,7 @@
 #include "data/records.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
+#include "engines.h"
 #include "testsupport.h"
 
 #include <QSqlError>
@@ -113,6 +114,7 @@ const QDate EvenTuesday(1996, 1, 9);
 class TestScheduleStore : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -165,7 +167,7 @@ private:
     bool saveDay(const QDate& date, QString* error = nullptr);
     bool saveWeek(const QDate& date, QString* error = nullptr);
 
-    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<EngineDatabase> database;
     QString path;
     QSqlDatabase fixture;
     QSqlDatabase db;
@@ -178,13 +180,16 @@ private:
     QVector<bool> rowChanged;
 };
 
+void TestScheduleStore::initTestCase() {
+    SKIP_WITHOUT_ENGINE();
+}
+
 // Rows in name order: 0 Ann (A odd, B even), 1 Bob (B odd, A even), 2 Cy (no templates),
 // 3 Dee (a template that does not exist), 4 Eve (A in even weeks only).
 void TestScheduleStore::init() {
-    dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir->isValid());
-    path = CreateFixtureDatabase(*dir);
-    fixture = FixtureConnection(path);
+    database = std::make_unique<EngineDatabase>();
+    path = database->address();
+    fixture = database->connect("fixture");
     templateA = InsertTemplate(fixture, "Early", recordOf(templateASpans()));
     templateB = InsertTemplate(fixture, "Late", recordOf(templateBSpans()));
     addEmployee("bob", "Bob", templateB, templateA);
@@ -208,7 +213,7 @@ void TestScheduleStore::cleanup() {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
-    dir.reset();
+    database.reset();
 }
 
 void TestScheduleStore::addEmployee(const QString& userid, const QString& name,
@@ -729,6 +734,9 @@ void TestScheduleStore::templateFilterListsEitherSlot() {
 }
 
 void TestScheduleStore::saveFailsWhileDatabaseLocked() {
+    if (CurrentEngine() == Engine::Server)
+        QSKIP("An SQLite file's write lock; a server has a writer wait for the rows another "
+              "holds instead.");
     const ShiftRecord own = recordOf({{4, 1, 8, 0, 9, 0}});
     addOverride("bob", EvenSunday, own);
     loadDay(EvenTuesday);
@@ -761,9 +769,19 @@ void TestScheduleStore::saveFailsWhileDatabaseLocked() {
 
 void TestScheduleStore::failedSaveWritesNothing() {
     // The engine refuses Dee's row after Ann's and Bob's have been written.
-    QSqlQuery trigger(fixture);
-    QVERIFY(trigger.exec("CREATE TRIGGER RefuseDee BEFORE INSERT ON UserSchedule "
-                         "WHEN NEW.Userid = 'dee' BEGIN SELECT RAISE(ABORT, 'refused row'); END"));
+    const QStringList refuseDee =
+        CurrentEngine() == Engine::File
+            ? QStringList{"CREATE TRIGGER RefuseDee BEFORE INSERT ON UserSchedule WHEN "
+                          "NEW.Userid = 'dee' BEGIN SELECT RAISE(ABORT, 'refused row'); END"}
+            : QStringList{"CREATE FUNCTION RefuseDee() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                          "BEGIN IF NEW.Userid = 'dee' THEN RAISE EXCEPTION 'refused row'; END "
+                          "IF; RETURN NEW; END $$",
+                          "CREATE TRIGGER RefuseDee BEFORE INSERT ON UserSchedule FOR EACH ROW "
+                          "EXECUTE FUNCTION RefuseDee()"};
+    for (const QString& statement : refuseDee) {
+        QSqlQuery trigger(fixture);
+        QVERIFY2(trigger.exec(statement), qPrintable(trigger.lastError().text()));
+    }
     const ShiftRecord own = recordOf({{4, 1, 8, 0, 9, 0}});
     addOverride("bob", EvenSunday, own);
     loadDay(EvenTuesday);
@@ -789,5 +807,5 @@ void TestScheduleStore::failedSaveWritesNothing() {
     QVERIFY(!storedOverride("ann", EvenSunday));
 }
 
-QTEST_GUILESS_MAIN(TestScheduleStore)
+KESTRANE_BOTH_ENGINES_MAIN(TestScheduleStore, QCoreApplication)
 #include "tst_schedulestore.moc"

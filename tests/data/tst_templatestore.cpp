@@ -1,6 +1,7 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/templatestore.h"
+#include "engines.h"
 #include "testsupport.h"
 
 #include <QSqlQuery>
@@ -43,26 +44,22 @@ QStringList employeeSlots(QSqlDatabase& db) {
     return rows;
 }
 
-void exec(QSqlDatabase& db, const QString& sql) {
-    QSqlQuery query(db);
-    QVERIFY2(query.exec(sql), qPrintable(sql));
-}
-
 } // namespace
 
 class TestTemplateStore : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* dir = nullptr;
+    std::unique_ptr<EngineDatabase> database;
     QSqlDatabase db;
     qint64 dayId = 0;
     qint64 nightId = 0;
 
 private slots:
+    void initTestCase() { SKIP_WITHOUT_ENGINE(); }
     // Two templates, "Day" and "Night", both with no shifts.
     void init() {
-        dir = new QTemporaryDir;
-        db = FixtureConnection(CreateFixtureDatabase(*dir), Connection);
+        database = std::make_unique<EngineDatabase>();
+        db = database->connect(Connection);
         dayId = InsertTemplate(db, "Day", ShiftRecord());
         nightId = InsertTemplate(db, "Night", ShiftRecord());
     }
@@ -70,7 +67,7 @@ private slots:
         db.close();
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(Connection);
-        delete dir;
+        database.reset();
     }
 
     void nameTakenIgnoresCase_data() {
@@ -181,24 +178,23 @@ private slots:
     // A change the engine refuses half-way leaves everything as it was, and the connection
     // writes again afterwards.
     void refusedChangeWritesNothing_data() {
-        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("event");
         QTest::addColumn<QString>("change");
-        QTest::newRow("add") << "before insert on ScheduleTemplate"
+        QTest::newRow("add") << "insert"
                              << "add";
-        QTest::newRow("store") << "before update on ScheduleTemplate"
+        QTest::newRow("store") << "update"
                                << "store";
-        QTest::newRow("rename") << "before update on ScheduleTemplate"
+        QTest::newRow("rename") << "update"
                                 << "rename";
-        QTest::newRow("delete after the employees") << "before delete on ScheduleTemplate"
+        QTest::newRow("delete after the employees") << "delete"
                                                     << "delete";
     }
     void refusedChangeWritesNothing() {
-        QFETCH(QString, trigger);
+        QFETCH(QString, event);
         QFETCH(QString, change);
         AddFixtureEmployee(db, "A1", "Ann", nightId, nightId);
         const QStringList slotsBefore = employeeSlots(db);
-        exec(db, "Create trigger refuse " + trigger +
-                     " begin select raise(abort, 'templates are kept'); end");
+        RefuseChanges(db, "ScheduleTemplate", event, "templates are kept");
         const auto run = [&] {
             if (change == "add")
                 return AddTemplate(db, "Late", writeEarly());
@@ -214,10 +210,10 @@ private slots:
         QCOMPARE(templateNames(db), (QStringList{"Day", "Night"}));
         QCOMPARE(FindTemplateById(db, nightId)->shifts, ShiftRecord());
         QCOMPARE(employeeSlots(db), slotsBefore);
-        exec(db, "Drop trigger refuse");
+        StopRefusing(db, "ScheduleTemplate");
         QCOMPARE(run().outcome, TemplateChange::Stored);
     }
 };
 
-QTEST_GUILESS_MAIN(TestTemplateStore)
+KESTRANE_BOTH_ENGINES_MAIN(TestTemplateStore, QCoreApplication)
 #include "tst_templatestore.moc"

@@ -313,6 +313,12 @@ void DayTab::EmployeesChanged() {
         ReloadDayGrid();
 }
 
+// The same employees, in the same rows: the day is read again where the user scrolled to.
+void DayTab::OthersSaved() {
+    if (state.DayDate != NoDate)
+        ReloadDayGrid();
+}
+
 void DayTab::TakeDate(const QString& text) {
     mebDate->setText(text);
 }

@@ -119,8 +119,8 @@ void EmployeesTab::EnterEmployeesTab() {
 void EmployeesTab::FillEmployeeList() {
     if (lstENames->count() > 0)
         return;
-    std::optional<QVector<EmployeeRecord>> read = TryRead(
-        host.Database(), [this] { return QueryEmployees(host.Database(), AllEmployeesQuery); });
+    std::optional<QVector<EmployeeRecord>> read =
+        TryRead(host.Database(), [this] { return ListEmployeesForEditing(host.Database()); });
     if (!read)
         return;
     employees = std::move(*read);

@@ -326,7 +326,7 @@ void TemplateTab::lstSchedules_Click() {
 
 bool TemplateTab::loadTemplate(const QString& name) {
     const std::optional<std::optional<TemplateRecord>> record =
-        TryRead(host.Database(), [&] { return FindTemplateByName(host.Database(), name); });
+        TryRead(host.Database(), [&] { return OpenTemplateNamed(host.Database(), name); });
     if (!record)
         return false;
     ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
@@ -336,6 +336,28 @@ bool TemplateTab::loadTemplate(const QString& name) {
     grid->Redraw();
     grid->ShowSelectedRowTimes();
     return true;
+}
+
+// Another planner saved while this tab holds no unsaved edits: the list shows their templates,
+// and the open template is read again, or closed when they renamed or deleted it.
+void TemplateTab::OthersSaved() {
+    {
+        QScopedValueRollback guard(openingTemplate, true);
+        refillTemplateList();
+    }
+    if (state.TemplateMode != TemplateMode::Editing)
+        return;
+    const std::optional<bool> stillThere = TryRead(host.Database(), [&] {
+        return OpenTemplateNamed(host.Database(), state.CurrentTemplateName).has_value();
+    });
+    if (!stillThere)
+        return;
+    if (!*stillThere || !loadTemplate(state.CurrentTemplateName)) {
+        ResetTemplateGrid();
+        state.TemplateMode = TemplateMode::None;
+        state.CurrentTemplateName.clear();
+    }
+    showOpenTemplateSelected();
 }
 
 void TemplateTab::showOpenTemplateSelected() {

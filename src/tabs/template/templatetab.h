@@ -31,6 +31,7 @@ public:
     QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
     void Cancel() override;
     void HourFormatChanged(bool current) override;
+    void OthersSaved() override;
 
     void EnterTemplateTab();
     // Empties TemplateMap and the grid and deselects the template.

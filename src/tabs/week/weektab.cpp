@@ -328,6 +328,16 @@ void WeekTab::EmployeesChanged() {
     DrawWeekNames();
 }
 
+// The same employees, in the same rows: the week is read again where the user scrolled to.
+void WeekTab::OthersSaved() {
+    if (state.WeekDate == NoDate)
+        return;
+    removeEditor();
+    loadWeek();
+    DrawWeekGrid();
+    DrawWeekNames();
+}
+
 // --- Loading and drawing ---
 
 bool WeekTab::loadWeek() {

@@ -37,6 +37,7 @@ public:
     void Cancel() override;
     // Loads the week again for the filter's employees.
     void EmployeesChanged() override;
+    void OthersSaved() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
     QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;

@@ -1,0 +1,415 @@
+#include "data/server.h"
+
+#include "data/collation.h"
+#include "data/schema.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+const QStringList UrlSchemes = {QStringLiteral("postgresql"), QStringLiteral("postgres")};
+
+// A server that does not answer is reported after this many seconds rather than waited for.
+const QString DefaultConnectTimeout = QStringLiteral("connect_timeout=10");
+
+QString serverText(const QSqlError& error) {
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.text().trimmed() : text;
+}
+
+struct ServerAddress {
+    QString user, host, database;
+    int port = -1;
+    QStringList options; // libpq's key=value settings
+};
+
+bool parseUrl(const QString& text, ServerAddress* address, QString* error) {
+    const QUrl url(text, QUrl::StrictMode);
+    const QString shown = ServerUrlShown(text);
+    if (!url.isValid() || !UrlSchemes.contains(url.scheme(), Qt::CaseInsensitive)) {
+        *error = QObject::tr("%1 is no server address of the form "
+                             "postgresql://[user@]host[:port]/dbname.")
+                     .arg(shown);
+        return false;
+    }
+    const QUrlQuery query(url);
+    if (!url.password().isEmpty() || query.hasQueryItem(QStringLiteral("password"))) {
+        *error = QObject::tr("The server address %1 holds a password. A password is not taken "
+                             "from the command line: put it into ~/.pgpass or the file "
+                             "PGPASSFILE names, or set PGPASSWORD.")
+                     .arg(shown);
+        return false;
+    }
+    address->database = url.path().mid(1);
+    if (address->database.isEmpty() || address->database.contains('/')) {
+        *error =
+            QObject::tr("The server address %1 names no database: it ends in /dbname.").arg(shown);
+        return false;
+    }
+    address->user = url.userName(QUrl::FullyDecoded);
+    address->host = url.host(QUrl::FullyDecoded);
+    address->port = url.port();
+    address->options << DefaultConnectTimeout << QStringLiteral("application_name=kestrane");
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded))
+        address->options << key + '=' + value;
+    return true;
+}
+
+// Runs a query whose values are bound; false with the server's text.
+bool runBound(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error) {
+    query.setForwardOnly(true);
+    if (query.prepare(sql)) {
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (query.exec())
+            return true;
+    }
+    *error = serverText(query.lastError());
+    return false;
+}
+
+// The lower-case names of the columns of a table of the connection's schema; empty when the
+// table is missing.
+bool tableColumns(QSqlDatabase& db, const QString& table, QStringList* columns, QString* error) {
+    // The catalog rather than information_schema, which hides what a login may not change.
+    QSqlQuery query(db);
+    if (!runBound(query,
+                  "Select lower(a.attname) from pg_attribute a join pg_class t on t.oid = "
+                  "a.attrelid join pg_namespace n on n.oid = t.relnamespace where n.nspname = "
+                  "current_schema() and t.relname = lower(?) and t.relkind in ('r', 'p') and "
+                  "a.attnum > 0 and not a.attisdropped",
+                  {table}, error))
+        return false;
+    while (query.next())
+        *columns << query.value(0).toString();
+    return true;
+}
+
+// What makes a server database differ from a file: employees are reached by a row id of their
+// own, and names compare and sort by the name collation.
+const QString RowIdField = QStringLiteral("rowid");
+
+bool checkTables(QSqlDatabase& db, QString* error) {
+    for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
+        QStringList present;
+        if (!tableColumns(db, table, &present, error))
+            return false;
+        if (present.isEmpty()) {
+            *error = QObject::tr("The table %1 is missing.").arg(table);
+            return false;
+        }
+        QStringList fields = TableFields(table);
+        if (table == UserInfoTable)
+            fields << RowIdField;
+        for (const QString& field : fields) {
+            if (!present.contains(field.toLower())) {
+                *error = QObject::tr("The table %1 has no field %2.").arg(table, field);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A key the server numbers itself: an identity column or one with a sequence as default,
+// and the table's primary key alone.
+bool checkNumberedKey(QSqlDatabase& db, const QString& table, const QString& field,
+                      QString* error) {
+    QSqlQuery query(db);
+    if (!runBound(query,
+                  "Select a.attidentity <> '' or coalesce(pg_get_expr(d.adbin, d.adrelid), '') "
+                  "like 'nextval(%', exists (Select 1 from pg_constraint c where c.conrelid = "
+                  "t.oid and c.contype = 'p' and c.conkey = array[a.attnum]) from pg_class t "
+                  "join pg_namespace n on n.oid = t.relnamespace join pg_attribute a on "
+                  "a.attrelid = t.oid and lower(a.attname) = lower(?) and not a.attisdropped "
+                  "left join pg_attrdef d on d.adrelid = t.oid and d.adnum = a.attnum where "
+                  "n.nspname = current_schema() and t.relname = lower(?)",
+                  {field, table}, error))
+        return false;
+    if (query.next() && query.value(0).toBool() && query.value(1).toBool())
+        return true;
+    *error = QObject::tr("The table %1 has no auto-numbered key %2.").arg(table, field);
+    return false;
+}
+
+// One row per employee and week: a unique index on exactly (Userid, StartDate), in any order.
+bool checkWeekIndex(QSqlDatabase& db, QString* error) {
+    QSqlQuery query(db);
+    if (!runBound(query,
+                  "Select 1 from pg_index i join pg_class t on t.oid = i.indrelid join "
+                  "pg_namespace n on n.oid = t.relnamespace where n.nspname = current_schema() "
+                  "and t.relname = lower(?) and i.indisunique and i.indpred is null and "
+                  "i.indexprs is null and (Select array_agg(lower(a.attname)::text order by "
+                  "lower(a.attname)) from pg_attribute a where a.attrelid = t.oid and a.attnum "
+                  "= any(i.indkey)) = array['startdate', 'userid'] and i.indnkeyatts = 2",
+                  {UserScheduleTable}, error))
+        return false;
+    if (query.next())
+        return true;
+    *error = QObject::tr("The table %1 has no unique index on %2 and %3.")
+                 .arg(UserScheduleTable, "Userid", "StartDate");
+    return false;
+}
+
+// The queries name two collations: the name order, and NOCASE, SQLite's own, for ids.
+const QString CaseBlindCollation = QStringLiteral("NOCASE");
+
+bool checkCollations(QSqlDatabase& db, QString* error) {
+    const struct {
+        QString name, message;
+    } collations[] = {
+        {QString::fromLatin1(NameCollation),
+         QObject::tr("The database has no collation %1, by which names are ordered.")},
+        {CaseBlindCollation,
+         QObject::tr("The database has no collation %1, by which ids are compared.")},
+    };
+    for (const auto& collation : collations) {
+        QSqlQuery query(db);
+        if (!runBound(query,
+                      "Select 1 from pg_collation where lower(collname) = lower(?) and "
+                      "collnamespace = any(current_schemas(false)::regnamespace[])",
+                      {collation.name}, error))
+            return false;
+        if (!query.next()) {
+            *error = collation.message.arg(collation.name);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool checkWriteAccess(QSqlDatabase& db, QString* error) {
+    for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
+        QSqlQuery query(db);
+        // Each right on its own: a list of them asks for any one.
+        const QString name = "lower(?)";
+        QStringList rights;
+        for (const char* right : {"SELECT", "INSERT", "UPDATE", "DELETE"})
+            rights << QString("has_table_privilege(current_schema() || '.' || %1, '%2')")
+                          .arg(name, QLatin1String(right));
+        if (!runBound(query, "Select " + rights.join(" and "), {table, table, table, table}, error))
+            return false;
+        if (!query.next() || !query.value(0).toBool()) {
+            *error =
+                QObject::tr("The user %1 may not change the table %2.")
+                    .arg(db.userName().isEmpty() ? QObject::tr("of this login") : db.userName(),
+                         table);
+            return false;
+        }
+    }
+    return true;
+}
+
+// The program tells employees apart by id and templates by name, ignoring letter case.
+bool checkCaseTwins(QSqlDatabase& db, QString* error) {
+    // Worded as for a file, and telling where to mend it.
+    const struct {
+        QString table, field, what;
+    } keys[] = {
+        {UserInfoTable, "Userid", QObject::tr("ids")},
+        {ScheduleTemplateTable, "TempName", QObject::tr("template names")},
+    };
+    for (const auto& key : keys) {
+        QSqlQuery query(db);
+        // Grouped by the name collation, which ignores case in every script; the spellings
+        // are compared as bytes, so that both show.
+        const QString spelling = key.field + " COLLATE \"C\"";
+        if (!runBound(query,
+                      "Select min(" + spelling + "), max(" + spelling + ") from " + key.table +
+                          " group by " + key.field + " COLLATE " +
+                          QString::fromLatin1(NameCollation) + " having count(*) > 1 limit 1",
+                      {}, error))
+            return false;
+        if (query.next()) {
+            *error =
+                QObject::tr("The table %1 holds the %2 \"%3\" and \"%4\", which are equal "
+                            "ignoring letter case; change one of them on the server first.")
+                    .arg(key.table, key.what, query.value(0).toString(), query.value(1).toString());
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList shiftColumns() {
+    QStringList columns;
+    for (const QString& name : ShiftFieldNames())
+        columns << name + " text";
+    return columns;
+}
+
+// The file's schema on the server: the same tables, fields and types (SQLite's INTEGER holds 64
+// bits), plus the employees' row id. Names compare ignoring case by the column's collation, and
+// ids and template names are unique ignoring case.
+QStringList schemaStatements() {
+    const QString collation = QString::fromLatin1(NameCollation);
+    const QString name = " text COLLATE " + collation;
+    // Ids compare by NOCASE, as the queries ask: the indexes on them then serve those queries.
+    const QString id = " text COLLATE " + CaseBlindCollation;
+    return {
+        // ICU's root order at secondary strength: letters as a person reads them, case ignored.
+        "CREATE COLLATION " + collation +
+            " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
+        // The same comparison under SQLite's name, which the id queries of both engines give.
+        "CREATE COLLATION " + CaseBlindCollation + " FROM " + collation,
+        "CREATE TABLE UserInfo (Userid" + id + ", Name" + name +
+            ", SchTempIdWeek1 bigint, SchTempIdWeek2 bigint, UseFingerprint bigint, Password "
+            "text, LunchDuration bigint, LunchPunchOut bigint, TemplateId bigint, Street text, "
+            "State text, Zip text, Phone1 text, Phone2 text, " +
+            RowIdField + " bigint GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY)",
+        "CREATE INDEX UserInfoName ON UserInfo (Name)",
+        "CREATE INDEX UserInfoUserid ON UserInfo (Userid)",
+        "CREATE UNIQUE INDEX UserInfoUseridUnique ON UserInfo (lower(Userid))",
+        "CREATE TABLE ScheduleTemplate (SchedTempId bigint GENERATED BY DEFAULT AS IDENTITY "
+        "PRIMARY KEY, TempName" +
+            name + ", " + shiftColumns().join(", ") + ")",
+        "CREATE INDEX ScheduleTemplateName ON ScheduleTemplate (TempName)",
+        "CREATE UNIQUE INDEX ScheduleTemplateNameUnique ON ScheduleTemplate (lower(TempName))",
+        "CREATE TABLE UserSchedule (Userid" + id + ", StartDate text, " +
+            shiftColumns().join(", ") + ")",
+        "CREATE UNIQUE INDEX UserScheduleWeek ON UserSchedule (Userid, StartDate)",
+        "CREATE INDEX UserScheduleStart ON UserSchedule (StartDate)",
+    };
+}
+
+bool runStatements(QSqlDatabase& db, const QStringList& statements, QString* error) {
+    if (!db.transaction()) {
+        *error = serverText(db.lastError());
+        return false;
+    }
+    QSqlQuery query(db);
+    for (const QString& statement : statements) {
+        if (!query.exec(statement)) {
+            *error = serverText(query.lastError());
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = serverText(db.lastError());
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+void removeConnection(const QString& connectionName) {
+    if (!QSqlDatabase::contains(connectionName))
+        return;
+    QSqlDatabase::database(connectionName, false).close();
+    QSqlDatabase::removeDatabase(connectionName);
+}
+
+// Connects, runs work on the connection and removes it again; error is prefixed with the URL.
+bool withConnection(const QString& url, const QString& connectionName, QString* error,
+                    const std::function<bool(QSqlDatabase&, QString*)>& work) {
+    if (!ConnectServerDatabase(url, connectionName, error))
+        return false;
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        QString reason;
+        ok = work(db, &reason);
+        if (!ok)
+            *error = ServerUrlShown(url) + ": " + reason;
+    }
+    removeConnection(connectionName);
+    return ok;
+}
+
+} // namespace
+
+bool IsServerUrl(const QString& text) {
+    for (const QString& scheme : UrlSchemes)
+        if (text.startsWith(scheme + "://", Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+bool IsServerDatabase(const QSqlDatabase& db) {
+    return db.driverName() == ServerDriver;
+}
+
+QString ServerUrlShown(const QString& url) {
+    QUrl parsed(url, QUrl::TolerantMode);
+    if (!parsed.isValid())
+        return IsServerUrl(url) ? url.section('@', -1) : url;
+    parsed.setPassword(QString());
+    parsed.setQuery(QString());
+    parsed.setFragment(QString());
+    return parsed.toString();
+}
+
+bool ConnectServerDatabase(const QString& url, const QString& connectionName, QString* error) {
+    ServerAddress address;
+    if (!parseUrl(url, &address, error))
+        return false;
+    if (!QSqlDatabase::isDriverAvailable(ServerDriver)) {
+        *error = QObject::tr("%1: this installation cannot reach a PostgreSQL server: Qt's "
+                             "driver QPSQL (Debian package libqt6sql6-psql) is missing.")
+                     .arg(ServerUrlShown(url));
+        return false;
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(ServerDriver, connectionName);
+        db.setDatabaseName(address.database);
+        db.setHostName(address.host);
+        db.setPort(address.port);
+        db.setUserName(address.user);
+        db.setConnectOptions(address.options.join(';'));
+        if (db.open())
+            return true;
+        *error = QObject::tr("Cannot connect to the database %1: %2")
+                     .arg(ServerUrlShown(url), serverText(db.lastError()));
+    }
+    removeConnection(connectionName);
+    return false;
+}
+
+bool OpenServerDatabase(const QString& url, QString* error, const QString& connectionName) {
+    if (!ConnectServerDatabase(url, connectionName, error))
+        return false;
+    QString reason;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (checkTables(db, &reason) && checkCollations(db, &reason) &&
+            checkNumberedKey(db, ScheduleTemplateTable, "SchedTempId", &reason) &&
+            checkNumberedKey(db, UserInfoTable, RowIdField, &reason) &&
+            checkWeekIndex(db, &reason) && checkWriteAccess(db, &reason) &&
+            checkCaseTwins(db, &reason))
+            return true;
+    }
+    *error = ServerUrlShown(url) + ": " + reason;
+    removeConnection(connectionName);
+    return false;
+}
+
+bool CreateServerDatabase(const QString& url, QString* error, const QString& connectionName) {
+    return withConnection(url, connectionName, error, [](QSqlDatabase& db, QString* reason) {
+        for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
+            QStringList present;
+            if (!tableColumns(db, table, &present, reason))
+                return false;
+            if (!present.isEmpty()) {
+                *reason = QObject::tr("the database already holds a table %1; nothing is changed.")
+                              .arg(table);
+                return false;
+            }
+        }
+        return runStatements(db, schemaStatements(), reason);
+    });
+}
+
+bool DropServerSchema(const QString& url, QString* error, const QString& connectionName) {
+    return withConnection(url, connectionName, error, [](QSqlDatabase& db, QString* reason) {
+        return runStatements(db,
+                             {"DROP TABLE IF EXISTS UserSchedule, ScheduleTemplate, UserInfo",
+                              "DROP COLLATION IF EXISTS " + CaseBlindCollation,
+                              "DROP COLLATION IF EXISTS " + QString::fromLatin1(NameCollation)},
+                             reason);
+    });
+}

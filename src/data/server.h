@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+// A database on a PostgreSQL server, named where a file's path goes by a URL:
+// postgresql://[user@]host[:port]/dbname, with libpq's connection settings as query items
+// (?sslmode=require). The password is never part of it: libpq reads it from ~/.pgpass, the file
+// PGPASSFILE names or PGPASSWORD, or the server trusts the login (peer authentication).
+
+inline const QString ServerDriver = QStringLiteral("QPSQL");
+
+// True for a text that names a server database rather than a file.
+bool IsServerUrl(const QString& text);
+
+// True for a connection to a server database.
+bool IsServerDatabase(const QSqlDatabase& db);
+
+// The URL as messages show it: user, host, port and database, without the settings.
+QString ServerUrlShown(const QString& url);
+
+// Opens a connection to the server database the URL names; checks nothing else. On failure
+// the connection is removed and error holds the server's text, after the URL.
+bool ConnectServerDatabase(const QString& url, const QString& connectionName, QString* error);
+
+// Opens a server database as the program does at start-up: the three tables with all their
+// fields, the key and the indexes the program relies on, the right to change the tables, no
+// two employee ids or template names equal ignoring letter case. On failure the connection is
+// removed and error names the database.
+bool OpenServerDatabase(const QString& url, QString* error, const QString& connectionName);
+
+// Makes the tables, their indexes and the name collation in an empty server database, in one
+// transaction; refuses a database that holds any of the tables.
+bool CreateServerDatabase(const QString& url, QString* error, const QString& connectionName);
+
+// Drops what CreateServerDatabase made, for a database whose filling failed half-way.
+bool DropServerSchema(const QString& url, QString* error, const QString& connectionName);

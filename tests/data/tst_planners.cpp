@@ -1,0 +1,238 @@
+#include "core/calendar.h"
+#include "core/weektable.h"
+#include "data/database.h"
+#include "data/employeestore.h"
+#include "data/records.h"
+#include "data/rowversions.h"
+#include "data/schedulestore.h"
+#include "data/schema.h"
+#include "data/templatestore.h"
+#include "testserver.h"
+#include "testsupport.h"
+
+#include <QSqlQuery>
+#include <QTest>
+
+namespace {
+
+const QDate Week(1996, 6, 2);
+
+// One planner: a connection of the program's own, the employees and the week it loaded.
+struct Planner {
+    QSqlDatabase db;
+    QVector<EmployeeRecord> employees;
+    QVector<QStringList> weekTable;
+    QVector<bool> rowChanged;
+
+    Planner(const QString& url, const QString& connection) {
+        QString error;
+        if (!OpenScheduleDb(url, &error, connection))
+            qFatal("%s", qPrintable(error));
+        db = QSqlDatabase::database(connection);
+        employees = QueryEmployees(db, AllEmployeesQuery);
+    }
+    void load() { LoadWeekSchedule(db, employees, Week, weekTable, employees.size(), rowChanged); }
+    // Types a shift into a cell of an employee's row (column 0 = Sunday's first shift).
+    void edit(int row, int column, const QString& cell) {
+        weekTable[row][column] = cell;
+        rowChanged[row] = true;
+    }
+    bool save(QString* error) {
+        const bool saved = SaveWeekSchedule(db, employees, Week, weekTable, rowChanged, error);
+        if (saved)
+            rowChanged.fill(false);
+        return saved;
+    }
+};
+
+QString storedSundays(QSqlDatabase& db) {
+    QSqlQuery query(db);
+    query.exec("Select Userid, SunIn1, SunOut1 from UserSchedule Order by Userid");
+    QStringList rows;
+    while (query.next())
+        rows << query.value(0).toString() + " " + query.value(1).toString() + "-" +
+                    query.value(2).toString();
+    return rows.join(", ");
+}
+
+} // namespace
+
+// Two planners on one server database: a save does not overwrite unseen what the other saved
+// since it loaded the week, and each hears of the other's saves.
+class PlannersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void overwriteOfAnotherPlannersWeekIsRefusedOnce_data();
+    void overwriteOfAnotherPlannersWeekIsRefusedOnce();
+    void rowsTheOtherDidNotTouchAreSaved();
+    void othersSavesAreHeardOwnAreNot();
+    void templateAnotherPlannerSavedIsRefusedOnce();
+    void employeeAnotherPlannerChangedIsRefusedOnce_data();
+    void employeeAnotherPlannerChangedIsRefusedOnce();
+
+private:
+    TestServer server;
+    int databases = 0;
+    QString url;
+    std::unique_ptr<Planner> ann;
+    std::unique_ptr<Planner> bob;
+};
+
+void PlannersTest::initTestCase() {
+    START_TEST_SERVER(server);
+}
+
+void PlannersTest::init() {
+    const QString name = QString("planners%1").arg(++databases);
+    QVERIFY2(server.createDatabase(name), qPrintable(server.error()));
+    url = server.url(name);
+    QString error;
+    QVERIFY2(CreateDatabaseFile(url, &error, "create"), qPrintable(error));
+    QSqlDatabase db = server.connect(name, "arrange");
+    ShiftRecord early;
+    early.in(0, 1) = QTime(6, 0);
+    early.out(0, 1) = QTime(14, 0);
+    const qint64 id = InsertTemplate(db, "Early", early);
+    AddFixtureEmployee(db, "A1", "Ann Lee", id, id);
+    AddFixtureEmployee(db, "B2", "Bo Chan", id, id);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase("arrange");
+    ann = std::make_unique<Planner>(url, "ann");
+    bob = std::make_unique<Planner>(url, "bob");
+}
+
+void PlannersTest::cleanup() {
+    ann.reset();
+    bob.reset();
+    for (const char* name : {"ann", "bob"})
+        QSqlDatabase::removeDatabase(name);
+}
+
+void PlannersTest::overwriteOfAnotherPlannersWeekIsRefusedOnce_data() {
+    QTest::addColumn<QString>("before"); // Ann Lee's Sunday before both load; empty: template
+    QTest::addColumn<QString>("theirs"); // what the other planner saves
+    QTest::newRow("a row added") << ""
+                                 << "07:00 - 15:00";
+    QTest::newRow("a row changed") << "08:00 - 16:00"
+                                   << "07:00 - 15:00";
+    QTest::newRow("a row deleted") << "08:00 - 16:00"
+                                   << "06:00 - 14:00";
+}
+
+void PlannersTest::overwriteOfAnotherPlannersWeekIsRefusedOnce() {
+    QFETCH(QString, before);
+    QFETCH(QString, theirs);
+    QString error;
+    if (!before.isEmpty()) {
+        bob->load();
+        bob->edit(0, 0, before);
+        QVERIFY2(bob->save(&error), qPrintable(error));
+    }
+    ann->load();
+    bob->load();
+    bob->edit(0, 0, theirs);
+    QVERIFY2(bob->save(&error), qPrintable(error));
+    const QString stored = storedSundays(ann->db);
+
+    ann->edit(0, 0, "10:00 - 18:00");
+    QVERIFY(!ann->save(&error));
+    QCOMPARE(error, QString("The week of 06-02-1996 of Ann Lee was changed by someone else; "
+                            "reload it to see their changes, or save again to replace them."));
+    QCOMPARE(storedSundays(ann->db), stored);
+    // Saved again, hers replace theirs.
+    QVERIFY2(ann->save(&error), qPrintable(error));
+    QCOMPARE(storedSundays(ann->db), QString("A1 10:00:00-18:00:00"));
+    // Her own save is hers: the next one goes through as well.
+    ann->edit(0, 0, "11:00 - 18:00");
+    QVERIFY2(ann->save(&error), qPrintable(error));
+    QCOMPARE(storedSundays(ann->db), QString("A1 11:00:00-18:00:00"));
+}
+
+void PlannersTest::rowsTheOtherDidNotTouchAreSaved() {
+    QString error;
+    ann->load();
+    bob->load();
+    bob->edit(0, 0, "07:00 - 15:00");
+    QVERIFY2(bob->save(&error), qPrintable(error));
+    ann->edit(1, 0, "09:00 - 17:00");
+    QVERIFY2(ann->save(&error), qPrintable(error));
+    QCOMPARE(storedSundays(ann->db), QString("A1 07:00:00-15:00:00, B2 09:00:00-17:00:00"));
+}
+
+void PlannersTest::othersSavesAreHeardOwnAreNot() {
+    int annHeard = 0;
+    int bobHeard = 0;
+    QObject context;
+    FollowOtherSaves(ann->db, &context, [&] { ++annHeard; });
+    FollowOtherSaves(bob->db, &context, [&] { ++bobHeard; });
+    QString error;
+    bob->load();
+    bob->edit(0, 0, "07:00 - 15:00");
+    QVERIFY2(bob->save(&error), qPrintable(error));
+    QTRY_COMPARE(annHeard, 1);
+    ann->load();
+    ann->edit(1, 0, "09:00 - 17:00");
+    QVERIFY2(ann->save(&error), qPrintable(error));
+    QTRY_COMPARE(bobHeard, 1);
+    QCOMPARE(annHeard, 1);
+}
+
+void PlannersTest::templateAnotherPlannerSavedIsRefusedOnce() {
+    const auto writeMonday = [](int hour) {
+        return [hour](ShiftRecord& shifts) {
+            shifts.in(1, 1) = QTime(hour, 0);
+            shifts.out(1, 1) = QTime(hour + 4, 0);
+        };
+    };
+    QVERIFY(OpenTemplateNamed(ann->db, "early"));
+    QVERIFY(OpenTemplateNamed(bob->db, "Early"));
+    QCOMPARE(StoreTemplateShifts(bob->db, "Early", writeMonday(7)).outcome, TemplateChange::Stored);
+    const TemplateChangeResult refused = StoreTemplateShifts(ann->db, "early", writeMonday(9));
+    QCOMPARE(refused.outcome, TemplateChange::Failed);
+    QCOMPARE(refused.error, QString("The template early was changed by someone else; open it "
+                                    "again to see their changes, or save again to replace them."));
+    QCOMPARE(FindTemplateByName(ann->db, "Early")->shifts.in(1, 1), QTime(7, 0));
+    QCOMPARE(StoreTemplateShifts(ann->db, "early", writeMonday(9)).outcome, TemplateChange::Stored);
+    QCOMPARE(FindTemplateByName(ann->db, "Early")->shifts.in(1, 1), QTime(9, 0));
+    // Her own saves stay hers.
+    QCOMPARE(StoreTemplateShifts(ann->db, "early", writeMonday(10)).outcome,
+             TemplateChange::Stored);
+}
+
+void PlannersTest::employeeAnotherPlannerChangedIsRefusedOnce_data() {
+    QTest::addColumn<QString>("change"); // what this planner does to Ann Lee
+    QTest::newRow("edit") << "edit";
+    QTest::newRow("template") << "template";
+    QTest::newRow("delete") << "delete";
+}
+
+void PlannersTest::employeeAnotherPlannerChangedIsRefusedOnce() {
+    QFETCH(QString, change);
+    const qint64 rowId = ListEmployeesForEditing(ann->db).first().rowId;
+    ListEmployeesForEditing(bob->db);
+    QCOMPARE(EditEmployee(bob->db, rowId, "A1", "Ann Other").outcome, EmployeeChange::Stored);
+    const auto run = [&] {
+        if (change == "edit")
+            return EditEmployee(ann->db, rowId, "A7", "Ann Lee");
+        if (change == "template")
+            return SetEmployeeTemplate(ann->db, rowId, WeekSlot::Even, 0);
+        return DeleteEmployee(ann->db, rowId);
+    };
+    const EmployeeChangeResult refused = run();
+    QCOMPARE(refused.outcome, EmployeeChange::Failed);
+    QCOMPARE(refused.error, QString("The employee Ann Lee was changed by someone else; choose "
+                                    "the employee again to see their changes, or make the "
+                                    "change again to replace them."));
+    QCOMPARE(QueryEmployees(ann->db, AllEmployeesQuery).first().name, QString("Ann Other"));
+    QCOMPARE(run().outcome, EmployeeChange::Stored);
+    // Rows the other planner did not touch are changed at once.
+    const qint64 bo = QueryEmployees(ann->db, AllEmployeesQuery).last().rowId;
+    QCOMPARE(SetEmployeeTemplate(ann->db, bo, WeekSlot::Odd, 0).outcome, EmployeeChange::Stored);
+}
+
+QTEST_GUILESS_MAIN(PlannersTest)
+#include "tst_planners.moc"
