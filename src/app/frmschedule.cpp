@@ -253,6 +253,10 @@ void frmSchedule::RefreshCurrentTab() {
     const int current = CurrentTab();
     if (current >= 0 && current < TabCount)
         tabs[current]->Enter();
+    if (othersSavesPending && !editsHeld()) {
+        othersSavesPending = false;
+        QTimer::singleShot(0, this, &frmSchedule::followOthersSaves);
+    }
 }
 
 void frmSchedule::SetBar(int tab) {
@@ -335,25 +339,37 @@ void frmSchedule::followReopenedFile() {
     const auto held = [](int editState) {
         return editState == Changed || editState == ShiftLimitError;
     };
-    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
+    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState)) {
+        // The listed employees stay with the edits; the kept list the Employees tab shows is
+        // the new file's.
+        readKeptEmployees();
         tabs[EmployeesTabIndex]->EmployeesChanged();
-    else
+    } else {
         EmployeesChanged();
+    }
     RefreshCurrentTab();
 }
 
-// Another planner saved: with no unsaved edits anywhere, the employee list and the views are
-// read again; unsaved edits are kept as they are, and their save is checked against what
-// changed. A question or message open now is answered first.
+// Another planner saved: the template filter shows their templates; with no unsaved edits
+// anywhere, the employee list and the views are read again; unsaved edits are kept as they are,
+// and their save is checked against what changed. A question or message open now is answered
+// first.
+bool frmSchedule::editsHeld() const {
+    const auto held = [](int editState) {
+        return editState == Changed || editState == ShiftLimitError;
+    };
+    return held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState);
+}
+
 void frmSchedule::followOthersSaves() {
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(OthersSavesRetry, this, &frmSchedule::followOthersSaves);
         return;
     }
-    const auto held = [](int editState) {
-        return editState == Changed || editState == ShiftLimitError;
-    };
-    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState))
+    const bool held = editsHeld();
+    templateFilter->FollowOthersSaves(held);
+    othersSavesPending = held;
+    if (held)
         return;
     const QVector<EmployeeRecord> before = state.Employees;
     if (!ListEmployees(state.EmployeeQuery))
@@ -385,7 +401,18 @@ bool frmSchedule::TabsLockedBy(int owner) const {
     return !tabSchedule->isTabEnabled(witness);
 }
 
+bool frmSchedule::readKeptEmployees() {
+    return TryRead(ScheduleDb, [&] { return (keptEmployees.Read(ScheduleDb), true); }).has_value();
+}
+
 bool frmSchedule::ListEmployees(const QString& employeeQuery) {
+    if (employeeQuery == AllEmployeesQuery) {
+        if (!keptEmployees.IsCurrent(ScheduleDb) && !readKeptEmployees())
+            return false;
+        state.EmployeeQuery = employeeQuery;
+        state.Employees = keptEmployees.Records();
+        return true;
+    }
     std::optional<QVector<EmployeeRecord>> employees =
         TryRead(ScheduleDb, [&] { return QueryEmployees(ScheduleDb, employeeQuery); });
     if (!employees)
@@ -395,15 +422,58 @@ bool frmSchedule::ListEmployees(const QString& employeeQuery) {
     return true;
 }
 
+bool frmSchedule::ListsCurrentKeptEmployees() {
+    // The listed employees can be another file's, kept with unsaved edits.
+    return state.EmployeeQuery == AllEmployeesQuery &&
+           state.Employees.isSharedWith(keptEmployees.Records()) &&
+           keptEmployees.IsCurrent(ScheduleDb);
+}
+
 bool frmSchedule::EmployeeAdded() {
     return AllocateEmployeeArrays();
 }
 
 bool frmSchedule::EmployeesChanged() {
-    if (!ListEmployees(state.EmployeeQuery))
+    if (!readKeptEmployees() || !ListEmployees(state.EmployeeQuery))
         return false;
     for (Tab* tab : tabs)
         tab->EmployeesChanged();
+    return true;
+}
+
+EmployeeMove frmSchedule::EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) {
+    // Someone else wrote to the file meanwhile: only a read knows the list now.
+    if (!wasCurrent) {
+        EmployeesChanged();
+        return {};
+    }
+    EmployeeRecord known; // a new employee has no templates
+    if (const EmployeeRecord* stored = keptEmployees.Find(edit.employee.rowId))
+        known = *stored;
+    const EmployeeMove move = keptEmployees.Apply(edit);
+    keptEmployees.MarkCurrent(ScheduleDb);
+    if (state.EmployeeQuery == AllEmployeesQuery)
+        state.Employees = keptEmployees.Records();
+    else if (!followInFilteredList(edit, known))
+        return move;
+    for (Tab* tab : tabs)
+        tab->EmployeesChanged();
+    return move;
+}
+
+bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known) {
+    // Who a template lists follows from the templates, which only its query knows.
+    if (!edit.deleted && (edit.employee.week1 != known.week1 || edit.employee.week2 != known.week2))
+        return ListEmployees(state.EmployeeQuery);
+    QVector<EmployeeRecord>& listed = state.Employees;
+    const auto found = std::find_if(listed.begin(), listed.end(), [&](const EmployeeRecord& e) {
+        return e.rowId == edit.employee.rowId;
+    });
+    if (found == listed.end())
+        return true;
+    listed.erase(found);
+    if (!edit.deleted)
+        listed.insert(PlaceByName(listed, edit.employee), edit.employee);
     return true;
 }
 

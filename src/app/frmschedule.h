@@ -67,6 +67,8 @@ public:
     void LockOtherTabs(int owner, bool locked) override;
     bool TabsLockedBy(int owner) const override;
     bool EmployeesChanged() override;
+    const EmployeeList& KeptEmployees() const override { return keptEmployees; }
+    EmployeeMove EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) override;
     bool EmployeeAdded() override;
     void HandDate(int tab, const QString& text) override;
     QString DateTextOf(int tab) const override;
@@ -75,8 +77,11 @@ public:
     void SelectTab(int tab) override;
 
     // Reads the employees of a query into the state, which then lists them; false when they
-    // could not be read (reported), and the state lists whom it listed before.
+    // could not be read (reported), and the state lists whom it listed before. All employees
+    // come from the kept list, read again only when the file was written since it was read.
     bool ListEmployees(const QString& employeeQuery);
+    // True while the state lists all employees from the kept list and that list is current.
+    bool ListsCurrentKeptEmployees();
     // Centres fraForm in the window.
     void CentreFrame();
     // The tab at an index of tabSchedule.
@@ -136,10 +141,19 @@ private:
     void noticeReopenedFile();
     void followReopenedFile();
     void followOthersSaves();
+    bool editsHeld() const;
+    // Another planner saved while edits were held: followed once they are saved or dropped.
+    bool othersSavesPending = false;
     // How long a reload after another planner's save waits for an open dialog, in ms.
     static constexpr int OthersSavesRetry = 250;
+    // Reads the kept list of all employees anew; false when it could not be read (reported).
+    bool readKeptEmployees();
+    // The listed employees of a template take a stored edit; false when they could not be
+    // read again (reported).
+    bool followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known);
 
     QString openError;
+    EmployeeList keptEmployees;
     std::array<Tab*, TabCount> tabs{};
     BarControls bar;
     TemplateFilter* templateFilter = nullptr;

@@ -4,9 +4,11 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schedulestore.h"
+#include "data/schema.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
+#include <QStringList>
 
 namespace {
 
@@ -35,6 +37,9 @@ void TemplateFilter::cboSchedules_Click(int index) {
     const QString text = form.cboSchedules->itemText(index);
     const std::optional<QString> query =
         TryRead(form.ScheduleDb, [&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
+    // The filter's first fill chooses "All" while all employees are listed: with the kept list
+    // still the file's, nobody's place changes and the views stay as they are.
+    const bool same = query && *query == AllEmployeesQuery && form.ListsCurrentKeptEmployees();
     if (!query || !form.ListEmployees(*query)) {
         // Those listed before stay listed, with the choice that lists them.
         restoreChoice();
@@ -42,7 +47,7 @@ void TemplateFilter::cboSchedules_Click(int index) {
         return;
     }
     appliedText = text;
-    for (int tab = 0; tab < TabCount; ++tab)
+    for (int tab = 0; tab < TabCount && !same; ++tab)
         form.tab(tab)->EmployeesChanged();
     // A question answered changed an edit state, which Save and Cancel must show.
     if (asked)
@@ -82,4 +87,37 @@ void TemplateFilter::Clear() {
 void TemplateFilter::Add(const QString& name) {
     if (form.cboSchedules->count() > 0)
         form.cboSchedules->addItem(name);
+}
+
+void TemplateFilter::FollowOthersSaves(bool editsHeld) {
+    QComboBox* filter = form.cboSchedules;
+    if (filter->count() == 0)
+        return;
+    const std::optional<QVector<TemplateRecord>> templates =
+        TryRead(form.ScheduleDb, [&] { return QueryTemplates(form.ScheduleDb); });
+    if (!templates)
+        return;
+    const int chosen = filter->currentIndex();
+    int kept = chosen <= AllItemIndex ? AllItemIndex : -1;
+    QStringList names{tr("All")};
+    for (const TemplateRecord& record : *templates) {
+        // Templates compare by name ignoring case, as a change of case by a rename keeps the
+        // template chosen.
+        if (kept < 0 && record.name.compare(filter->currentText(), Qt::CaseInsensitive) == 0)
+            kept = int(names.size());
+        names << record.name;
+    }
+    if (kept < 0 && editsHeld)
+        return;
+    if (kept < 0) {
+        Clear();
+        Fill();
+        return;
+    }
+    const QSignalBlocker blocker(filter);
+    filter->clear();
+    filter->addItems(names);
+    filter->setCurrentIndex(kept);
+    if (kept != AllItemIndex)
+        appliedText = names.at(kept);
 }

@@ -21,6 +21,11 @@ public:
     void Clear();
     // Adds a template stored anew to a combo already filled; an empty one gets it when filled.
     void Add(const QString& name);
+    // After another planner's save: a filled combo shows the templates as stored now and keeps
+    // its choice, which lists nobody anew. A chosen template they renamed or deleted is left as
+    // after a delete here, for "All", which lists everyone; while editsHeld that waits, so
+    // that nothing asks about edits the user is making.
+    void FollowOthersSaves(bool editsHeld);
 
 private:
     void restoreChoice();

@@ -63,7 +63,8 @@ bool EmployeeIdTaken(QSqlDatabase& db, const QString& userid, qint64 exceptRowId
 }
 
 EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const QString& name) {
-    return runChange(db, [&] {
+    qint64 rowId = 0;
+    EmployeeChangeResult result = runChange(db, [&] {
         if (EmployeeIdTaken(db, userid))
             return false;
         QStringList fields{"Userid", "Name"};
@@ -74,12 +75,17 @@ EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const 
             marks << "?";
             values << value;
         }
-        ExecOrThrow(db,
-                    "Insert into UserInfo (" + fields.join(", ") + ") values (" + marks.join(", ") +
-                        ")",
-                    values);
+        rowId = ExecOrThrow(db,
+                            "Insert into UserInfo (" + fields.join(", ") + ") values (" +
+                                marks.join(", ") + ")",
+                            values)
+                    .lastInsertId()
+                    .toLongLong();
         return true;
     });
+    if (result.outcome == EmployeeChange::Stored)
+        result.addedRowId = rowId;
+    return result;
 }
 
 EmployeeChangeResult EditEmployee(QSqlDatabase& db, qint64 rowId, const QString& userid,

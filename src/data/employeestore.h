@@ -20,6 +20,7 @@ enum class EmployeeChange {
 struct EmployeeChangeResult {
     EmployeeChange outcome = EmployeeChange::Stored;
     QString error;
+    qint64 addedRowId = 0; // the row id AddEmployee gave the employee it stored
 };
 
 // The two template slots of an employee.

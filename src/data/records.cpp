@@ -3,6 +3,7 @@
 #include "core/clocktext.h"
 #include "data/collation.h"
 #include "data/database.h"
+#include "data/employeelist.h"
 #include "data/schema.h"
 #include "data/server.h"
 #include "data/statement.h"
@@ -13,39 +14,10 @@
 
 namespace {
 
-// Where ORDER BY puts a name before any collation is asked: NULL first, then the empty text,
-// which QCollator::compare ranks before any other without looking at it.
-enum class NameRank { Null, Empty, Text };
-
 NameRank nameRank(const Statement& query, int column) {
     if (query.isNull(column))
         return NameRank::Null;
     return query.text(column).isEmpty() ? NameRank::Empty : NameRank::Text;
-}
-
-// Orders as "Order by Name COLLATE PersonName, rowid" does.
-void sortByName(QVector<EmployeeRecord>& employees, const QVector<NameRank>& ranks) {
-    const QCollator collator = NameCollator();
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(employees.size());
-    for (const EmployeeRecord& employee : employees)
-        keys.push_back(collator.sortKey(employee.name));
-    std::vector<int> order(employees.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        if (ranks[a] != ranks[b])
-            return ranks[a] < ranks[b];
-        if (ranks[a] == NameRank::Text) {
-            if (const int byName = keys[a].compare(keys[b]); byName != 0)
-                return byName < 0;
-        }
-        return employees[a].rowId < employees[b].rowId;
-    });
-    QVector<EmployeeRecord> sorted;
-    sorted.reserve(employees.size());
-    for (int index : order)
-        sorted.push_back(std::move(employees[index]));
-    employees = std::move(sorted);
 }
 
 TemplateRecord templateFrom(const QSqlQuery& query) {
@@ -144,7 +116,7 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
         ranks.push_back(nameRank(query, 2));
     }
     if (ordered)
-        sortByName(result, ranks);
+        SortEmployeesByName(result, ranks);
     return result;
 }
 

@@ -9,6 +9,7 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -22,8 +23,12 @@ using WeekVersions = QHash<QString, qint64>;
 class RememberedVersions : public QObject {
 public:
     using QObject::QObject;
-    QHash<QDate, WeekVersions> weeks;
-    QHash<qint64, qint64> templates; // by SchedTempId
+    QHash<QDate, WeekVersions> weeks[2]; // by WeekView
+    struct Opened {
+        qint64 version = 0;
+        QString name;
+    };
+    QHash<qint64, Opened> templates; // by SchedTempId
     struct Listed {
         qint64 version = 0;
         QString name;
@@ -64,20 +69,24 @@ WeekVersions currentVersions(QSqlDatabase& db, const QDate& weekStart,
     return versions;
 }
 
-} // namespace
-
-void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart) {
-    if (!IsServerDatabase(db))
-        return;
-    remembered(db).weeks[weekStart] = currentVersions(db, weekStart, nullptr, false);
+QHash<QDate, WeekVersions>& weeksOf(QSqlDatabase& db, WeekView view) {
+    return remembered(db).weeks[int(view)];
 }
 
-void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
+} // namespace
+
+void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view) {
+    if (!IsServerDatabase(db))
+        return;
+    weeksOf(db, view)[weekStart] = currentVersions(db, weekStart, nullptr, false);
+}
+
+void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
                    const QVector<EmployeeRecord>& employees) {
     if (!IsServerDatabase(db) || employees.isEmpty())
         return;
-    // A week this connection never loaded shows nobody anything that could be stale.
-    auto& weeks = remembered(db).weeks;
+    // A week this view never loaded shows nobody anything that could be stale.
+    auto& weeks = weeksOf(db, view);
     if (!weeks.contains(weekStart))
         return;
     const WeekVersions now = currentVersions(db, weekStart, &employees, true);
@@ -102,15 +111,30 @@ void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
                                 .arg(DateText(weekStart), changed->name));
 }
 
-void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart, const QHash<QString, qint64>& written,
-                  const QStringList& removed) {
+void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
+                  const QHash<QString, qint64>& written, const QStringList& removed) {
     if (!IsServerDatabase(db))
         return;
-    WeekVersions& seen = remembered(db).weeks[weekStart];
-    for (auto row = written.cbegin(); row != written.cend(); ++row)
+    WeekVersions& seen = weeksOf(db, view)[weekStart];
+    auto& otherWeeks = weeksOf(db, view == WeekView::Day ? WeekView::Week : WeekView::Day);
+    WeekVersions* other = otherWeeks.contains(weekStart) ? &otherWeeks[weekStart] : nullptr;
+    // The saving view's versions are those the save replaced (its check made them so).
+    const auto takeInOther = [&](const QString& id, std::optional<qint64> version) {
+        if (!other || other->value(id, 0) != seen.value(id, 0))
+            return;
+        if (version)
+            other->insert(id, *version);
+        else
+            other->remove(id);
+    };
+    for (auto row = written.cbegin(); row != written.cend(); ++row) {
+        takeInOther(key(row.key()), row.value());
         seen.insert(key(row.key()), row.value());
-    for (const QString& userid : removed)
+    }
+    for (const QString& userid : removed) {
+        takeInOther(key(userid), std::nullopt);
         seen.remove(key(userid));
+    }
 }
 
 namespace {
@@ -127,28 +151,57 @@ qint64 templateVersion(QSqlDatabase& db, qint64 id, bool lock) {
 
 } // namespace
 
-void RememberTemplateRow(QSqlDatabase& db, qint64 id) {
-    if (IsServerDatabase(db))
-        remembered(db).templates[id] = templateVersion(db, id, false);
-}
-
-void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name) {
+void RememberTemplateRow(QSqlDatabase& db, qint64 id, const QString& name) {
     if (!IsServerDatabase(db))
         return;
     auto& seen = remembered(db).templates;
-    if (!seen.contains(id))
-        return;
-    const qint64 now = templateVersion(db, id, true);
-    if (now == seen.value(id))
-        return;
-    seen.insert(id, now);
-    throw DatabaseError(QObject::tr("The template %1 was changed by someone else; open it again "
-                                    "to see their changes, or save again to replace them.")
-                            .arg(name));
+    // A name reaches one opened template: the latest opened by it.
+    seen.removeIf([&](const auto& opened) {
+        return opened.value().name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    seen[id] = {templateVersion(db, id, false), name};
 }
 
-void TakeTemplateRow(QSqlDatabase& db, qint64 id) {
-    RememberTemplateRow(db, id);
+void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name, TemplateWrite write) {
+    if (!IsServerDatabase(db))
+        return;
+    auto& seen = remembered(db).templates;
+    const auto opened = seen.find(id);
+    if (opened == seen.end())
+        return;
+    const qint64 now = templateVersion(db, id, true);
+    if (now == opened->version)
+        return;
+    // Seen now: the next try replaces it.
+    opened->version = now;
+    // A rename or delete replaces nothing of theirs but the name or the row.
+    const QString again = write == TemplateWrite::Rename ? QObject::tr("rename it again to rename "
+                                                                       "it all the same")
+                          : write == TemplateWrite::Delete
+                              ? QObject::tr("delete it again to delete it all the same")
+                              : QObject::tr("save again to replace them");
+    throw DatabaseError(QObject::tr("The template %1 was changed by someone else; open it again "
+                                    "to see their changes, or %2.")
+                            .arg(name, again));
+}
+
+void TakeTemplateRow(QSqlDatabase& db, qint64 id, const QString& name) {
+    RememberTemplateRow(db, id, name);
+}
+
+void ForgetTemplateRow(QSqlDatabase& db, qint64 id) {
+    if (IsServerDatabase(db))
+        remembered(db).templates.remove(id);
+}
+
+std::optional<qint64> OpenedTemplateId(QSqlDatabase& db, const QString& name) {
+    if (!IsServerDatabase(db))
+        return std::nullopt;
+    const auto& seen = remembered(db).templates;
+    for (auto opened = seen.cbegin(); opened != seen.cend(); ++opened)
+        if (opened->name.compare(name, Qt::CaseInsensitive) == 0)
+            return opened.key();
+    return std::nullopt;
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 // Several planners on one server database: a save must not overwrite unseen what another
 // planner saved since this one loaded it. The server keeps a version of every row (its system
@@ -16,29 +17,42 @@
 // override rows, and a save compares them with the rows as they are before it writes. Nothing
 // is kept or checked on an SQLite file, which one planner uses at a time.
 
-// Remembers the versions of the week's override rows; called before the load reads them, so
-// that a row changed in between counts as changed.
-void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart);
+// The Day and the Week tab load and save weeks each on their own: each save is checked
+// against the versions of what its own view loaded.
+enum class WeekView { Day, Week };
+
+// Remembers the versions of the week's override rows as the view loads them; called before the
+// load reads them, so that a row changed in between counts as changed.
+void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view);
 
 // Inside a save's transaction, before the rows of these employees are written: locks their
 // rows of the week until the save ends, and throws DatabaseError naming the first employee
-// whose row another planner added, changed or deleted since the week was loaded. The rows as
-// they are now count as seen from then on, so a second save replaces them.
-void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart,
+// whose row another planner added, changed or deleted since the view loaded the week. The rows
+// as they are now count as seen by the view from then on, so a second save replaces them.
+void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
                    const QVector<EmployeeRecord>& employees);
 
-// After a save wrote the week's rows: what is stored now is this planner's own. written holds
-// the versions the server gave back for the rows written, by Userid; removed the ids whose
-// rows were deleted.
-void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart, const QHash<QString, qint64>& written,
-                  const QStringList& removed);
+// After a save of the view wrote the week's rows: what is stored now is this planner's own.
+// written holds the versions the server gave back for the rows written, by Userid; removed the
+// ids whose rows were deleted. The other view takes them too where it had seen what the save
+// replaced; where it had not, it still has another planner's change to be told of.
+void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
+                  const QHash<QString, qint64>& written, const QStringList& removed);
 
-// The same for a template opened for editing: remembered when it is opened; checked (and
-// locked) inside the save's transaction before its shifts are written, DatabaseError naming it
-// when another planner saved, renamed or deleted it since; taken as this planner's after.
-void RememberTemplateRow(QSqlDatabase& db, qint64 id);
-void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name);
-void TakeTemplateRow(QSqlDatabase& db, qint64 id);
+// The same for a template opened for editing: remembered with the name it was opened by;
+// checked (and locked) inside the transaction of a save, rename or delete before it is
+// written, DatabaseError naming it when another planner saved, renamed or deleted it since;
+// taken as this planner's after, with the name it has then, or forgotten once deleted.
+void RememberTemplateRow(QSqlDatabase& db, qint64 id, const QString& name);
+// What a template check is for: the message says how to replace the other planner's change.
+enum class TemplateWrite { Save, Rename, Delete };
+void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name,
+                      TemplateWrite write = TemplateWrite::Save);
+void TakeTemplateRow(QSqlDatabase& db, qint64 id, const QString& name);
+void ForgetTemplateRow(QSqlDatabase& db, qint64 id);
+// The id of the template this connection opened by the name (ignoring case), whatever its
+// row holds now; nothing on a file or for a name not opened.
+std::optional<qint64> OpenedTemplateId(QSqlDatabase& db, const QString& name);
 
 // The same for the employees as listed for editing: remembered before list reads them;
 // checked (and locked) inside a change's transaction, DatabaseError naming the employee as

@@ -157,8 +157,9 @@ auto readShownWeek(QSqlDatabase& db, const QDate& parityDate, const QVector<int>
 // written at the end (flush) with a few.
 class WeekRowWriter {
 public:
-    WeekRowWriter(QSqlDatabase& db, const QDate& parityDate, const QVector<EmployeeRecord>& changed)
-        : db(db), start(WeekStartDate(parityDate)),
+    WeekRowWriter(QSqlDatabase& db, const QDate& parityDate, const QVector<EmployeeRecord>& changed,
+                  WeekView view)
+        : db(db), start(WeekStartDate(parityDate)), view(view),
           sources(readWeekSources(db, parityDate, weekFields(), Overrides::None)) {
         if (IsServerDatabase(db))
             preload(changed);
@@ -234,7 +235,7 @@ public:
                 written.insert(upserted.value(0).toString(), upserted.value(1).toLongLong());
         }
         // The rows written are this planner's from now on.
-        TakeWeekRows(db, start, written, removals);
+        TakeWeekRows(db, start, view, written, removals);
     }
 
 private:
@@ -258,6 +259,7 @@ private:
 
     QSqlDatabase& db;
     QDate start;
+    WeekView view;
     WeekSources sources;
     std::optional<WeekRows> rows; // a file's
     QHash<QString, ShiftRecord> preloaded;
@@ -400,7 +402,7 @@ QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& template
 int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                     const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
                     QVector<bool>& rowChanged) {
-    RememberWeekRows(db, WeekStartDate(dayDate));
+    RememberWeekRows(db, WeekStartDate(dayDate), WeekView::Day);
     // Each record's day is marked once, into a row of its own, and laid into every row it governs.
     using DayHours = std::array<uint8_t, ShiftMap::HourSlots>;
     ShiftMap marked(1);
@@ -433,7 +435,7 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                      const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
-    RememberWeekRows(db, WeekStartDate(weekDate));
+    RememberWeekRows(db, WeekStartDate(weekDate), WeekView::Week);
     // Each record's cells are made once, and every row it governs shares them (an edit of a row
     // copies them then); the texts of one shift are one text.
     const QStringList empty(WeekTableColumns);
@@ -465,8 +467,8 @@ bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
         [&] {
             const QVector<EmployeeRecord> changed =
                 changedEmployees(employees, rowChanged, dayMap.rowCount());
-            CheckWeekRows(db, WeekStartDate(dayDate), changed);
-            WeekRowWriter writer(db, dayDate, changed);
+            CheckWeekRows(db, WeekStartDate(dayDate), WeekView::Day, changed);
+            WeekRowWriter writer(db, dayDate, changed, WeekView::Day);
             const int day = dayIndex(dayDate);
             for (int row = 0; row < employees.size() && row < dayMap.rowCount(); ++row) {
                 if (isChanged(rowChanged, row))
@@ -485,8 +487,8 @@ bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees
         [&] {
             const QVector<EmployeeRecord> changed =
                 changedEmployees(employees, rowChanged, weekTable.size());
-            CheckWeekRows(db, WeekStartDate(weekDate), changed);
-            WeekRowWriter writer(db, weekDate, changed);
+            CheckWeekRows(db, WeekStartDate(weekDate), WeekView::Week, changed);
+            WeekRowWriter writer(db, weekDate, changed, WeekView::Week);
             for (int row = 0; row < employees.size() && row < weekTable.size(); ++row) {
                 if (isChanged(rowChanged, row))
                     saveWeekRow(writer, employees[row], weekTable[row]);

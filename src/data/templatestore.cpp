@@ -9,6 +9,16 @@
 
 namespace {
 
+// The template a rename or delete by name reaches: on a server the one this planner opened by
+// the name, even when another planner renamed or deleted it since, so that the check sees
+// their change; else the one that has the name.
+std::optional<qint64> templateToChange(QSqlDatabase& db, const QString& name) {
+    if (const std::optional<qint64> opened = OpenedTemplateId(db, name))
+        return opened;
+    const std::optional<TemplateRecord> record = FindTemplateByName(db, name);
+    return record ? std::optional<qint64>(record->id) : std::nullopt;
+}
+
 // Runs a change in one transaction; work gives the outcome of a change the engine took.
 TemplateChangeResult runChange(QSqlDatabase& db, const std::function<TemplateChange()>& work) {
     TemplateChangeResult result;
@@ -23,7 +33,7 @@ TemplateChangeResult runChange(QSqlDatabase& db, const std::function<TemplateCha
 std::optional<TemplateRecord> OpenTemplateNamed(QSqlDatabase& db, const QString& name) {
     std::optional<TemplateRecord> record = FindTemplateByName(db, name);
     if (record)
-        RememberTemplateRow(db, record->id);
+        RememberTemplateRow(db, record->id, record->name);
     return record;
 }
 
@@ -59,7 +69,7 @@ TemplateChangeResult StoreTemplateShifts(QSqlDatabase& db, const QString& name,
         CheckTemplateRow(db, record->id, name);
         write(record->shifts);
         UpdateTemplateShifts(db, record->id, record->shifts);
-        TakeTemplateRow(db, record->id);
+        TakeTemplateRow(db, record->id, name);
         return TemplateChange::Stored;
     });
 }
@@ -69,20 +79,28 @@ TemplateChangeResult RenameTemplateNamed(QSqlDatabase& db, const QString& oldNam
     return runChange(db, [&] {
         if (TemplateNameTaken(db, newName))
             return TemplateChange::NameTaken;
-        const std::optional<TemplateRecord> current = FindTemplateByName(db, oldName);
-        if (!current)
+        const std::optional<qint64> id = templateToChange(db, oldName);
+        if (!id)
             return TemplateChange::Missing;
-        RenameTemplate(db, current->id, newName);
+        CheckTemplateRow(db, *id, oldName, TemplateWrite::Rename);
+        if (!FindTemplateById(db, *id))
+            return TemplateChange::Missing;
+        RenameTemplate(db, *id, newName);
+        TakeTemplateRow(db, *id, newName);
         return TemplateChange::Stored;
     });
 }
 
 TemplateChangeResult DeleteTemplateNamed(QSqlDatabase& db, const QString& name) {
     return runChange(db, [&] {
-        const std::optional<TemplateRecord> record = FindTemplateByName(db, name);
-        if (!record)
+        const std::optional<qint64> id = templateToChange(db, name);
+        if (!id)
             return TemplateChange::Missing;
-        DeleteTemplateReleasingEmployees(db, record->id);
+        CheckTemplateRow(db, *id, name, TemplateWrite::Delete);
+        ForgetTemplateRow(db, *id);
+        if (!FindTemplateById(db, *id))
+            return TemplateChange::Missing;
+        DeleteTemplateReleasingEmployees(db, *id);
         return TemplateChange::Stored;
     });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/schedulestate.h"
+#include "data/employeelist.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -74,9 +75,17 @@ public:
     // True while the owner's lock is in force.
     virtual bool TabsLockedBy(int owner) const = 0;
 
-    // Reads the listed employees again into the state and has every tab follow, after an
-    // employee was added, edited or deleted; false when they could not be read (reported).
+    // Reads the kept and the listed employees again and has every tab follow, after employees
+    // were changed by other means than EmployeeStored; false when they could not be read
+    // (reported).
     virtual bool EmployeesChanged() = 0;
+    // The ordered list of all employees, read at start-up and kept.
+    virtual const EmployeeList& KeptEmployees() const = 0;
+    // After the Employees tab wrote a change of one employee: the kept list takes it in place
+    // when it was current before the write (wasCurrent), or is read anew; the listed employees
+    // follow, then every tab. Gives the kept list's places of the employee before and after,
+    // both -1 when the list was read anew (or could not be read, reported).
+    virtual EmployeeMove EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) = 0;
     // An employee was added: counts the employees and allocates DayMap, RowChanged and
     // WeekTable anew, empty. False when the count could not be read (reported).
     virtual bool EmployeeAdded() = 0;

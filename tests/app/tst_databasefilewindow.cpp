@@ -223,6 +223,27 @@ private slots:
         });
     }
 
+    // Another file opened while the Week tab keeps its edits: the Employees tab lists the
+    // staff of the file now open all the same.
+    void employeesListedFromTheNewFileWhileEditsAreKept() {
+        editAWeek();
+        const QString other = CreateFixtureDatabase(window->dir, "other.mdb");
+        ArrangeFixture(other, [](QSqlDatabase& db) {
+            AddFixtureEmployee(db, "e1", "Adam");
+            AddFixtureEmployee(db, "z9", "Zoe");
+        });
+        QVERIFY(moveOver(other, window->path));
+        QCOMPARE(save(1).size(), 1);
+        expectEditsKept();
+
+        const DialogAnswerer dialogs({"cmd2"});
+        form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
+        QCOMPARE(dialogs.count(), 1);
+        QCOMPARE(dialogs.at(0).message, QString("Do you want to save the current schedules?"));
+        QTRY_COMPARE(ItemTexts(form->findChild<QListWidget*>("lstENames")),
+                     (QStringList{"Adam", "Zoe"}));
+    }
+
     // The Template tab keeps its edits the same way.
     void templateEditsKept() {
         window = OpenWindowFixture([](QSqlDatabase& db) { InsertTemplate(db, "Early", {}); });

@@ -2,16 +2,21 @@
 #include "core/calendar.h"
 #include "data/database.h"
 #include "data/records.h"
+#include "data/rowversions.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
 #include "data/templatestore.h"
 #include "demodata.h"
+#include "tabs/day/daytab.h"
+#include "tabs/template/templatetab.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
 #include "testserver.h"
 #include "testsupport.h"
 #include "widgets/maskededit.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -23,6 +28,10 @@
 namespace {
 
 const QString ProgramPath = QStringLiteral(KESTRANE_PATH);
+
+DialogAnswer Yes() {
+    return DialogAnswer("cmd1");
+}
 
 // Fills the database at address with the demo data of today, as kestrane-db demo does.
 void writeDemo(const QString& address) {
@@ -61,6 +70,11 @@ private slots:
     void viewsWithoutEditsFollowAnotherPlannersSave();
     void openTemplateFollowsAnotherPlannersSave();
     void followingAnotherPlannerKeepsTheScrolledRows();
+    void templateRenameAnotherPlannerChangedIsRefusedWithTheEditsKept();
+    void templateDeleteAnotherPlannerRenamedIsRefusedOnce();
+    void templateFilterFollowsAnotherPlannersTemplates();
+    void templateFilterFollowsAnotherPlannersTemplatesDuringEdits();
+    void dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -75,7 +89,35 @@ private:
     // table cell of Ann (column 0 Sunday's first shift, 2 Monday's ...).
     void otherPlannerSaves(int column, const QString& cell);
     void arrangeAnnAndBo();
+    // Another planner's program on the same database runs work with its connection.
+    void otherPlannerRuns(const std::function<void(QSqlDatabase&)>& work);
+    // Opens the template named Early on the Template tab and paints Monday 12:00 to 17:00 into
+    // it, unsaved.
+    void openAndEditEarly(frmSchedule& form);
 };
+
+void ServerWindowTest::otherPlannerRuns(const std::function<void(QSqlDatabase&)>& work) {
+    const QString connection = "other-planner";
+    {
+        QString error;
+        QVERIFY2(OpenScheduleDb(url, &error, connection), qPrintable(error));
+        QSqlDatabase db = QSqlDatabase::database(connection);
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
+void ServerWindowTest::openAndEditEarly(frmSchedule& form) {
+    ClickTab(form.tabSchedule, TemplateTabIndex);
+    QListWidget* list = form.templateTab->lstSchedules;
+    QTRY_VERIFY(!list->findItems("Early", Qt::MatchExactly).isEmpty());
+    list->setCurrentItem(list->findItems("Early", Qt::MatchExactly).first());
+    QTRY_COMPARE(form.state.TemplateMode, TemplateMode::Editing);
+    const int c = form.state.TemplateCellsPerHour;
+    PaintCells(form.templateTab->grid, 1, 12 * c, 17 * c - 1);
+    QCOMPARE(form.state.TemplateEditState, int(Changed));
+}
 
 void ServerWindowTest::initTestCase() {
     START_TEST_SERVER(server);
@@ -291,6 +333,245 @@ void ServerWindowTest::followingAnotherPlannerKeepsTheScrolledRows() {
     QTRY_COMPARE(form->state.WeekTable[0][0], QString("07:00 - 15:00"));
     QCOMPARE(names->value(), 10);
     QVERIFY(!form->cmdSave->isEnabled());
+}
+
+void ServerWindowTest::templateRenameAnotherPlannerChangedIsRefusedWithTheEditsKept() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        InsertTemplate(db, "Early", ShiftRecord());
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    openAndEditEarly(*form);
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QVERIFY(OpenTemplateNamed(db, "Early"));
+        const auto sunday = [](ShiftRecord& shifts) {
+            shifts.in(0, 1) = QTime(6, 0);
+            shifts.out(0, 1) = QTime(14, 0);
+        };
+        QCOMPARE(StoreTemplateShifts(db, "Early", sunday).outcome, TemplateChange::Stored);
+    });
+    QLineEdit* box = form->templateTab->txtTempName;
+    {
+        DialogAnswerer script({DialogAnswer("")});
+        form->activateWindow();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, "Dawn");
+        form->templateTab->lstDays->setFocus();
+        QTRY_VERIFY(script.allAnswered());
+        QCOMPARE(script.seen().first().message,
+                 QString("The template Early was changed by someone else; open it again to see "
+                         "their changes, or rename it again to rename it all the same."));
+    }
+    QSqlDatabase db = QSqlDatabase::database("check");
+    QCOMPARE(TemplateNamesByName(db), QStringList{"Early"});
+    QCOMPARE(form->state.CurrentTemplateName, QString("Early"));
+    QCOMPARE(form->state.TemplateEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form->state.TemplateMap, 1), QString("12:00-17:00"));
+
+    // Renamed again, the name is this planner's; the unsaved shifts are still to be saved.
+    {
+        form->activateWindow();
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, "Dawn");
+        form->templateTab->lstDays->setFocus();
+        QTRY_COMPARE(form->state.CurrentTemplateName, QString("Dawn"));
+    }
+    QCOMPARE(TemplateNamesByName(db), QStringList{"Dawn"});
+    QCOMPARE(form->state.TemplateEditState, int(Changed));
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QTRY_VERIFY(!form->cmdSave->isEnabled());
+    QCOMPARE(FindTemplateByName(db, "Dawn")->shifts.in(1, 1), QTime(12, 0));
+}
+
+void ServerWindowTest::templateDeleteAnotherPlannerRenamedIsRefusedOnce() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        InsertTemplate(db, "Early", ShiftRecord());
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    openAndEditEarly(*form);
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(RenameTemplateNamed(db, "Early", "Morning").outcome, TemplateChange::Stored);
+    });
+    QSqlDatabase db = QSqlDatabase::database("check");
+    {
+        DialogAnswerer script({Yes(), DialogAnswer("")});
+        form->templateTab->cmdDelete->click();
+        QTRY_VERIFY(script.allAnswered());
+        QCOMPARE(script.seen()[1].message,
+                 QString("The template Early was changed by someone else; open it again to see "
+                         "their changes, or delete it again to delete it all the same."));
+    }
+    QCOMPARE(TemplateNamesByName(db), QStringList{"Morning"});
+    QCOMPARE(form->state.TemplateMode, TemplateMode::Editing);
+    QCOMPARE(form->state.TemplateEditState, int(Changed));
+    {
+        DialogAnswerer script({Yes()});
+        form->templateTab->cmdDelete->click();
+        QTRY_VERIFY(script.allAnswered());
+    }
+    QCOMPARE(TemplateNamesByName(db), QStringList());
+    QCOMPARE(form->state.TemplateMode, TemplateMode::None);
+}
+
+void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplates() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        const qint64 early = InsertTemplate(db, "Early", ShiftRecord());
+        AddFixtureEmployee(db, "A1", "Ann", early, early);
+        AddFixtureEmployee(db, "B2", "Bo");
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    ClickTab(form->tabSchedule, DayTabIndex);
+    QComboBox* filter = form->cboSchedules;
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early"}));
+    filter->setCurrentIndex(1);
+    QTRY_COMPARE(form->state.Employees.size(), 1);
+
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(AddTemplate(db, "Late", [](ShiftRecord&) {}).outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Late"}));
+    QCOMPARE(filter->currentText(), QString("Early"));
+    QCOMPARE(form->state.Employees.size(), 1);
+
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(RenameTemplateNamed(db, "Late", "Night").outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Night"}));
+    QCOMPARE(filter->currentText(), QString("Early"));
+
+    // The chosen template gone, the filter lists everyone, as after a delete here.
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(DeleteTemplateNamed(db, "Early").outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Night"}));
+    QCOMPARE(filter->currentIndex(), 0);
+    QTRY_COMPARE(form->state.Employees.size(), 2);
+    QVERIFY(!form->cmdSave->isEnabled());
+}
+
+// Filled anew without a choice that lists anyone anew, the filter follows at once; the edits
+// and the employees listed stay.
+void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplatesDuringEdits() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        const qint64 early = InsertTemplate(db, "Early", ShiftRecord());
+        AddFixtureEmployee(db, "A1", "Ann", early, early);
+        AddFixtureEmployee(db, "B2", "Bo");
+    }
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+    QComboBox* filter = form->cboSchedules;
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early"}));
+    filter->setCurrentIndex(1);
+    QTRY_COMPARE(form->state.Employees.size(), 1);
+    WeekGridPicture* grid = form->weekTab->picWeekTable;
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
+    QTRY_VERIFY(form->weekTab->mebPicHour->hasFocus());
+    QTest::keyClicks(form->weekTab->mebPicHour, "08001200");
+    QTest::keyClick(form->weekTab->mebPicHour, Qt::Key_Return);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(AddTemplate(db, "Late", [](ShiftRecord&) {}).outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Late"}));
+    QCOMPARE(filter->currentText(), QString("Early"));
+    // The chosen template gone, listing everyone waits for the edits. The program hears of
+    // the saves before this test does.
+    int heard = 0;
+    QObject context;
+    FollowOtherSaves(form->ScheduleDb, &context, [&] { ++heard; });
+    otherPlannerRuns([](QSqlDatabase& db) {
+        QCOMPARE(DeleteTemplateNamed(db, "Late").outcome, TemplateChange::Stored);
+        QCOMPARE(RenameTemplateNamed(db, "Early", "Dawn").outcome, TemplateChange::Stored);
+        QCOMPARE(AddTemplate(db, "Night", [](ShiftRecord&) {}).outcome, TemplateChange::Stored);
+    });
+    QTRY_COMPARE(heard, 3);
+    QCOMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Late"}));
+    QCOMPARE(filter->currentText(), QString("Early"));
+    QCOMPARE(form->state.Employees.size(), 1);
+    QVERIFY(form->cmdSave->isEnabled());
+    QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
+    // Saved, the edits no longer hold back what the other planner did.
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Dawn", "Night"}));
+    QCOMPARE(filter->currentIndex(), 0);
+    QTRY_COMPARE(form->state.Employees.size(), 2);
+    QVERIFY(!form->cmdSave->isEnabled());
+    QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
+}
+
+// Another planner's save heard while the Week tab held edits reads nothing again; the edits
+// discarded on leaving, the Week tab reads the week again, and the Day tab still shows the day
+// it read before their save: its save is checked against that.
+void ServerWindowTest::dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad() {
+    arrangeAnnAndBo();
+    auto form = openWindow(url);
+    QVERIFY(form->ok());
+    const QDate today = QDate::currentDate();
+    ClickTab(form->tabSchedule, DayTabIndex);
+    QTRY_COMPARE(form->state.DayDate, today);
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(today));
+    WeekGridPicture* grid = form->weekTab->picWeekTable;
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
+    QTRY_VERIFY(form->weekTab->mebPicHour->hasFocus());
+    QTest::keyClicks(form->weekTab->mebPicHour, "08001200");
+    QTest::keyClick(form->weekTab->mebPicHour, Qt::Key_Return);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+
+    int heard = 0;
+    QObject context;
+    FollowOtherSaves(form->ScheduleDb, &context, [&] { ++heard; });
+    const int todayColumn = 2 * (today.dayOfWeek() % 7);
+    otherPlannerSaves(todayColumn, "09:00 - 17:00");
+    QTRY_COMPARE(heard, 1);
+    {
+        DialogAnswerer script({DialogAnswer("cmd2")});
+        ClickTab(form->tabSchedule, DayTabIndex);
+        QTRY_VERIFY(script.allAnswered());
+    }
+    QTRY_COMPARE(form->tabSchedule->currentIndex(), int(DayTabIndex));
+    QCOMPARE(form->state.WeekTable[0][todayColumn], QString("09:00 - 17:00"));
+    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString());
+
+    const int c = form->state.DayCellsPerHour;
+    PaintCells(form->dayTab->grid, 0, 18 * c, 20 * c - 1);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+    {
+        const auto seen = AnswerNextDialog();
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(seen->seen);
+        QCOMPARE(seen->message,
+                 QString("The week of %1 of Ann was changed by someone else; reload it to see "
+                         "their changes, or save again to replace them.")
+                     .arg(WeekStartDate(today).toString("MM-dd-yyyy")));
+    }
+    QVERIFY(form->cmdSave->isEnabled());
+    QSqlDatabase db = server.connect(name, "check");
+    const QVector<WeekRecord> stored = QueryWeekRecords(db, WeekStartDate(today));
+    QCOMPARE(stored.size(), 1);
+    QCOMPARE(stored.first().shifts.in(today.dayOfWeek() % 7, 1), QTime(9, 0));
+    QCOMPARE(stored.first().shifts.in(today.dayOfWeek() % 7, 2), std::optional<QTime>());
+
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QTRY_VERIFY(!form->cmdSave->isEnabled());
+    const WeekRecord replaced = QueryWeekRecords(db, WeekStartDate(today)).first();
+    QCOMPARE(replaced.shifts.in(today.dayOfWeek() % 7, 1), QTime(18, 0));
+    QCOMPARE(replaced.shifts.out(today.dayOfWeek() % 7, 1), QTime(20, 0));
 }
 
 // The built program opens the server database and keeps its connection while it runs.

@@ -1,4 +1,5 @@
 #include "core/calendar.h"
+#include "core/shiftmap.h"
 #include "core/weektable.h"
 #include "data/database.h"
 #include "data/employeestore.h"
@@ -45,6 +46,14 @@ struct Planner {
     }
 };
 
+// Gives a row of a loaded day the one shift from hour to hour, as painted on the Day tab.
+void paintDay(ShiftMap& dayMap, QVector<bool>& rowChanged, int row, int from, int to) {
+    for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+        dayMap.cell(hour, row) = 0;
+    MarkShift(dayMap, row, from, 0, to, 0);
+    rowChanged[row] = true;
+}
+
 QString storedSundays(QSqlDatabase& db) {
     QSqlQuery query(db);
     query.exec("Select Userid, SunIn1, SunOut1 from UserSchedule Order by Userid");
@@ -72,6 +81,11 @@ private slots:
     void templateAnotherPlannerSavedIsRefusedOnce();
     void employeeAnotherPlannerChangedIsRefusedOnce_data();
     void employeeAnotherPlannerChangedIsRefusedOnce();
+    void templateRenameOrDeleteAfterAnotherPlannersChangeIsRefusedOnce_data();
+    void templateRenameOrDeleteAfterAnotherPlannersChangeIsRefusedOnce();
+    void ownTemplateRenameAndDeleteGoThrough();
+    void dayAndWeekAreCheckedAgainstWhatEachLoaded();
+    void ownWeekSaveCountsAsSeenByTheDay();
 
 private:
     TestServer server;
@@ -232,6 +246,117 @@ void PlannersTest::employeeAnotherPlannerChangedIsRefusedOnce() {
     // Rows the other planner did not touch are changed at once.
     const qint64 bo = QueryEmployees(ann->db, AllEmployeesQuery).last().rowId;
     QCOMPARE(SetEmployeeTemplate(ann->db, bo, WeekSlot::Odd, 0).outcome, EmployeeChange::Stored);
+}
+
+void PlannersTest::templateRenameOrDeleteAfterAnotherPlannersChangeIsRefusedOnce_data() {
+    QTest::addColumn<QString>("theirs"); // what the other planner did to Early
+    QTest::addColumn<QString>("mine");   // what this planner does then
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("second"); // TemplateChange of the second try
+    const QStringList none;
+    for (const char* theirs : {"shifts", "rename"}) {
+        QTest::addRow("%s, rename", theirs)
+            << QString(theirs) << "rename" << QStringList{"Dawn"} << int(TemplateChange::Stored);
+        QTest::addRow("%s, delete", theirs)
+            << QString(theirs) << "delete" << none << int(TemplateChange::Stored);
+    }
+    // Nothing is left to rename or delete: the second try finds it gone.
+    QTest::newRow("delete, rename") << "delete"
+                                    << "rename" << none << int(TemplateChange::Missing);
+    QTest::newRow("delete, delete") << "delete"
+                                    << "delete" << none << int(TemplateChange::Missing);
+}
+
+void PlannersTest::templateRenameOrDeleteAfterAnotherPlannersChangeIsRefusedOnce() {
+    QFETCH(QString, theirs);
+    QFETCH(QString, mine);
+    QFETCH(QStringList, after);
+    QFETCH(int, second);
+    QVERIFY(OpenTemplateNamed(ann->db, "Early"));
+    QVERIFY(OpenTemplateNamed(bob->db, "Early"));
+    TemplateChangeResult done;
+    if (theirs == "shifts")
+        done = StoreTemplateShifts(bob->db, "Early",
+                                   [](ShiftRecord& shifts) { shifts.in(1, 1) = QTime(7, 0); });
+    else if (theirs == "rename")
+        done = RenameTemplateNamed(bob->db, "Early", "Morning");
+    else
+        done = DeleteTemplateNamed(bob->db, "Early");
+    QCOMPARE(done.outcome, TemplateChange::Stored);
+    const QStringList stored = TemplateNamesByName(ann->db);
+
+    const auto run = [&] {
+        return mine == "rename" ? RenameTemplateNamed(ann->db, "Early", "Dawn")
+                                : DeleteTemplateNamed(ann->db, "Early");
+    };
+    const TemplateChangeResult refused = run();
+    QCOMPARE(refused.outcome, TemplateChange::Failed);
+    QCOMPARE(refused.error,
+             QString("The template Early was changed by someone else; open it "
+                     "again to see their changes, or %1 it again to %1 it all the same.")
+                 .arg(mine));
+    QCOMPARE(TemplateNamesByName(ann->db), stored);
+    QCOMPARE(int(run().outcome), second);
+    QCOMPARE(TemplateNamesByName(ann->db), after);
+    // Deleting released the employees' weeks.
+    if (mine == "delete")
+        QCOMPARE(QueryEmployees(ann->db, AllEmployeesQuery).first().week1, qint64(0));
+}
+
+void PlannersTest::ownTemplateRenameAndDeleteGoThrough() {
+    QVERIFY(OpenTemplateNamed(ann->db, "Early"));
+    QCOMPARE(RenameTemplateNamed(ann->db, "Early", "Dawn").outcome, TemplateChange::Stored);
+    QCOMPARE(StoreTemplateShifts(ann->db, "Dawn",
+                                 [](ShiftRecord& shifts) { shifts.in(1, 1) = QTime(7, 0); })
+                 .outcome,
+             TemplateChange::Stored);
+    QCOMPARE(RenameTemplateNamed(ann->db, "Dawn", "Dusk").outcome, TemplateChange::Stored);
+    QCOMPARE(DeleteTemplateNamed(ann->db, "Dusk").outcome, TemplateChange::Stored);
+    QCOMPARE(TemplateNamesByName(ann->db), QStringList());
+    // A template another planner added under a name this one used is theirs to change.
+    QCOMPARE(AddTemplate(bob->db, "Dawn", [](ShiftRecord&) {}).outcome, TemplateChange::Stored);
+    QCOMPARE(DeleteTemplateNamed(ann->db, "Dawn").outcome, TemplateChange::Stored);
+}
+
+// The Day tab's day and the Week tab's week of the same dates, on one connection.
+void PlannersTest::dayAndWeekAreCheckedAgainstWhatEachLoaded() {
+    ShiftMap dayMap(int(ann->employees.size()) + 1);
+    QVector<bool> dayChanged;
+    LoadDaySchedule(ann->db, ann->employees, Week, dayMap, ann->employees.size(), dayChanged);
+    QString error;
+    bob->load();
+    bob->edit(0, 0, "07:00 - 15:00");
+    QVERIFY2(bob->save(&error), qPrintable(error));
+    // The week loaded after their save shows it; the day loaded before does not.
+    ann->load();
+    QCOMPARE(ann->weekTable[0][0], QString("07:00 - 15:00"));
+    paintDay(dayMap, dayChanged, 0, 10, 18);
+    QVERIFY(!SaveDaySchedule(ann->db, ann->employees, Week, dayMap, dayChanged, &error));
+    QCOMPARE(error, QString("The week of 06-02-1996 of Ann Lee was changed by someone else; "
+                            "reload it to see their changes, or save again to replace them."));
+    QCOMPARE(storedSundays(ann->db), QString("A1 07:00:00-15:00:00"));
+    QVERIFY2(SaveDaySchedule(ann->db, ann->employees, Week, dayMap, dayChanged, &error),
+             qPrintable(error));
+    QCOMPARE(storedSundays(ann->db), QString("A1 10:00:00-18:00:00"));
+    // The week she loaded had seen what her day's save replaced: that save was her own.
+    ann->edit(0, 0, "09:00 - 17:00");
+    QVERIFY2(ann->save(&error), qPrintable(error));
+    QCOMPARE(storedSundays(ann->db), QString("A1 09:00:00-17:00:00"));
+}
+
+void PlannersTest::ownWeekSaveCountsAsSeenByTheDay() {
+    ShiftMap dayMap(int(ann->employees.size()) + 1);
+    QVector<bool> dayChanged;
+    LoadDaySchedule(ann->db, ann->employees, Week, dayMap, ann->employees.size(), dayChanged);
+    ann->load();
+    ann->edit(0, 0, "07:00 - 15:00");
+    QString error;
+    QVERIFY2(ann->save(&error), qPrintable(error));
+    paintDay(dayMap, dayChanged, 0, 7, 16);
+    paintDay(dayMap, dayChanged, 1, 10, 18);
+    QVERIFY2(SaveDaySchedule(ann->db, ann->employees, Week, dayMap, dayChanged, &error),
+             qPrintable(error));
+    QCOMPARE(storedSundays(ann->db), QString("A1 07:00:00-16:00:00, B2 10:00:00-18:00:00"));
 }
 
 QTEST_GUILESS_MAIN(PlannersTest)

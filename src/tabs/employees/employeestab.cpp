@@ -117,19 +117,17 @@ void EmployeesTab::EnterEmployeesTab() {
 }
 
 void EmployeesTab::FillEmployeeList() {
-    if (lstENames->count() > 0)
+    const EmployeeList& kept = host.KeptEmployees();
+    if (listedGeneration == kept.Generation())
         return;
-    std::optional<QVector<EmployeeRecord>> read =
-        TryRead(host.Database(), [this] { return ListEmployeesForEditing(host.Database()); });
-    if (!read)
-        return;
-    employees = std::move(*read);
+    clearList();
     QStringList names;
-    names.reserve(employees.size());
-    for (const EmployeeRecord& employee : employees)
+    names.reserve(kept.Records().size());
+    for (const EmployeeRecord& employee : kept.Records())
         names << employee.name;
     const QSignalBlocker blocker(lstENames);
     lstENames->addItems(names);
+    listedGeneration = kept.Generation();
 }
 
 void EmployeesTab::FillTemplateCombos() {
@@ -176,9 +174,10 @@ void EmployeesTab::showTemplate(const TemplateBox& box, qint64 templateId) {
     box.box->setCurrentIndex(-1);
 }
 
-EmployeeRecord* EmployeesTab::selectedEmployee() {
+const EmployeeRecord* EmployeesTab::selectedEmployee() {
+    const QVector<EmployeeRecord>& employees = host.KeptEmployees().Records();
     const int row = SelectedRow(lstENames);
-    if (row < 0 || row >= employees.size())
+    if (listedGeneration != host.KeptEmployees().Generation() || row < 0 || row >= employees.size())
         return nullptr;
     return &employees[row];
 }
@@ -190,28 +189,29 @@ void EmployeesTab::lstENames_Click() {
 void EmployeesTab::templateBox_Click(const TemplateBox& box) {
     if (!*box.focused)
         return;
-    EmployeeRecord* employee = selectedEmployee();
+    const EmployeeRecord* selected = selectedEmployee();
     const int entry = box.box->currentIndex();
-    if (!employee || entry < 0)
+    if (!selected || entry < 0)
         return;
+    EmployeeRecord employee = *selected;
     if (dayEditsHeld()) {
-        showTemplate(box, employee->*box.field);
+        showTemplate(box, employee.*box.field);
         return;
     }
     const qint64 templateId =
         entry == NoTemplateEntry ? NoTemplateId : templates.value(entry - 1).id;
+    const bool current = keptListCurrent();
     const EmployeeChangeResult result =
-        SetEmployeeTemplate(host.Database(), employee->rowId, box.slot, templateId);
+        SetEmployeeTemplate(host.Database(), employee.rowId, box.slot, templateId);
     if (result.outcome != EmployeeChange::Stored) {
         host.ShowSaveError(result.error);
-        showTemplate(box, employee->*box.field);
+        showTemplate(box, employee.*box.field);
         return;
     }
-    employee->*box.field = templateId;
+    employee.*box.field = templateId;
     // No template is a choice like any other: the views show the week without it at once, so
     // that a later save does not store the shifts of the template given up.
-    QScopedValueRollback guard(storing, true);
-    host.EmployeesChanged();
+    employeeStored({employee}, current);
 }
 
 bool EmployeesTab::askEmployee(const QString& caption, const EmployeeRecord& preset, QString* id,
@@ -229,11 +229,17 @@ bool EmployeesTab::askEmployee(const QString& caption, const EmployeeRecord& pre
     return true;
 }
 
-void EmployeesTab::finishChange(const EmployeeChangeResult& result, const QString& id) {
+void EmployeesTab::finishChange(const EmployeeChangeResult& result, const QString& id,
+                                const EmployeeEdit& edit, bool wasCurrent) {
     switch (result.outcome) {
-    case EmployeeChange::Stored:
-        employeesStored();
+    case EmployeeChange::Stored: {
+        employeeStored(edit, wasCurrent);
+        // As after any change, no employee is selected.
+        const QSignalBlocker blocker(lstENames);
+        lstENames->clearSelection();
+        lstENames->setCurrentItem(nullptr);
         break;
+    }
     case EmployeeChange::IdTaken:
         ShowMessage(tr("Userid %1 already exists!").arg(id), tr("Error"), MessageInfo,
                     host.Window());
@@ -264,10 +270,11 @@ void EmployeesTab::cmdEAdd_Click() {
     QString id, name;
     if (!askEmployee(tr("Add Employee"), EmployeeRecord{}, &id, &name))
         return;
+    const bool current = keptListCurrent();
     const EmployeeChangeResult result = AddEmployee(host.Database(), id, name);
     if (result.outcome == EmployeeChange::Stored)
         host.EmployeeAdded();
-    finishChange(result, id);
+    finishChange(result, id, {{result.addedRowId, id, name}}, current);
 }
 
 void EmployeesTab::cmdEEdit_Click() {
@@ -280,7 +287,11 @@ void EmployeesTab::cmdEEdit_Click() {
     QString id, name;
     if (!askEmployee(tr("Edit Employee"), preset, &id, &name))
         return;
-    finishChange(EditEmployee(host.Database(), preset.rowId, id, name), id);
+    EmployeeRecord edited = preset;
+    edited.userid = id;
+    edited.name = name;
+    const bool current = keptListCurrent();
+    finishChange(EditEmployee(host.Database(), preset.rowId, id, name), id, {edited}, current);
 }
 
 void EmployeesTab::cmdEDelete_Click() {
@@ -292,24 +303,37 @@ void EmployeesTab::cmdEDelete_Click() {
     const EmployeeRecord chosen = *employee;
     if (!host.AskYesNo(tr("Are you sure you want to delete %1?").arg(chosen.name)))
         return;
-    finishChange(DeleteEmployee(host.Database(), chosen.rowId), chosen.userid);
+    const bool current = keptListCurrent();
+    finishChange(DeleteEmployee(host.Database(), chosen.rowId), chosen.userid, {chosen, true},
+                 current);
 }
 
-void EmployeesTab::employeesStored() {
-    clearList();
-    QScopedValueRollback guard(storing, true);
-    host.EmployeesChanged();
+bool EmployeesTab::keptListCurrent() {
+    return host.KeptEmployees().IsCurrent(host.Database());
+}
+
+void EmployeesTab::employeeStored(const EmployeeEdit& edit, bool wasCurrent) {
+    const EmployeeMove move = host.EmployeeStored(edit, wasCurrent);
+    if (listedGeneration != host.KeptEmployees().Generation())
+        return; // read anew: EmployeesChanged emptied the list for the next entry
+    const QSignalBlocker blocker(lstENames);
+    if (move.from >= 0 && move.from != move.to)
+        delete lstENames->takeItem(move.from);
+    if (move.to >= 0 && move.to == move.from)
+        lstENames->item(move.to)->setText(edit.employee.name);
+    else if (move.to >= 0)
+        lstENames->insertItem(move.to, edit.employee.name);
 }
 
 void EmployeesTab::EmployeesChanged() {
-    if (!storing)
+    if (listedGeneration != host.KeptEmployees().Generation())
         clearList();
 }
 
 void EmployeesTab::clearList() {
     const QSignalBlocker blocker(lstENames);
     lstENames->clear();
-    employees.clear();
+    listedGeneration = -1;
 }
 
 bool EmployeesTab::eventFilter(QObject* watched, QEvent* event) {

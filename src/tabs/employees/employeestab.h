@@ -24,13 +24,12 @@ public:
     EmployeesTab(TabHost& host, QWidget* canvas);
 
     void Enter() override { EnterEmployeesTab(); }
-    // Employees changed elsewhere (a template deleted released them): the list is read again
-    // on the next entry.
+    // The kept list was read anew: lstENames is filled from it on the next entry.
     void EmployeesChanged() override;
     QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterEmployeesTab();
-    // Fills an empty lstENames with every employee by name.
+    // Fills lstENames with every employee of the kept list by name, unless it lists them.
     void FillEmployeeList();
     // Fills empty template boxes: an empty entry, then the templates in stored order.
     void FillTemplateCombos();
@@ -38,7 +37,9 @@ public:
     void ShowEmployeeTemplates();
 
     // The employees of lstENames, in list order: entry i is employee i.
-    const QVector<EmployeeRecord>& ListedEmployees() const { return employees; }
+    const QVector<EmployeeRecord>& ListedEmployees() const {
+        return host.KeptEmployees().Records();
+    }
 
     QLabel* Label9 = nullptr;
     QListWidget* lstENames = nullptr;
@@ -74,27 +75,29 @@ private:
     void cmdEDelete_Click();
     void templateBox_Click(const TemplateBox& box);
 
-    EmployeeRecord* selectedEmployee();
+    const EmployeeRecord* selectedEmployee();
     // Selects a template id's entry as the program does, which stores nothing.
     void showTemplate(const TemplateBox& box, qint64 templateId);
     // Asks the employee dialog; false when it was cancelled or a field was left empty.
     bool askEmployee(const QString& caption, const EmployeeRecord& preset, QString* id,
                      QString* name);
     // Follows an add, edit or delete: a stored change is shown, a refused one reported; then
-    // the tab is refreshed, except after an engine error, which has changed nothing.
-    void finishChange(const EmployeeChangeResult& result, const QString& id);
-    // After an employee was added, edited or deleted: the list is emptied and every view
-    // follows the database.
-    void employeesStored();
+    // the tab is refreshed, except after an engine error, which has changed nothing. wasCurrent
+    // tells whether the kept list was current before the write.
+    void finishChange(const EmployeeChangeResult& result, const QString& id,
+                      const EmployeeEdit& edit, bool wasCurrent);
+    // After a change was written: the kept list, every view and lstENames follow it, the one
+    // entry moved in place unless the list was read anew.
+    void employeeStored(const EmployeeEdit& edit, bool wasCurrent);
+    bool keptListCurrent();
     void clearList();
     // True, after saying so, while the Day tab holds edits that a change of the staff would drop.
     bool dayEditsHeld();
 
     TabHost& host;
-    QVector<EmployeeRecord> employees;
+    // The kept list's Generation() that lstENames lists; -1 while it lists nothing.
+    int listedGeneration = -1;
     // The templates of both boxes after their empty entry, in the boxes' order.
     QVector<TemplateRecord> templates;
     std::array<TemplateBox, 2> boxes{};
-    // Set while this tab's own change has the window re-read the employees.
-    bool storing = false;
 };
