@@ -89,7 +89,7 @@ void LoadDayRow(ShiftMap& map, int row, int shiftCount, const ShiftRecord& recor
 }
 
 void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
-                 const ShiftRecord& record) {
+                 const ShiftRecord& record, WeekCellTexts* texts) {
     QStringList& cells = weekTable[row];
     ensureColumns(cells);
     for (int day = 0; day < 7; ++day) {
@@ -97,9 +97,20 @@ void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
             const auto& in = record.in(day, shift);
             const auto& out = record.out(day, shift);
             if (in && out)
-                cells[weekColumn(day, shift)] = WeekCellText(*in, *out);
+                cells[weekColumn(day, shift)] =
+                    texts ? texts->text(*in, *out) : WeekCellText(*in, *out);
         }
     }
+}
+
+const QString& WeekCellTexts::text(const QTime& start, const QTime& end) {
+    // WeekCellText reads hours and minutes only.
+    const auto minutes = [](const QTime& time) { return time.msecsSinceStartOfDay() / 60000; };
+    const int key = minutes(start) * 24 * 60 + minutes(end);
+    QString& text = texts_[key];
+    if (text.isNull())
+        text = WeekCellText(start, end);
+    return text;
 }
 
 ShiftRecord WeekRowRecord(const QStringList& cells) {

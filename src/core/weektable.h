@@ -4,6 +4,7 @@
 #include "core/shiftrecord.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QTime>
@@ -35,8 +36,19 @@ std::optional<ShiftTimes> WeekCellTimes(const QString& cell);
 // Marks the shifts of the record's weekday of dayDate into one row of the map.
 void LoadDayRow(ShiftMap& map, int row, int shiftCount, const ShiftRecord& record,
                 const QDate& dayDate);
-// Writes the record's 7 days x shiftCount shifts into one row of the week table.
+// WeekCellText made once for each pair of times and shared after: the rows of a week repeat a
+// few shifts, so a week load makes few texts and every cell of one shift holds the same one.
+class WeekCellTexts {
+public:
+    const QString& text(const QTime& start, const QTime& end);
+
+private:
+    QHash<int, QString> texts_; // by start and end minute
+};
+
+// Writes the record's 7 days x shiftCount shifts into one row of the week table; the texts
+// come from texts when given.
 void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
-                 const ShiftRecord& record);
+                 const ShiftRecord& record, WeekCellTexts* texts = nullptr);
 // The record a week table row stands for.
 ShiftRecord WeekRowRecord(const QStringList& cells);

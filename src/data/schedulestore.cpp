@@ -9,7 +9,9 @@
 
 #include <QSqlQuery>
 #include <algorithm>
+#include <array>
 #include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -63,7 +65,22 @@ enum class Overrides { None, All, Listed };
 // Bound parameters per statement stay well below the engine's limit.
 constexpr int MostUseridsPerQuery = 500;
 
-// The one place the sources of a week are read, for loads, saves and reports alike.
+// Files a week's row under the employee's key unless a row is there already: a look-up takes
+// the first row found for an employee.
+template <typename Value, typename Make>
+void fileFirstRow(QHash<CaseBlindUserid, Value>& filed, const QString& userid, Make make) {
+    const qsizetype before = filed.size();
+    Value& value = filed[UseridKey(userid)];
+    if (filed.size() != before)
+        value = make();
+}
+
+// The template id of the week's parity: SchTempIdWeek2 in even weeks, SchTempIdWeek1 in odd ones.
+qint64 weekTemplateId(bool evenWeek, const EmployeeRecord& employee) {
+    return evenWeek ? employee.week2 : employee.week1;
+}
+
+// The one place the sources of a week are read, for saves and reports.
 WeekSources readWeekSources(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields,
                             Overrides overrides, const QVector<EmployeeRecord>* listed = nullptr) {
     WeekSources sources;
@@ -76,12 +93,8 @@ WeekSources readWeekSources(QSqlDatabase& db, const QDate& parityDate, const QVe
     // growing the table row by row.
     if (listed)
         sources.overrides.reserve(listed->size());
-    // A look-up takes the first row found for an employee.
     const auto file = [&overrides = sources.overrides](WeekRecord&& row) {
-        const qsizetype before = overrides.size();
-        WeekRecord& filed = overrides[UseridKey(row.userid)];
-        if (overrides.size() != before)
-            filed = std::move(row);
+        fileFirstRow(overrides, row.userid, [&row] { return std::move(row); });
     };
     if (overrides == Overrides::Listed && listed->size() <= MostUseridsPerQuery) {
         QStringList userids;
@@ -93,6 +106,49 @@ WeekSources readWeekSources(QSqlDatabase& db, const QDate& parityDate, const QVe
         ReadWeekRecords(db, sources.weekStart, fields, nullptr, file);
     }
     return sources;
+}
+
+// What a load shows of a week, made once per governing record (a day's marked hours, a week's
+// cells): the templates', and the override rows' of each employee's first row as
+// readWeekSources files them. The rows are read by their StartDate alone and matched to
+// the listed employees in memory; the index onto them holds a row number only, so looking up
+// every listed employee stays in little memory.
+template <typename Shown> struct ShownWeek {
+    bool evenWeek = false;
+    QHash<qint64, Shown> templates;
+    QHash<CaseBlindUserid, qsizetype> rowOf;
+    QVector<Shown> rows;
+
+    // What governs the employee's week, as GoverningRecord resolves it; nullptr when nothing.
+    const Shown* of(const EmployeeRecord& employee) const {
+        if (const auto row = rowOf.constFind(UseridKey(employee.userid)); row != rowOf.constEnd())
+            return &rows[row.value()];
+        const qint64 id = weekTemplateId(evenWeek, employee);
+        const auto found = id == 0 ? templates.constEnd() : templates.constFind(id);
+        return found == templates.constEnd() ? nullptr : &found.value();
+    }
+};
+
+template <typename Make>
+auto readShownWeek(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields,
+                   const QVector<EmployeeRecord>& employees, Make make) {
+    ShownWeek<std::invoke_result_t<Make, const ShiftRecord&>> week;
+    week.evenWeek = IsEvenWeek(parityDate);
+    const QHash<qint64, TemplateRecord> templates = templateFields(db, fields);
+    for (auto found = templates.cbegin(); found != templates.cend(); ++found)
+        week.templates.insert(found.key(), make(found.value().shifts));
+    // Sparse buckets: most employees have no row, and a look-up that meets an empty bucket at
+    // once reads no row.
+    week.rowOf.reserve(employees.size());
+    week.rows.reserve(employees.size());
+    ReadWeekRecords(db, WeekStartDate(parityDate), fields, nullptr,
+                    [&week, &make](WeekRecord&& row) {
+                        fileFirstRow(week.rowOf, row.userid, [&] {
+                            week.rows.push_back(make(row.shifts));
+                            return week.rows.size() - 1;
+                        });
+                    });
+    return week;
 }
 
 // The writes of one save: the templates it compares with, and the week's rows. On a file
@@ -309,7 +365,7 @@ WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate,
 }
 
 const TemplateRecord* EmployeeTemplate(const WeekSources& sources, const EmployeeRecord& employee) {
-    const qint64 id = sources.evenWeek ? employee.week2 : employee.week1;
+    const qint64 id = weekTemplateId(sources.evenWeek, employee);
     if (id == 0)
         return nullptr;
     const auto found = sources.templates.constFind(id);
@@ -347,15 +403,31 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                     const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
                     QVector<bool>& rowChanged) {
     RememberWeekRows(db, WeekStartDate(dayDate), WeekView::Day);
-    const WeekSources sources =
-        readWeekSources(db, dayDate, dayFields(dayIndex(dayDate)), Overrides::All, &employees);
+    // Each record's day is marked once, into a row of its own, and laid into every row it governs.
+    using DayHours = std::array<uint8_t, ShiftMap::HourSlots>;
+    ShiftMap marked(1);
+    const auto markDay = [&marked, &dayDate](const ShiftRecord& record) {
+        marked.allocate(1);
+        LoadDayRow(marked, 0, ShiftsPerDay, record, dayDate);
+        DayHours hours;
+        for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+            hours[hour] = marked.cell(hour, 0);
+        return hours;
+    };
+    const ShownWeek<DayHours> week =
+        readShownWeek(db, dayDate, dayFields(dayIndex(dayDate)), employees, markDay);
     const int rows = std::max(employeeCount, int(employees.size()));
     ensureRows(dayMap, rows + 1);
     ClearShiftMap(dayMap, HoursPerDay, rows + 1);
     ClearRowChanged(rowChanged, rows);
     for (int row = 0; row < employees.size(); ++row) {
-        if (const ShiftRecord* record = GoverningRecord(sources, employees[row]))
-            LoadDayRow(dayMap, row, ShiftsPerDay, *record, dayDate);
+        if (const DayHours* hours = week.of(employees[row])) {
+            // Marking only adds quarters, so laying the marked hours over the cleared row is
+            // marking them into it.
+            uint8_t* cells = &dayMap.cell(0, row);
+            for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+                cells[hour] |= (*hours)[hour];
+        }
     }
     return employees.size();
 }
@@ -364,30 +436,25 @@ int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                      const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
     RememberWeekRows(db, WeekStartDate(weekDate), WeekView::Week);
-    const WeekSources sources =
-        readWeekSources(db, weekDate, weekFields(), Overrides::All, &employees);
+    // Each record's cells are made once, and every row it governs shares them (an edit of a row
+    // copies them then); the texts of one shift are one text.
+    const QStringList empty(WeekTableColumns);
+    WeekCellTexts texts;
+    QVector<QStringList> made(1);
+    const auto makeCells = [&](const ShiftRecord& record) {
+        made[0] = empty;
+        LoadWeekRow(made, 0, ShiftsPerDay, record, &texts);
+        return std::move(made[0]);
+    };
+    const ShownWeek<QStringList> week =
+        readShownWeek(db, weekDate, weekFields(), employees, makeCells);
     const int rows = std::max(employeeCount, int(employees.size()));
     if (weekTable.size() < rows + 1)
         weekTable.resize(rows + 1);
     ClearRowChanged(rowChanged, rows);
-    // Employees of one template share its cells: each record's texts are made once and
-    // shared by every row it governs.
-    QHash<const ShiftRecord*, QStringList> cellsOf;
-    const QStringList empty(WeekTableColumns);
     for (int row = 0; row <= rows; ++row) {
-        const ShiftRecord* record =
-            row < employees.size() ? GoverningRecord(sources, employees[row]) : nullptr;
-        auto made = record ? cellsOf.constFind(record) : cellsOf.constEnd();
-        if (record && made == cellsOf.constEnd()) {
-            QVector<QStringList> cells{empty};
-            LoadWeekRow(cells, 0, ShiftsPerDay, *record);
-            made = cellsOf.insert(record, cells[0]);
-        }
-        const QStringList& source = record ? made.value() : empty;
-        QStringList& cells = weekTable[row];
-        if (cells.size() < WeekTableColumns)
-            cells.resize(WeekTableColumns);
-        std::copy_n(source.constData(), WeekShiftColumns, cells.data());
+        const QStringList* cells = row < employees.size() ? week.of(employees[row]) : nullptr;
+        weekTable[row] = cells ? *cells : empty;
     }
     return employees.size();
 }

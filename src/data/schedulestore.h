@@ -14,9 +14,9 @@
 
 // Loading and saving of the day and week schedules. An employee's week comes from one
 // governing record: the employee's UserSchedule row for the week, else the template of the
-// week's parity. Loads, saves and reports all resolve it through WeekSources and
-// GoverningRecord, which match a row's Userid ignoring case (as UseridKey) whatever collation
-// the file gives the column. Loads throw DatabaseError when the engine fails; saves run in one
+// week's parity. Saves and reports resolve it through WeekSources and GoverningRecord, the loads
+// by the same rule on what they show; all match a row's Userid ignoring case (as UseridKey)
+// whatever collation the file gives the column. Loads throw DatabaseError when the engine fails; saves run in one
 // transaction and report the engine's message instead.
 
 // A Userid as the override rows are matched by: equal and hashed ignoring the case of ASCII

@@ -122,6 +122,8 @@ private slots:
     void weekCellText();
     void weekCellTimes_data();
     void weekCellTimes();
+    void weekRowTextsShared_data();
+    void weekRowTextsShared();
 
     void storedTimeReading_data();
     void storedTimeReading();
@@ -133,6 +135,7 @@ private slots:
     void weekLoadFollowsParity();
     void overrideRowGoverns();
     void midnightEndLoads();
+    void weekRowsOfOneTemplateStayApart();
 
     void tuesdayEditCreatesOverrideRow();
     void revertKeepsRowThenDeletes();
@@ -316,6 +319,38 @@ void TestScheduleStore::weekCellTimes() {
 }
 
 // Loads read thousands of stored times through this one reader.
+void TestScheduleStore::weekRowTextsShared_data() {
+    QTest::addColumn<ShiftRecord>("record");
+    QTest::newRow("template A") << recordOf(templateASpans());
+    QTest::newRow("template B, Sunday to midnight") << recordOf(templateBSpans());
+    ShiftRecord partial = recordOf({{1, 1, 8, 0, 12, 0}, {1, 2, 13, 0, 17, 0}});
+    // Seconds are not shown; a shift with one time only shows nothing.
+    partial.in(2, 1) = QTime(9, 15, 30);
+    partial.out(2, 1) = QTime(10, 0, 59);
+    partial.in(3, 1) = QTime(9, 0);
+    partial.out(4, 2) = QTime(18, 0);
+    QTest::newRow("seconds, single times") << partial;
+    QTest::newRow("empty") << ShiftRecord{};
+}
+
+void TestScheduleStore::weekRowTextsShared() {
+    QFETCH(ShiftRecord, record);
+    QVector<QStringList> loaded(1);
+    LoadWeekRow(loaded, 0, ShiftsPerDay, record);
+    WeekCellTexts texts;
+    QVector<QStringList> shared(2);
+    LoadWeekRow(shared, 0, ShiftsPerDay, record, &texts);
+    LoadWeekRow(shared, 1, ShiftsPerDay, record, &texts);
+    QCOMPARE(shared[0], loaded[0]);
+    // A second row of the same shifts reads the same.
+    QCOMPARE(shared[1], loaded[0]);
+    // The times that differ in their seconds only share the text of the first.
+    QCOMPARE(texts.text(QTime(9, 15, 30), QTime(10, 0, 59)), QString("09:15 - 10:00"));
+    QCOMPARE(texts.text(QTime(9, 15), QTime(10, 0)), QString("09:15 - 10:00"));
+    QCOMPARE(texts.text(QTime(10, 0), QTime(9, 15)), QString("10:00 - 09:15"));
+    QCOMPARE(texts.text(QTime(0, 0), QTime(0, 0)), QString("00:00 - 24:00"));
+}
+
 void TestScheduleStore::storedTimeReading_data() {
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<bool>("present");
@@ -451,6 +486,33 @@ void TestScheduleStore::midnightEndLoads() {
 
     loadWeek(EvenSunday);
     QCOMPARE(weekTable[0][1], QString("18:00 - 24:00"));
+}
+
+void TestScheduleStore::weekRowsOfOneTemplateStayApart() {
+    // In an even week Bob and Eve both have template A.
+    const QStringList weekA = weekCellsOf(templateASpans());
+    QCOMPARE(loadWeek(EvenSunday), 5);
+    QCOMPARE(weekTable[1].mid(0, WeekShiftColumns), weekA);
+    QCOMPARE(weekTable[4].mid(0, WeekShiftColumns), weekA);
+
+    // An edit of Bob's row is Bob's alone, in the table and in what is saved.
+    weekTable[1][2] = "01:00 - 02:00";
+    weekTable[1][11].clear(); // Friday's shift to midnight
+    rowChanged[1] = true;
+    QCOMPARE(weekTable[4].mid(0, WeekShiftColumns), weekA);
+    QVERIFY(saveWeek(EvenSunday));
+    QVERIFY(storedOverride("bob", EvenSunday));
+    QVERIFY(!storedOverride("eve", EvenSunday));
+
+    // The next load gives each row its own cells again, the edited row included.
+    QCOMPARE(loadWeek(EvenSunday), 5);
+    QStringList bob = weekA;
+    bob[2] = "01:00 - 02:00";
+    bob[11].clear();
+    QCOMPARE(weekTable[1].mid(0, WeekShiftColumns), bob);
+    QCOMPARE(weekTable[4].mid(0, WeekShiftColumns), weekA);
+    weekTable[4][0].clear();
+    QCOMPARE(weekTable[1].mid(0, WeekShiftColumns), bob);
 }
 
 void TestScheduleStore::tuesdayEditCreatesOverrideRow() {
