@@ -8,7 +8,9 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/rowversions.h"
+#include "data/schedulestore.h"
 #include "data/schema.h"
+#include "data/server.h"
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmabout.h"
 #include "dialogs/frmkmessage.h"
@@ -233,17 +235,27 @@ void frmSchedule::startUp(const QString& dbPath) {
 }
 
 bool frmSchedule::AllocateEmployeeArrays() {
+    if (!countEmployees())
+        return false;
+    allocateEmployeeArrays();
+    return true;
+}
+
+bool frmSchedule::countEmployees() {
     const std::optional<int> records =
         TryRead(ScheduleDb, [this] { return CountRecords(ScheduleDb, UserInfoTable); });
     if (!records)
         return false;
     state.EmployeeRecordCount = *records;
     state.EmployeeCount = state.EmployeeRecordCount > 0 ? state.EmployeeRecordCount : 10;
+    return true;
+}
+
+void frmSchedule::allocateEmployeeArrays() {
     state.DayMap.allocate(state.EmployeeCount + 1);
     state.RowChanged = QVector<bool>(state.EmployeeCount + 1, false);
     state.WeekTable = QVector<QStringList>(state.EmployeeCount + 1,
                                            QStringList(QVector<QString>(WeekTableColumns)));
-    return true;
 }
 
 int frmSchedule::CurrentTab() const {
@@ -432,7 +444,16 @@ bool frmSchedule::ListsCurrentKeptEmployees() {
 }
 
 bool frmSchedule::EmployeeAdded() {
-    return AllocateEmployeeArrays();
+    const int counted = state.EmployeeRecordCount;
+    const int before = state.EmployeeCount;
+    if (!countEmployees())
+        return false;
+    // One more employee than rows counted: the arrays keep the loaded day and week, and
+    // EmployeeStored inserts the new row where the employee is listed.
+    arraysShortByOne = counted == before && state.EmployeeCount == before + 1;
+    if (!arraysShortByOne)
+        allocateEmployeeArrays();
+    return true;
 }
 
 bool frmSchedule::EmployeesChanged() {
@@ -444,8 +465,11 @@ bool frmSchedule::EmployeesChanged() {
 }
 
 EmployeeMove frmSchedule::EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) {
+    const bool grown = std::exchange(arraysShortByOne, false);
     // Someone else wrote to the file meanwhile: only a read knows the list now.
     if (!wasCurrent) {
+        if (grown)
+            allocateEmployeeArrays();
         EmployeesChanged();
         return {};
     }
@@ -454,28 +478,135 @@ EmployeeMove frmSchedule::EmployeeStored(const EmployeeEdit& edit, bool wasCurre
         known = *stored;
     const EmployeeMove move = keptEmployees.Apply(edit);
     keptEmployees.MarkCurrent(ScheduleDb);
+    std::optional<EmployeeMove> listed = move;
     if (state.EmployeeQuery == AllEmployeesQuery)
         state.Employees = keptEmployees.Records();
-    else if (!followInFilteredList(edit, known))
+    else if (!followInFilteredList(edit, known, listed)) {
+        if (grown)
+            allocateEmployeeArrays();
         return move;
+    }
+    if (listed && moveEmployeeRow(*listed, grown)) {
+        for (Tab* tab : tabs)
+            tab->EmployeeRowMoved();
+        return move;
+    }
+    if (grown)
+        allocateEmployeeArrays();
     for (Tab* tab : tabs)
         tab->EmployeesChanged();
     return move;
 }
 
-bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known) {
+bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known,
+                                       std::optional<EmployeeMove>& listedMove) {
     // Who a template lists follows from the templates, which only its query knows.
-    if (!edit.deleted && (edit.employee.week1 != known.week1 || edit.employee.week2 != known.week2))
-        return ListEmployees(state.EmployeeQuery);
+    if (!edit.deleted && (edit.employee.week1 != known.week1 || edit.employee.week2 != known.week2)) {
+        const QVector<EmployeeRecord> before = state.Employees;
+        if (!ListEmployees(state.EmployeeQuery))
+            return false;
+        listedMove = movedEntry(before, state.Employees, edit.employee.rowId);
+        return true;
+    }
+    listedMove = EmployeeMove{};
     QVector<EmployeeRecord>& listed = state.Employees;
     const auto found = std::find_if(listed.begin(), listed.end(), [&](const EmployeeRecord& e) {
         return e.rowId == edit.employee.rowId;
     });
     if (found == listed.end())
         return true;
+    listedMove->from = int(found - listed.begin());
     listed.erase(found);
-    if (!edit.deleted)
-        listed.insert(PlaceByName(listed, edit.employee), edit.employee);
+    if (!edit.deleted) {
+        listedMove->to = PlaceByName(listed, edit.employee);
+        listed.insert(listedMove->to, edit.employee);
+    }
+    return true;
+}
+
+// The places of the entry with the row id when the lists differ in nothing else; nullopt when
+// they do.
+std::optional<EmployeeMove> frmSchedule::movedEntry(const QVector<EmployeeRecord>& before,
+                                                    const QVector<EmployeeRecord>& after,
+                                                    qint64 rowId) {
+    const auto others = [rowId](const QVector<EmployeeRecord>& list, int* place) {
+        QVector<qint64> ids;
+        ids.reserve(list.size());
+        for (int i = 0; i < list.size(); ++i) {
+            if (list[i].rowId == rowId)
+                *place = i;
+            else
+                ids << list[i].rowId;
+        }
+        return ids;
+    };
+    EmployeeMove move;
+    if (others(before, &move.from) != others(after, &move.to))
+        return std::nullopt;
+    return move;
+}
+
+// What a full load of the day and the week would give, made by one row: the rows between the
+// places follow the entry, and the entry's row is read anew for the loaded day and week. Not
+// where unsaved edits of those tabs would be dropped by the load, nor on a server, where the
+// load also remembers the versions of the week's rows.
+bool frmSchedule::moveEmployeeRow(const EmployeeMove& listed, bool grown) {
+    const auto held = [](int editState) {
+        return editState == Changed || editState == ShiftLimitError;
+    };
+    if (held(state.DayEditState) || held(state.WeekEditState) || IsServerDatabase(ScheduleDb))
+        return false;
+    const auto governing = [this](const EmployeeRecord& employee, const QDate& date) {
+        return TryRead(ScheduleDb, [&]() -> std::optional<ShiftRecord> {
+            const WeekSources sources = LoadWeekSources(ScheduleDb, date, {employee});
+            const ShiftRecord* record = GoverningRecord(sources, employee);
+            return record ? std::optional<ShiftRecord>(*record) : std::nullopt;
+        });
+    };
+    std::optional<std::optional<ShiftRecord>> dayRecord{std::nullopt}, weekRecord{std::nullopt};
+    if (listed.to >= 0) {
+        const EmployeeRecord& employee = state.Employees[listed.to];
+        if (state.DayDate != NoDate && !(dayRecord = governing(employee, state.DayDate)))
+            return false;
+        if (state.WeekDate != NoDate && !(weekRecord = governing(employee, state.WeekDate)))
+            return false;
+    }
+    const QStringList emptyWeekRow(WeekTableColumns);
+    // Rows are inserted or removed at an index, or at the end (-1) of each array.
+    const auto insertRow = [&](int row) {
+        state.DayMap.insertRow(row < 0 ? state.DayMap.rowCount() : row);
+        state.WeekTable.insert(row < 0 ? state.WeekTable.size() : row, emptyWeekRow);
+        state.RowChanged.insert(row < 0 ? state.RowChanged.size() : row, false);
+    };
+    const auto removeRow = [&](int row) {
+        state.DayMap.removeRow(row < 0 ? state.DayMap.rowCount() - 1 : row);
+        state.WeekTable.remove(row < 0 ? state.WeekTable.size() - 1 : row);
+        state.RowChanged.remove(row < 0 ? state.RowChanged.size() - 1 : row);
+    };
+    if (grown) {
+        insertRow(listed.to);
+    } else if (listed.from >= 0 && listed.to >= 0) {
+        state.DayMap.moveRow(listed.from, listed.to);
+        state.WeekTable.move(listed.from, listed.to);
+    } else if (listed.from >= 0) {
+        removeRow(listed.from);
+        insertRow(-1);
+    } else if (listed.to >= 0) {
+        removeRow(-1);
+        insertRow(listed.to);
+    }
+    if (listed.to >= 0) {
+        for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
+            state.DayMap.cell(hour, listed.to) = 0;
+        state.WeekTable[listed.to] = emptyWeekRow;
+        if (dayRecord && *dayRecord)
+            LoadDayRow(state.DayMap, listed.to, ShiftsPerDay, **dayRecord, state.DayDate);
+        if (weekRecord && *weekRecord)
+            LoadWeekRow(state.WeekTable, listed.to, ShiftsPerDay, **weekRecord);
+    }
+    // As a load, which leaves no row edited.
+    ClearRowChanged(state.RowChanged,
+                    std::max(state.EmployeeCount, int(state.Employees.size())));
     return true;
 }
 

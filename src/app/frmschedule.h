@@ -129,6 +129,8 @@ private:
     // Counts the employees and allocates DayMap, RowChanged and WeekTable anew; false when the
     // count could not be read (reported).
     bool AllocateEmployeeArrays();
+    bool countEmployees();
+    void allocateEmployeeArrays();
     // Creates the tab of an index on its page.
     template <class TabClass> TabClass* addTab(int index);
     void onTabChanged(int index);
@@ -149,8 +151,20 @@ private:
     // Reads the kept list of all employees anew; false when it could not be read (reported).
     bool readKeptEmployees();
     // The listed employees of a template take a stored edit; false when they could not be
-    // read again (reported).
-    bool followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known);
+    // read again (reported). listedMove gives the entry's places before and after, or nullopt
+    // when the template's list, read anew, differs in more than that entry.
+    bool followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known,
+                              std::optional<EmployeeMove>& listedMove);
+    // The rows of DayMap, WeekTable and RowChanged follow one listed entry that moved (from and
+    // to -1 where it is not listed; grown: the arrays lack the row of an added employee), and
+    // that employee's row is read for the loaded day and week. False, with nothing changed,
+    // where only a full load stands for what the tabs show.
+    bool moveEmployeeRow(const EmployeeMove& listed, bool grown);
+    static std::optional<EmployeeMove> movedEntry(const QVector<EmployeeRecord>& before,
+                                                  const QVector<EmployeeRecord>& after,
+                                                  qint64 rowId);
+    // Set by EmployeeAdded when the arrays were kept for EmployeeStored to insert the row.
+    bool arraysShortByOne = false;
 
     QString openError;
     EmployeeList keptEmployees;

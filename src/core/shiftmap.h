@@ -3,6 +3,8 @@
 #include "core/clocktext.h"
 #include "core/shiftrecord.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +28,25 @@ public:
     // True when the quarter q (0..3) of the hour is worked.
     bool quarter(int hour, int q, int row) const { return cell(hour, row) & (8 >> q); }
     bool rowEquals(int row, const ShiftMap& other, int otherRow) const;
+    // One row moved to another index, the rows between shifted by one.
+    void moveRow(int from, int to) {
+        const auto first = cells_.begin();
+        const auto at = [&](int row) { return first + static_cast<ptrdiff_t>(row) * HourSlots; };
+        if (from < to)
+            std::rotate(at(from), at(from + 1), at(to + 1));
+        else if (to < from)
+            std::rotate(at(to), at(from), at(from + 1));
+    }
+    // An empty row inserted before row, or one removed; the map grows or shrinks by it.
+    void insertRow(int row) {
+        cells_.insert(cells_.begin() + static_cast<ptrdiff_t>(row) * HourSlots, HourSlots, 0);
+        ++rows_;
+    }
+    void removeRow(int row) {
+        const auto first = cells_.begin() + static_cast<ptrdiff_t>(row) * HourSlots;
+        cells_.erase(first, first + HourSlots);
+        --rows_;
+    }
 
 private:
     std::vector<uint8_t> cells_;

@@ -133,6 +133,9 @@ public:
     virtual void HourFormatChanged(bool /*current*/) {}
     // The listed employees changed (State().Employees holds them already).
     virtual void EmployeesChanged() {}
+    // As EmployeesChanged, after one entry moved and the window moved its rows of DayMap,
+    // WeekTable and RowChanged and read that employee's row of the loaded day and week.
+    virtual void EmployeeRowMoved() { EmployeesChanged(); }
     // Another planner saved into the database; called while no tab holds unsaved edits, after
     // EmployeesChanged when the listed employees changed. A tab reads what it shows again,
     // where the user scrolled to.

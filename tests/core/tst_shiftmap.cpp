@@ -42,6 +42,8 @@ private slots:
     void paintCell_data();
     void paintCell();
     void clearShiftMap();
+    void rowOperations_data();
+    void rowOperations();
 };
 
 void TestShiftMap::markShift_data() {
@@ -294,6 +296,51 @@ void TestShiftMap::clearShiftMap() {
     // A count beyond the map's rows clears what exists.
     ClearShiftMap(map, 24, 10);
     QCOMPARE(WorkedRuns(map, 3), QString());
+}
+
+void TestShiftMap::rowOperations_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<QStringList>("expected");
+    // Rows 0 .. 3 hold shifts starting at 1, 2, 3 and 4 o'clock.
+    QTest::newRow("move down") << "move" << 0 << 2
+                               << QStringList({"02:00-03:00", "03:00-04:00", "01:00-02:00",
+                                               "04:00-05:00"});
+    QTest::newRow("move up") << "move" << 3 << 1
+                             << QStringList({"01:00-02:00", "04:00-05:00", "02:00-03:00",
+                                             "03:00-04:00"});
+    QTest::newRow("move in place") << "move" << 2 << 2
+                                   << QStringList({"01:00-02:00", "02:00-03:00", "03:00-04:00",
+                                                   "04:00-05:00"});
+    QTest::newRow("insert") << "insert" << 1 << 0
+                            << QStringList({"01:00-02:00", "", "02:00-03:00", "03:00-04:00",
+                                            "04:00-05:00"});
+    QTest::newRow("insert at the end") << "insert" << 4 << 0
+                                       << QStringList({"01:00-02:00", "02:00-03:00",
+                                                       "03:00-04:00", "04:00-05:00", ""});
+    QTest::newRow("remove") << "remove" << 0 << 0
+                            << QStringList({"02:00-03:00", "03:00-04:00", "04:00-05:00"});
+}
+
+void TestShiftMap::rowOperations() {
+    QFETCH(QString, operation);
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(QStringList, expected);
+    ShiftMap map(4);
+    for (int row = 0; row < 4; ++row)
+        MarkShift(map, row, row + 1, 0, row + 2, 0);
+    if (operation == "move")
+        map.moveRow(a, b);
+    else if (operation == "insert")
+        map.insertRow(a);
+    else
+        map.removeRow(a);
+    QStringList rows;
+    for (int row = 0; row < map.rowCount(); ++row)
+        rows << WorkedRuns(map, row);
+    QCOMPARE(rows, expected);
 }
 
 QTEST_APPLESS_MAIN(TestShiftMap)

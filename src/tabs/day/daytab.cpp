@@ -315,6 +315,22 @@ void DayTab::EmployeesChanged() {
         ReloadDayGrid();
 }
 
+// As EmployeesChanged, with the rows in place: the grid shows them as a reload would.
+void DayTab::EmployeeRowMoved() {
+    if (state.DayDate == NoDate || reloadPending) {
+        EmployeesChanged();
+        return;
+    }
+    // The undone edits name rows that now stand for other employees, as after a reload.
+    grid->ClearUndo();
+    lstNames->clear();
+    FillDayNames(0);
+    state.DayLoaded = state.Employees.isEmpty() ? 0 : LoadedState;
+    grid->SetRowCount(state.Employees.size());
+    grid->Redraw();
+    grid->RowListClicked();
+}
+
 // The same employees, in the same rows: the day is read again where the user scrolled to.
 void DayTab::OthersSaved() {
     if (state.DayDate != NoDate)

@@ -33,6 +33,7 @@ public:
     void HourFormatChanged(bool current) override;
     // Lists the filter's employees and loads the day for them.
     void EmployeesChanged() override;
+    void EmployeeRowMoved() override;
     void OthersSaved() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;

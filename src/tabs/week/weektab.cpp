@@ -338,6 +338,24 @@ void WeekTab::EmployeesChanged() {
     DrawWeekNames();
 }
 
+// As EmployeesChanged, with the rows in place: the grid shows them as a reload would.
+void WeekTab::EmployeeRowMoved() {
+    if (state.WeekDate == NoDate || reloadPending) {
+        EmployeesChanged();
+        return;
+    }
+    removeEditor();
+    // The undone edits name rows that now stand for other employees, as after a reload.
+    undo->Clear();
+    {
+        const QSignalBlocker blocker(vscWeekNames);
+        vscWeekNames->setValue(0);
+    }
+    state.WeekLoaded = state.Employees.isEmpty() ? 0 : LoadedState;
+    DrawWeekGrid();
+    DrawWeekNames();
+}
+
 // The same employees, in the same rows: the week is read again where the user scrolled to.
 void WeekTab::OthersSaved() {
     if (state.WeekDate == NoDate)

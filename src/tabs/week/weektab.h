@@ -38,6 +38,7 @@ public:
     void Cancel() override;
     // Loads the week again for the filter's employees.
     void EmployeesChanged() override;
+    void EmployeeRowMoved() override;
     void OthersSaved() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
