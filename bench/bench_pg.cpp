@@ -6,6 +6,7 @@
 #include "data/records.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
+#include "benchdatabase.h"
 #include "testserver.h"
 
 #include <QCoreApplication>
@@ -18,58 +19,9 @@
 
 namespace {
 
-constexpr int Templates = 12;
-constexpr int Weeks = 52;
 constexpr int ChangedRows = 100;
 // Rows per insert statement while the database is made.
 constexpr int RowsPerInsert = 200;
-
-QDate firstSunday() {
-    return WeekStartDate(QDate::currentDate()).addDays(-7 * (Weeks / 2));
-}
-
-QDate benchDay() {
-    return QDate::currentDate();
-}
-
-ShiftRecord templateShifts(int index) {
-    ShiftRecord shifts;
-    for (int day = 1; day < 6; ++day) {
-        shifts.in(day, 1) = QTime(6 + index % 6, 0);
-        shifts.out(day, 1) = QTime(10 + index % 6, 30);
-        shifts.in(day, 2) = QTime(12 + index % 6, 15);
-        shifts.out(day, 2) = QTime(17 + index % 6, 0);
-    }
-    return shifts;
-}
-
-ShiftRecord overrideShifts(int employee, int week) {
-    ShiftRecord shifts;
-    for (int day = 0; day < 7; ++day) {
-        shifts.in(day, 1) = QTime((employee + week + day) % 12, 15 * (day % 4));
-        shifts.out(day, 1) = QTime(13 + day, 0);
-        if (day == 5) {
-            shifts.in(day, 2) = QTime(20, 0);
-            shifts.out(day, 2) = QTime(0, 0);
-        }
-    }
-    return shifts;
-}
-
-QString userid(int employee) {
-    return QString("E%1").arg(employee, 5, 10, QChar('0'));
-}
-
-QString employeeName(int employee) {
-    static const QStringList first{"Émile", "anna", "Ängel", "zoë", "Øystein", "björn", "Çelik",
-                                   "ines",  "Ida",  "ÁRON",  "Ève", "lukas",   "Noé",   "otto"};
-    static const QStringList last{"Åberg",  "de la Cruz", "Dvořák", "MÜLLER", "o'Brien", "Ñúñez",
-                                  "Schütz", "van Dijk",   "Łukasz", "Zoller", "Éclair",  "adams"};
-    const int scrambled = int((qint64(employee) * 7919) % 100003);
-    return QString("%1 %2 %3")
-        .arg(last[scrambled % last.size()], first[(scrambled / 12) % first.size()])
-        .arg(scrambled % 997);
-}
 
 // Inserts the rows, each a list of values, many rows per statement.
 void insertRows(QSqlDatabase& db, const QString& head, const QVector<QVariantList>& rows) {
@@ -86,21 +38,21 @@ void insertRows(QSqlDatabase& db, const QString& head, const QVector<QVariantLis
 void insertEmployees(QSqlDatabase& db, int employees, const QVector<qint64>& templateIds) {
     QVector<QVariantList> rows;
     for (int i = 0; i < employees; ++i)
-        rows.push_back({userid(i), employeeName(i), templateIds[i % Templates],
-                        templateIds[(i + 1) % Templates]});
+        rows.push_back({BenchUserid(i), BenchEmployeeName(i), templateIds[i % BenchTemplates],
+                        templateIds[(i + 1) % BenchTemplates]});
     insertRows(db, "Insert into UserInfo (Userid, Name, SchTempIdWeek1, SchTempIdWeek2)", rows);
 }
 
 void insertOverrides(QSqlDatabase& db, int employees) {
     std::vector<std::pair<int, int>> order;
-    for (int week = 0; week < Weeks; ++week)
+    for (int week = 0; week < BenchWeeks; ++week)
         for (int i = 0; i < employees; i += 3)
             order.emplace_back(i, week);
     std::shuffle(order.begin(), order.end(), std::mt19937(20250607));
     QVector<QVariantList> rows;
     for (const auto& [employee, week] : order) {
-        QVariantList row{userid(employee), DateToStored(firstSunday().addDays(7 * week))};
-        for (const auto& field : overrideShifts(employee, week).fields)
+        QVariantList row{BenchUserid(employee), DateToStored(BenchFirstSunday().addDays(7 * week))};
+        for (const auto& field : BenchOverrideShifts(employee, week).fields)
             row << TimeToStored(field);
         rows.push_back(row);
     }
@@ -112,11 +64,11 @@ void insertOverrides(QSqlDatabase& db, int employees) {
 TestServer* server = nullptr;
 
 // A server database of the given number of employees, made once per size for all benchmarks.
-struct BenchDatabase {
+struct ServerDatabase {
     QSqlDatabase db;
     QVector<EmployeeRecord> employees;
 
-    explicit BenchDatabase(int size) {
+    explicit ServerDatabase(int size) {
         const QString name = QString("bench%1").arg(size);
         if (!server->createDatabase(name))
             qFatal("%s", qPrintable(server->error()));
@@ -130,8 +82,8 @@ struct BenchDatabase {
             db,
             [this, size] {
                 QVector<qint64> ids;
-                for (int i = 0; i < Templates; ++i)
-                    ids << InsertTemplate(db, QString("Template %1").arg(i), templateShifts(i));
+                for (int i = 0; i < BenchTemplates; ++i)
+                    ids << InsertTemplate(db, QString("Template %1").arg(i), BenchTemplateShifts(i));
                 insertEmployees(db, size, ids);
                 insertOverrides(db, size);
             },
@@ -146,30 +98,30 @@ struct BenchDatabase {
     }
 };
 
-BenchDatabase& benchDatabase(int size) {
-    static std::map<int, std::unique_ptr<BenchDatabase>> databases;
+ServerDatabase& benchDatabase(int size) {
+    static std::map<int, std::unique_ptr<ServerDatabase>> databases;
     auto& database = databases[size];
     if (!database)
-        database = std::make_unique<BenchDatabase>(size);
+        database = std::make_unique<ServerDatabase>(size);
     return *database;
 }
 
 void BM_LoadDayPg(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    ServerDatabase& bench = benchDatabase(int(state.range(0)));
     const int size = bench.employees.size();
     ShiftMap dayMap(size + 1);
     QVector<bool> rowChanged(size + 1);
     for (auto _ : state)
         benchmark::DoNotOptimize(
-            LoadDaySchedule(bench.db, bench.employees, benchDay(), dayMap, size, rowChanged));
+            LoadDaySchedule(bench.db, bench.employees, BenchDay(), dayMap, size, rowChanged));
 }
 
 void BM_LoadWeekPg(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    ServerDatabase& bench = benchDatabase(int(state.range(0)));
     const int size = bench.employees.size();
     QVector<QStringList> weekTable;
     QVector<bool> rowChanged(size + 1);
-    const QDate sunday = WeekStartDate(benchDay());
+    const QDate sunday = WeekStartDate(BenchDay());
     for (auto _ : state)
         benchmark::DoNotOptimize(
             LoadWeekSchedule(bench.db, bench.employees, sunday, weekTable, size, rowChanged));
@@ -178,11 +130,11 @@ void BM_LoadWeekPg(benchmark::State& state) {
 // 100 changed rows spread over the list, a third of them with an override row already; each
 // save alternates between two edits so every one writes.
 void BM_SaveDay100Pg(benchmark::State& state) {
-    BenchDatabase& bench = benchDatabase(int(state.range(0)));
+    ServerDatabase& bench = benchDatabase(int(state.range(0)));
     const int size = bench.employees.size();
     ShiftMap dayMap(size + 1);
     QVector<bool> rowChanged(size + 1);
-    LoadDaySchedule(bench.db, bench.employees, benchDay(), dayMap, size, rowChanged);
+    LoadDaySchedule(bench.db, bench.employees, BenchDay(), dayMap, size, rowChanged);
     for (int row = 0; row < size; row += size / ChangedRows)
         rowChanged[row] = true;
     int pass = 0;
@@ -198,7 +150,7 @@ void BM_SaveDay100Pg(benchmark::State& state) {
         ++pass;
         state.ResumeTiming();
         QString error;
-        if (!SaveDaySchedule(bench.db, bench.employees, benchDay(), dayMap, rowChanged, &error))
+        if (!SaveDaySchedule(bench.db, bench.employees, BenchDay(), dayMap, rowChanged, &error))
             state.SkipWithError(qPrintable(error));
     }
 }

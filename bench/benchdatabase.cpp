@@ -33,48 +33,6 @@ QString quarterTag() {
     return QString("%1q%2").arg(start.year()).arg((start.month() - 1) / 3 + 1);
 }
 
-ShiftRecord templateShifts(int index) {
-    ShiftRecord shifts;
-    for (int day = 1; day < 6; ++day) {
-        shifts.in(day, 1) = QTime(6 + index % 6, 0);
-        shifts.out(day, 1) = QTime(10 + index % 6, 30);
-        shifts.in(day, 2) = QTime(12 + index % 6, 15);
-        shifts.out(day, 2) = QTime(17 + index % 6, 0);
-    }
-    return shifts;
-}
-
-ShiftRecord overrideShifts(int employee, int week) {
-    ShiftRecord shifts;
-    for (int day = 0; day < 7; ++day) {
-        shifts.in(day, 1) = QTime((employee + week + day) % 12, 15 * (day % 4));
-        shifts.out(day, 1) = QTime(13 + day, 0);
-        if (day == 5) {
-            shifts.in(day, 2) = QTime(20, 0);
-            shifts.out(day, 2) = QTime(0, 0);
-        }
-    }
-    return shifts;
-}
-
-QByteArray userid(int employee) {
-    return QString("E%1").arg(employee, 5, 10, QChar('0')).toUtf8();
-}
-
-// Names with accents and mixed case, in an order other than the ids, with some alike: the
-// collation decides the order, and ties go to the row id.
-QByteArray employeeName(int employee) {
-    static const QStringList first{"Émile", "anna", "Ängel", "zoë", "Øystein", "björn", "Çelik",
-                                   "ines",  "Ida",  "ÁRON",  "Ève", "lukas",   "Noé",   "otto"};
-    static const QStringList last{"Åberg",  "de la Cruz", "Dvořák", "MÜLLER", "o'Brien", "Ñúñez",
-                                  "Schütz", "van Dijk",   "Łukasz", "Zoller", "Éclair",  "adams"};
-    const int scrambled = int((qint64(employee) * 7919) % 100003);
-    return QString("%1 %2 %3")
-        .arg(last[scrambled % last.size()], first[(scrambled / 12) % first.size()])
-        .arg(scrambled % 997)
-        .toUtf8();
-}
-
 // The generator writes through the sqlite3 C API: at 100,000 employees it stores 1.7 million
 // rows, and Qt's query layer would spend most of the time on variants.
 class Writer {
@@ -115,7 +73,7 @@ void insertEmployees(sqlite3* connection, int employees, const QVector<qint64>& 
     Writer insert(connection, "Insert into UserInfo (Userid, Name, SchTempIdWeek1, SchTempIdWeek2)"
                               " values (?, ?, ?, ?)");
     for (int i = 0; i < employees; ++i) {
-        const QByteArray id = userid(i), name = employeeName(i);
+        const QByteArray id = BenchUserid(i).toUtf8(), name = BenchEmployeeName(i).toUtf8();
         insert.text(1, id.constData(), int(id.size()));
         insert.text(2, name.constData(), int(name.size()));
         insert.integer(3, templateIds[i % BenchTemplates]);
@@ -141,10 +99,10 @@ void insertOverrides(sqlite3* connection, int employees) {
     for (int week = 0; week < BenchWeeks; ++week)
         starts[week] = DateToStored(BenchFirstSunday().addDays(7 * week)).toUtf8();
     for (const auto& [employee, week] : rows) {
-        const QByteArray id = userid(employee);
+        const QByteArray id = BenchUserid(employee).toUtf8();
         insert.text(1, id.constData(), int(id.size()));
         insert.text(2, starts[week].constData(), int(starts[week].size()));
-        const ShiftRecord shifts = overrideShifts(employee, week);
+        const ShiftRecord shifts = BenchOverrideShifts(employee, week);
         for (int field = 0; field < int(shifts.fields.size()); ++field) {
             if (const std::optional<QTime>& time = shifts.fields[field]) {
                 // The stored form, "HH:MM:SS".
@@ -178,7 +136,7 @@ void generate(const QString& path, int employees) {
         execute(handle, "Begin");
         QVector<qint64> ids;
         for (int i = 0; i < BenchTemplates; ++i)
-            ids << InsertTemplate(db, QString("Template %1").arg(i), templateShifts(i));
+            ids << InsertTemplate(db, QString("Template %1").arg(i), BenchTemplateShifts(i));
         insertEmployees(handle, employees, ids);
         insertOverrides(handle, employees);
         execute(handle, "Commit");
@@ -277,4 +235,45 @@ BenchDatabase& BenchDatabase::Writable(int employees) {
 void BenchDatabase::CloseAll() {
     keptDatabases.clear();
     writableDatabases.clear();
+}
+
+ShiftRecord BenchTemplateShifts(int index) {
+    ShiftRecord shifts;
+    for (int day = 1; day < 6; ++day) {
+        shifts.in(day, 1) = QTime(6 + index % 6, 0);
+        shifts.out(day, 1) = QTime(10 + index % 6, 30);
+        shifts.in(day, 2) = QTime(12 + index % 6, 15);
+        shifts.out(day, 2) = QTime(17 + index % 6, 0);
+    }
+    return shifts;
+}
+
+ShiftRecord BenchOverrideShifts(int employee, int week) {
+    ShiftRecord shifts;
+    for (int day = 0; day < 7; ++day) {
+        shifts.in(day, 1) = QTime((employee + week + day) % 12, 15 * (day % 4));
+        shifts.out(day, 1) = QTime(13 + day, 0);
+        if (day == 5) {
+            shifts.in(day, 2) = QTime(20, 0);
+            shifts.out(day, 2) = QTime(0, 0);
+        }
+    }
+    return shifts;
+}
+
+QString BenchUserid(int employee) {
+    return QString("E%1").arg(employee, 5, 10, QChar('0'));
+}
+
+// Names with accents and mixed case, in an order other than the ids, with some alike: the
+// collation decides the order, and ties go to the row id.
+QString BenchEmployeeName(int employee) {
+    static const QStringList first{"Émile", "anna", "Ängel", "zoë", "Øystein", "björn", "Çelik",
+                                   "ines",  "Ida",  "ÁRON",  "Ève", "lukas",   "Noé",   "otto"};
+    static const QStringList last{"Åberg",  "de la Cruz", "Dvořák", "MÜLLER", "o'Brien", "Ñúñez",
+                                  "Schütz", "van Dijk",   "Łukasz", "Zoller", "Éclair",  "adams"};
+    const int scrambled = int((qint64(employee) * 7919) % 100003);
+    return QString("%1 %2 %3")
+        .arg(last[scrambled % last.size()], first[(scrambled / 12) % first.size()])
+        .arg(scrambled % 997);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/employee.h"
+#include "core/shiftrecord.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -21,6 +22,13 @@ inline constexpr int BenchWeeks = 52;
 QDate BenchDay();
 // The Sunday of the first generated week of override rows.
 QDate BenchFirstSunday();
+
+// The generated rows, shared by the file and the server benchmarks: template i's shifts, the
+// override row of an employee in week w (counted from BenchFirstSunday), ids and names.
+ShiftRecord BenchTemplateShifts(int index);
+ShiftRecord BenchOverrideShifts(int employee, int week);
+QString BenchUserid(int employee);
+QString BenchEmployeeName(int employee);
 
 // The generated database of this many employees, kept in the temporary folder between runs
 // and made when missing; gives its path. See bench/README.md for what it holds.
