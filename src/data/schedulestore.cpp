@@ -328,7 +328,7 @@ bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error
 
 namespace {
 
-char16_t folded(QChar c) {
+char16_t foldedUnit(QChar c) {
     const char16_t unit = c.unicode();
     return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
 }
@@ -339,7 +339,7 @@ CaseBlindUserid::CaseBlindUserid(const QString& text) : text_(text) {
     // FNV-1a over the folded text: ids are short, and a load hashes one per employee.
     size_t hash = size_t(14695981039346656037ULL);
     for (QChar c : text) {
-        hash ^= folded(c);
+        hash ^= foldedUnit(c);
         hash *= size_t(1099511628211ULL);
     }
     hash_ = hash;
@@ -348,7 +348,14 @@ CaseBlindUserid::CaseBlindUserid(const QString& text) : text_(text) {
 bool CaseBlindUserid::operator==(const CaseBlindUserid& other) const {
     return hash_ == other.hash_ && text_.size() == other.text_.size() &&
            std::equal(text_.cbegin(), text_.cend(), other.text_.cbegin(),
-                      [](QChar a, QChar b) { return folded(a) == folded(b); });
+                      [](QChar a, QChar b) { return foldedUnit(a) == foldedUnit(b); });
+}
+
+QString CaseBlindUserid::folded() const {
+    QString result = text_;
+    for (QChar& c : result)
+        c = QChar(foldedUnit(c));
+    return result;
 }
 
 CaseBlindUserid UseridKey(const QString& userid) {

@@ -26,6 +26,8 @@ class CaseBlindUserid {
 public:
     explicit CaseBlindUserid(const QString& text);
     const QString& text() const { return text_; }
+    // The text as the key compares it, ASCII letters in lower case.
+    QString folded() const;
     size_t hash() const { return hash_; }
     bool operator==(const CaseBlindUserid& other) const;
 

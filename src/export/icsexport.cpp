@@ -50,11 +50,7 @@ icaltimetype UtcTime(const QDateTime& stamp) {
 // percent-encoded since any character may be in it, then the date and the shift number. The
 // date and number at the end keep the parts apart.
 QByteArray UidHead(const QString& userid) {
-    QString folded = userid;
-    for (QChar& c : folded)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + ('a' - 'A'));
-    return "kestrane-" + QUrl::toPercentEncoding(folded) + '-';
+    return "kestrane-" + QUrl::toPercentEncoding(UseridKey(userid).folded()) + '-';
 }
 
 QByteArray UidTail(const QDate& date, int shift) {
