@@ -60,6 +60,26 @@ template <int Fields> struct FloorRow {
     std::array<std::array<char, 8>, Fields> times;
 };
 
+// One read of the floor's rows; out of line, so that a profiler can count it on its own.
+template <int Fields>
+[[gnu::noinline]] void readFloorRows(sqlite3_stmt* query, const QByteArray& start,
+                                     std::vector<FloorRow<Fields>>& rows) {
+    rows.clear();
+    sqlite3_bind_text(query, 1, start.constData(), int(start.size()), SQLITE_STATIC);
+    while (sqlite3_step(query) == SQLITE_ROW) {
+        FloorRow<Fields>& row = rows.emplace_back();
+        row.employee = sqlite3_column_int64(query, 0);
+        for (int field = 0; field < Fields; ++field) {
+            const auto* text = sqlite3_column_text(query, 1 + field);
+            const int size = std::min(sqlite3_column_bytes(query, 1 + field), 8);
+            row.times[field] = {};
+            if (text)
+                std::memcpy(row.times[field].data(), text, size_t(size));
+        }
+    }
+    sqlite3_reset(query);
+}
+
 // The floor of a load: the week's override rows taken through the StartDate index, each joined
 // to its employee for the row id, only the given shift columns read and copied into a vector.
 // A load reads at least this much; the employee list it resolves against is kept already.
@@ -73,20 +93,7 @@ template <int Fields> void floorOf(benchmark::State& state, const QStringList& c
     const QByteArray start = DateToStored(WeekStartDate(BenchDay())).toUtf8();
     std::vector<FloorRow<Fields>> rows;
     for (auto _ : state) {
-        rows.clear();
-        sqlite3_bind_text(query.statement, 1, start.constData(), int(start.size()), SQLITE_STATIC);
-        while (sqlite3_step(query.statement) == SQLITE_ROW) {
-            FloorRow<Fields>& row = rows.emplace_back();
-            row.employee = sqlite3_column_int64(query.statement, 0);
-            for (int field = 0; field < Fields; ++field) {
-                const auto* text = sqlite3_column_text(query.statement, 1 + field);
-                const int size = std::min(sqlite3_column_bytes(query.statement, 1 + field), 8);
-                row.times[field] = {};
-                if (text)
-                    std::memcpy(row.times[field].data(), text, size_t(size));
-            }
-        }
-        sqlite3_reset(query.statement);
+        readFloorRows(query.statement, start, rows);
         benchmark::DoNotOptimize(rows.data());
         if (int(rows.size()) != employeesWithOverrides(int(state.range(0))))
             state.SkipWithError("wrong row count");

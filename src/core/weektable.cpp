@@ -88,10 +88,10 @@ void LoadDayRow(ShiftMap& map, int row, int shiftCount, const ShiftRecord& recor
     MarkRecordDay(map, row, dayIndex(dayDate), shiftCount, record);
 }
 
-void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
-                 const ShiftRecord& record, WeekCellTexts* texts) {
-    QStringList& cells = weekTable[row];
-    ensureColumns(cells);
+namespace {
+
+void writeWeekCells(QStringList& cells, int shiftCount, const ShiftRecord& record,
+                    WeekCellTexts* texts) {
     for (int day = 0; day < 7; ++day) {
         for (int shift = 1; shift <= shiftCount; ++shift) {
             const auto& in = record.in(day, shift);
@@ -103,14 +103,47 @@ void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
     }
 }
 
+} // namespace
+
+void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
+                 const ShiftRecord& record, WeekCellTexts* texts) {
+    QStringList& cells = weekTable[row];
+    ensureColumns(cells);
+    writeWeekCells(cells, shiftCount, record, texts);
+}
+
+QStringList WeekRowCells(int shiftCount, const ShiftRecord& record, WeekCellTexts& texts) {
+    QStringList cells(WeekTableColumns);
+    writeWeekCells(cells, shiftCount, record, &texts);
+    return cells;
+}
+
 const QString& WeekCellTexts::text(const QTime& start, const QTime& end) {
     // WeekCellText reads hours and minutes only.
     const auto minutes = [](const QTime& time) { return time.msecsSinceStartOfDay() / 60000; };
-    const int key = minutes(start) * 24 * 60 + minutes(end);
-    QString& text = texts_[key];
-    if (text.isNull())
-        text = WeekCellText(start, end);
-    return text;
+    const int key = minutes(start) * MinutesPerDay + minutes(end);
+    // Keys are spread over the whole day; a multiplicative hash spreads them over the table.
+    const auto place = [this](int key) {
+        const size_t mask = entries_.size() - 1;
+        size_t at = (size_t(key) * 2654435761U) & mask;
+        while (entries_[at].key >= 0 && entries_[at].key != key)
+            at = (at + 1) & mask;
+        return at;
+    };
+    if (2 * (used_ + 1) > int(entries_.size())) {
+        std::vector<Entry> old(entries_.size() * 2);
+        old.swap(entries_);
+        for (Entry& entry : old)
+            if (entry.key >= 0)
+                entries_[place(entry.key)] = std::move(entry);
+    }
+    Entry& entry = entries_[place(key)];
+    if (entry.key < 0) {
+        entry.key = key;
+        entry.text = WeekCellText(start, end);
+        ++used_;
+    }
+    return entry.text;
 }
 
 ShiftRecord WeekRowRecord(const QStringList& cells) {

@@ -10,6 +10,7 @@
 #include <QTime>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 // The week table and its cells: one row per listed employee, columns 2 x day + shift - 1 hold
 // the shift texts of the week.
@@ -40,15 +41,24 @@ void LoadDayRow(ShiftMap& map, int row, int shiftCount, const ShiftRecord& recor
 // few shifts, so a week load makes few texts and every cell of one shift holds the same one.
 class WeekCellTexts {
 public:
+    // The text stays valid until the next call.
     const QString& text(const QTime& start, const QTime& end);
 
 private:
-    QHash<int, QString> texts_; // by start and end minute
+    // An open-addressing table by start and end minute: a week load asks once per shift.
+    struct Entry {
+        int key = -1;
+        QString text;
+    };
+    std::vector<Entry> entries_ = std::vector<Entry>(64);
+    int used_ = 0;
 };
 
 // Writes the record's 7 days x shiftCount shifts into one row of the week table; the texts
 // come from texts when given.
 void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
                  const ShiftRecord& record, WeekCellTexts* texts = nullptr);
+// The cells of such a row, every column there, the shifts' texts shared through texts.
+QStringList WeekRowCells(int shiftCount, const ShiftRecord& record, WeekCellTexts& texts);
 // The record a week table row stands for.
 ShiftRecord WeekRowRecord(const QStringList& cells);

@@ -12,6 +12,7 @@
 #include <array>
 #include <numeric>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -108,46 +109,157 @@ WeekSources readWeekSources(QSqlDatabase& db, const QDate& parityDate, const QVe
     return sources;
 }
 
+// The override rows of a week by their Userid ignoring the case of ASCII letters, as
+// CaseBlindUserid compares: an open-addressing table of row numbers whose buckets keep each key's
+// hash, so looking up an employee without a row (most of them) reads no row's text, and a
+// look-up takes a view of the id without a copy.
+class RowsByUserid {
+public:
+    explicit RowsByUserid(qsizetype expected) {
+        qsizetype size = 16;
+        while (size < 2 * expected)
+            size *= 2;
+        buckets.resize(size_t(size));
+    }
+
+    // Files the row number under the id unless a row of an equal id is filed already: the
+    // first row found for an employee counts. True when filed.
+    bool add(const QString& userid, qint32 row) {
+        if (2 * (keys.size() + 1) > qsizetype(buckets.size()))
+            grow();
+        const size_t hash = CaseBlindHash(userid);
+        Bucket& bucket = buckets[bucketOf(userid, hash)];
+        if (bucket.row >= 0)
+            return false;
+        bucket = {hash, row};
+        keys.push_back(userid);
+        return true;
+    }
+
+    // The row number filed under the id, whose CaseBlindHash is given; -1 when none is.
+    qint32 find(QStringView userid, size_t hash) const {
+        return buckets[bucketOf(userid, hash)].row;
+    }
+    // Asks the processor to fetch the bucket a look-up of the hash starts at.
+    void prefetch(size_t hash) const {
+        __builtin_prefetch(&buckets[hash & (buckets.size() - 1)]);
+    }
+
+private:
+    struct Bucket {
+        size_t hash = 0;
+        qint32 row = -1;
+    };
+
+    // The bucket of an equal id, else the empty bucket where it goes.
+    size_t bucketOf(QStringView userid, size_t hash) const {
+        const size_t mask = buckets.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Bucket& bucket = buckets[at];
+            if (bucket.row < 0 ||
+                (bucket.hash == hash && CaseBlindEqual(keys[qsizetype(bucket.row)], userid)))
+                return at;
+        }
+    }
+
+    void grow() {
+        std::vector<Bucket> old(buckets.size() * 2);
+        old.swap(buckets);
+        const size_t mask = buckets.size() - 1;
+        for (const Bucket& bucket : old) {
+            if (bucket.row < 0)
+                continue;
+            size_t at = bucket.hash & mask;
+            while (buckets[at].row >= 0)
+                at = (at + 1) & mask;
+            buckets[at] = bucket;
+        }
+    }
+
+    std::vector<Bucket> buckets;
+    QVector<QString> keys; // by row number
+};
+
 // What a load shows of a week, made once per governing record (a day's marked hours, a week's
 // cells): the templates', and the override rows' of each employee's first row as
-// readWeekSources files them. The rows are read by their StartDate alone and matched to
-// the listed employees in memory; the index onto them holds a row number only, so looking up
-// every listed employee stays in little memory.
+// readWeekSources files them. The rows are read by their StartDate alone and matched to the
+// listed employees in memory.
 template <typename Shown> struct ShownWeek {
+    explicit ShownWeek(qsizetype expected) : rowOf(expected) {}
+
     bool evenWeek = false;
     QHash<qint64, Shown> templates;
-    QHash<CaseBlindUserid, qsizetype> rowOf;
+    RowsByUserid rowOf;
     QVector<Shown> rows;
 
-    // What governs the employee's week, as GoverningRecord resolves it; nullptr when nothing.
-    const Shown* of(const EmployeeRecord& employee) const {
-        if (const auto row = rowOf.constFind(UseridKey(employee.userid)); row != rowOf.constEnd())
-            return &rows[row.value()];
-        const qint64 id = weekTemplateId(evenWeek, employee);
-        const auto found = id == 0 ? templates.constEnd() : templates.constFind(id);
-        return found == templates.constEnd() ? nullptr : &found.value();
+    // Calls take(i, shown) for every listed employee i in order, with what governs the
+    // employee's week as GoverningRecord resolves it (nullptr when nothing).
+    template <typename Take>
+    void forEachEmployee(const QVector<EmployeeRecord>& employees, Take take) const {
+        // The ids are hashed in one pass and looked up in another, and what each pass reads
+        // next is fetched a few employees ahead: an employee's id and its bucket lie anywhere
+        // in memory, and a read that waits for each in turn costs more than the rest.
+        constexpr qsizetype Ahead = 8;
+        const qsizetype count = employees.size();
+        std::vector<size_t> hashes(static_cast<size_t>(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i + Ahead < count)
+                __builtin_prefetch(employees[i + Ahead].userid.constData());
+            hashes[size_t(i)] = CaseBlindHash(employees[i].userid);
+        }
+        for (qsizetype i = 0; i < count; ++i) {
+            if (i + Ahead < count)
+                rowOf.prefetch(hashes[size_t(i + Ahead)]);
+            take(i, of(employees[i], hashes[size_t(i)]));
+        }
     }
+
+private:
+    const Shown* of(const EmployeeRecord& employee, size_t hash) const {
+        if (const qint32 row = rowOf.find(employee.userid, hash); row >= 0)
+            return &rows[row];
+        const qint64 id = weekTemplateId(evenWeek, employee);
+        if (id == 0)
+            return nullptr;
+        // Employees share a few templates: most look-ups ask for the last one found.
+        if (id != lastTemplateId) {
+            const auto found = templates.constFind(id);
+            lastTemplateId = id;
+            lastTemplate = found == templates.constEnd() ? nullptr : &found.value();
+        }
+        return lastTemplate;
+    }
+
+    mutable qint64 lastTemplateId = 0;
+    mutable const Shown* lastTemplate = nullptr;
 };
 
 template <typename Make>
 auto readShownWeek(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields,
                    const QVector<EmployeeRecord>& employees, Make make) {
-    ShownWeek<std::invoke_result_t<Make, const ShiftRecord&>> week;
+    using Shown = std::invoke_result_t<Make, const ShiftRecord&>;
+    // A third of the employees having a row is a guess that keeps the table from growing
+    // while it is filled, and it grows when more come.
+    ShownWeek<Shown> week(employees.size() / 3 + 1);
     week.evenWeek = IsEvenWeek(parityDate);
     const QHash<qint64, TemplateRecord> templates = templateFields(db, fields);
     for (auto found = templates.cbegin(); found != templates.cend(); ++found)
         week.templates.insert(found.key(), make(found.value().shifts));
-    // Sparse buckets: most employees have no row, and a look-up that meets an empty bucket at
-    // once reads no row.
-    week.rowOf.reserve(employees.size());
-    week.rows.reserve(employees.size());
-    ReadWeekRecords(db, WeekStartDate(parityDate), fields, nullptr,
-                    [&week, &make](WeekRecord&& row) {
-                        fileFirstRow(week.rowOf, row.userid, [&] {
-                            week.rows.push_back(make(row.shifts));
-                            return week.rows.size() - 1;
-                        });
-                    });
+    QStringList columns;
+    for (int field : fields)
+        columns << ShiftFieldNames()[field];
+    Statement query(db, "Select Userid, " + columns.join(", ") +
+                            " from UserSchedule where StartDate = ?");
+    query.bind(1, DateToStored(WeekStartDate(parityDate)));
+    while (query.step()) {
+        // A later row of an id already filed is not read further.
+        if (!week.rowOf.add(query.text(0), qint32(week.rows.size())))
+            continue;
+        ShiftRecord shifts;
+        for (int i = 0; i < fields.size(); ++i)
+            shifts.fields[fields[i]] = query.time(1 + i);
+        week.rows.push_back(make(shifts));
+    }
     return week;
 }
 
@@ -326,35 +438,16 @@ bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error
 
 } // namespace
 
-namespace {
-
-char16_t foldedUnit(QChar c) {
-    const char16_t unit = c.unicode();
-    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
-}
-
-} // namespace
-
-CaseBlindUserid::CaseBlindUserid(const QString& text) : text_(text) {
-    // FNV-1a over the folded text: ids are short, and a load hashes one per employee.
-    size_t hash = size_t(14695981039346656037ULL);
-    for (QChar c : text) {
-        hash ^= foldedUnit(c);
-        hash *= size_t(1099511628211ULL);
-    }
-    hash_ = hash;
-}
+CaseBlindUserid::CaseBlindUserid(const QString& text) : text_(text), hash_(CaseBlindHash(text)) {}
 
 bool CaseBlindUserid::operator==(const CaseBlindUserid& other) const {
-    return hash_ == other.hash_ && text_.size() == other.text_.size() &&
-           std::equal(text_.cbegin(), text_.cend(), other.text_.cbegin(),
-                      [](QChar a, QChar b) { return foldedUnit(a) == foldedUnit(b); });
+    return hash_ == other.hash_ && CaseBlindEqual(text_, other.text_);
 }
 
 QString CaseBlindUserid::folded() const {
     QString result = text_;
     for (QChar& c : result)
-        c = QChar(foldedUnit(c));
+        c = QChar(CaseBlindUnit(c.unicode()));
     return result;
 }
 
@@ -425,17 +518,20 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
         readShownWeek(db, dayDate, dayFields(dayIndex(dayDate)), employees, markDay);
     const int rows = std::max(employeeCount, int(employees.size()));
     ensureRows(dayMap, rows + 1);
-    ClearShiftMap(dayMap, HoursPerDay, rows + 1);
     ClearRowChanged(rowChanged, rows);
-    for (int row = 0; row < employees.size(); ++row) {
-        if (const DayHours* hours = week.of(employees[row])) {
-            // Marking only adds quarters, so laying the marked hours over the cleared row is
-            // marking them into it.
-            uint8_t* cells = &dayMap.cell(0, row);
-            for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
-                cells[hour] |= (*hours)[hour];
+    week.forEachEmployee(employees, [&dayMap](qsizetype row, const DayHours* hours) {
+        // The row's hours are cleared and the marked ones laid over them in one pass; the
+        // slot after the last hour is not cleared, so it takes them as marking does.
+        uint8_t* cells = &dayMap.cell(0, int(row));
+        if (hours) {
+            std::copy_n(hours->data(), HoursPerDay, cells);
+            cells[HoursPerDay] |= (*hours)[HoursPerDay];
+        } else {
+            std::fill_n(cells, HoursPerDay, uint8_t(0));
         }
-    }
+    });
+    for (int row = int(employees.size()); row <= rows; ++row)
+        std::fill_n(&dayMap.cell(0, row), HoursPerDay, uint8_t(0));
     return employees.size();
 }
 
@@ -447,11 +543,8 @@ int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
     // copies them then); the texts of one shift are one text.
     const QStringList empty(WeekTableColumns);
     WeekCellTexts texts;
-    QVector<QStringList> made(1);
-    const auto makeCells = [&](const ShiftRecord& record) {
-        made[0] = empty;
-        LoadWeekRow(made, 0, ShiftsPerDay, record, &texts);
-        return std::move(made[0]);
+    const auto makeCells = [&texts](const ShiftRecord& record) {
+        return WeekRowCells(ShiftsPerDay, record, texts);
     };
     const ShownWeek<QStringList> week =
         readShownWeek(db, weekDate, weekFields(), employees, makeCells);
@@ -459,10 +552,16 @@ int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
     if (weekTable.size() < rows + 1)
         weekTable.resize(rows + 1);
     ClearRowChanged(rowChanged, rows);
-    for (int row = 0; row <= rows; ++row) {
-        const QStringList* cells = row < employees.size() ? week.of(employees[row]) : nullptr;
+    // A row's former cells are released as it is given its new ones: they too are fetched
+    // ahead, for the same reason as the ids.
+    constexpr int Ahead = 8;
+    week.forEachEmployee(employees, [&](qsizetype row, const QStringList* cells) {
+        if (row + Ahead <= rows)
+            __builtin_prefetch(weekTable[row + Ahead].constData());
         weekTable[row] = cells ? *cells : empty;
-    }
+    });
+    for (int row = int(employees.size()); row <= rows; ++row)
+        weekTable[row] = empty;
     return employees.size();
 }
 

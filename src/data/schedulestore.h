@@ -19,6 +19,32 @@
 // whatever collation the file gives the column. Loads throw DatabaseError when the engine fails; saves run in one
 // transaction and report the engine's message instead.
 
+// A UTF-16 unit as Userids are compared: ASCII letters in lower case, nothing else changed.
+constexpr char16_t CaseBlindUnit(char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+}
+
+// Userids equal ignoring the case of ASCII letters, as COLLATE NOCASE compares.
+inline bool CaseBlindEqual(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (CaseBlindUnit(a[i].unicode()) != CaseBlindUnit(b[i].unicode()))
+            return false;
+    return true;
+}
+
+// A hash of a Userid equal for ids that CaseBlindEqual finds equal: FNV-1a over the folded
+// units (ids are short, and a load hashes one per employee).
+inline size_t CaseBlindHash(QStringView userid) {
+    size_t hash = size_t(14695981039346656037ULL);
+    for (QChar c : userid) {
+        hash ^= CaseBlindUnit(c.unicode());
+        hash *= size_t(1099511628211ULL);
+    }
+    return hash;
+}
+
 // A Userid as the override rows are matched by: equal and hashed ignoring the case of ASCII
 // letters, as COLLATE NOCASE compares, and nothing else. It shares the text as given and keeps
 // its hash, so a look-up compares hashes before it reads any text.
