@@ -81,6 +81,8 @@ private slots:
     void rowsOfBothSpellingsReadAndWrittenAlike();
     void employeeChangesReachTheRow_data();
     void employeeChangesReachTheRow();
+    void manyRowsAndShiftsEachReachTheirEmployee_data();
+    void manyRowsAndShiftsEachReachTheirEmployee();
 
 private:
     void openOn(bool withoutCollation, const QStringList& overrideIds);
@@ -278,6 +280,63 @@ void WeekResolverTest::employeeChangesReachTheRow() {
                                             : DeleteEmployee(db, employees[0].rowId);
     QCOMPARE(result.outcome, EmployeeChange::Stored);
     QCOMPARE(weekRowIds(), rowsAfter);
+}
+
+void WeekResolverTest::manyRowsAndShiftsEachReachTheirEmployee_data() {
+    QTest::addColumn<bool>("withoutCollation");
+    QTest::newRow("as created") << false;
+    QTest::newRow("without collation") << true;
+}
+
+// Far more rows than the two employees listed, each with a shift of its own, and their
+// employees listed after: every employee gets its own row, the listed two what governs them.
+void WeekResolverTest::manyRowsAndShiftsEachReachTheirEmployee() {
+    QFETCH(bool, withoutCollation);
+    constexpr int Others = 300;
+    const auto otherId = [](int i) { return QString("Other%1").arg(i, 3, 10, QChar('0')); };
+    // Monday from 00:00 on, three minutes later for each row, an hour long.
+    const auto otherShift = [](int i) {
+        ShiftRecord shifts;
+        shifts.in(MondayIndex, 1) = QTime(0, 0).addSecs(i * 180);
+        shifts.out(MondayIndex, 1) = QTime(1, 0).addSecs(i * 180);
+        return shifts;
+    };
+    openOn(withoutCollation, {});
+    ArrangeFixture(path, [&](QSqlDatabase& fixture) {
+        for (int i = 0; i < Others; ++i) {
+            // E1's row in the middle, in another case.
+            if (i == Others / 2)
+                insertWeekRow(fixture, "e1", mondayShift(14, 18));
+            // Upper case in the rows, lower case in the list below.
+            insertWeekRow(fixture, otherId(i).toUpper(), otherShift(i));
+        }
+    });
+    QCOMPARE(loadedMonday(), cellText(14, 18));
+    QVector<QStringList> table;
+    QVector<bool> changed;
+    LoadWeekSchedule(db, employees, Monday, table, 0, changed);
+    QCOMPARE(table[1][2 * MondayIndex], cellText(8, 12));
+
+    QVector<EmployeeRecord> everyone = employees;
+    for (int i = 0; i < Others; ++i)
+        everyone.push_back({0, otherId(i).toLower(), "Other", templateId, templateId});
+    LoadWeekSchedule(db, everyone, Monday, table, 0, changed);
+    ShiftMap map;
+    LoadDaySchedule(db, everyone, Monday, map, 0, changed);
+    QCOMPARE(table[0][2 * MondayIndex], cellText(14, 18));
+    QCOMPARE(table[1][2 * MondayIndex], cellText(8, 12));
+    for (int i = 0; i < Others; ++i) {
+        const int row = 2 + i;
+        const ShiftRecord shifts = otherShift(i);
+        QCOMPARE(table[row][2 * MondayIndex],
+                 WeekCellText(*shifts.in(MondayIndex, 1), *shifts.out(MondayIndex, 1)));
+        ShiftMap expected(1);
+        MarkShift(expected, 0, shifts.in(MondayIndex, 1)->hour(),
+                  shifts.in(MondayIndex, 1)->minute(), shifts.out(MondayIndex, 1)->hour(),
+                  shifts.out(MondayIndex, 1)->minute());
+        for (int hour = 0; hour < HoursPerDay; ++hour)
+            QCOMPARE(map.cell(hour, row), expected.cell(hour, 0));
+    }
 }
 
 QTEST_MAIN(WeekResolverTest)
