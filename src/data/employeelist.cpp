@@ -7,7 +7,6 @@
 #include "data/sqlitestatement.h"
 
 #include <algorithm>
-#include <numeric>
 #include <sqlite3.h>
 
 namespace {
@@ -30,6 +29,15 @@ bool ordered(NameRank rankA, const Key& a, qint64 rowA, NameRank rankB, const Ke
     return rowA < rowB;
 }
 
+// What ordering compares of one employee, side by side, so that a sort moves and reads these
+// few bytes instead of reaching into the records, their ranks and the keys' vector by turns.
+struct Place {
+    const QCollatorSortKey* key;
+    qint64 rowId;
+    NameRank rank;
+    int index;
+};
+
 // Sorts employees and their ranks together; gives the sort keys in the new order.
 std::vector<QCollatorSortKey> sortWithKeys(const QCollator& collator,
                                            QVector<EmployeeRecord>& employees,
@@ -38,11 +46,12 @@ std::vector<QCollatorSortKey> sortWithKeys(const QCollator& collator,
     keys.reserve(employees.size());
     for (const EmployeeRecord& employee : employees)
         keys.push_back(collator.sortKey(employee.name));
-    std::vector<int> order(employees.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::sort(order.begin(), order.end(), [&](int a, int b) {
-        return ordered(ranks[a], keys[a], employees[a].rowId, ranks[b], keys[b],
-                       employees[b].rowId);
+    std::vector<Place> places;
+    places.reserve(employees.size());
+    for (int i = 0; i < int(employees.size()); ++i)
+        places.push_back({&keys[i], employees[i].rowId, ranks[i], i});
+    std::sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return ordered(a.rank, *a.key, a.rowId, b.rank, *b.key, b.rowId);
     });
     QVector<EmployeeRecord> sortedEmployees;
     QVector<NameRank> sortedRanks;
@@ -50,10 +59,10 @@ std::vector<QCollatorSortKey> sortWithKeys(const QCollator& collator,
     sortedEmployees.reserve(employees.size());
     sortedRanks.reserve(employees.size());
     sortedKeys.reserve(employees.size());
-    for (int index : order) {
-        sortedEmployees.push_back(std::move(employees[index]));
-        sortedRanks.push_back(ranks[index]);
-        sortedKeys.push_back(std::move(keys[index]));
+    for (const Place& place : places) {
+        sortedEmployees.push_back(std::move(employees[place.index]));
+        sortedRanks.push_back(place.rank);
+        sortedKeys.push_back(std::move(keys[place.index]));
     }
     employees = std::move(sortedEmployees);
     ranks = std::move(sortedRanks);

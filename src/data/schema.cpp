@@ -1,7 +1,12 @@
 #include "data/schema.h"
 
+#include "data/database.h"
+#include "data/sqlitestatement.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
+#include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -74,10 +79,51 @@ bool checkWeekIndex(QSqlDatabase& db, QString* error) {
     return false;
 }
 
+// True when the column holds only texts (and NULLs) of which no two are equal ignoring ASCII
+// case: one pass in that order through its index, each text compared with the one before as
+// NOCASE compares them. The grouping query below takes three times as long on a large staff,
+// so it runs only where this cannot tell: a value of another type, a pair found, no SQLite.
+bool plainlyWithoutCaseTwins(QSqlDatabase& db, const QString& table, const QString& field) {
+    sqlite3* connection = nullptr;
+    try {
+        connection = SqliteHandle(db);
+    } catch (const DatabaseError&) {
+        return false;
+    }
+    const QByteArray sql =
+        QString("Select %1 from %2 where %1 is not null order by %1 COLLATE NOCASE")
+            .arg(field, table)
+            .toUtf8();
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(connection, sql.constData(), int(sql.size()), &statement, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    std::string previous;
+    bool first = true;
+    int status = SQLITE_ROW;
+    while ((status = sqlite3_step(statement)) == SQLITE_ROW) {
+        if (sqlite3_column_type(statement, 0) != SQLITE_TEXT)
+            break;
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        const int bytes = sqlite3_column_bytes(statement, 0);
+        if (!first && bytes == int(previous.size()) &&
+            sqlite3_strnicmp(text, previous.data(), bytes) == 0)
+            break;
+        previous.assign(text, bytes);
+        first = false;
+    }
+    sqlite3_finalize(statement);
+    return status == SQLITE_DONE;
+}
+
 // Ids and template names are compared ignoring the case of ASCII letters (COLLATE NOCASE), so
 // two that differ only so would stand for one: refused, naming the first such pair.
 bool checkCaseTwins(QSqlDatabase& db, const QString& table, const QString& field,
                     const QString& what, QString* error) {
+    if (plainlyWithoutCaseTwins(db, table, field))
+        return true;
     QSqlQuery twins(db);
     twins.setForwardOnly(true);
     if (!twins.exec(QString("Select min(%1 COLLATE BINARY), max(%1 COLLATE BINARY) from %2 "

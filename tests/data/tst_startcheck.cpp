@@ -252,6 +252,11 @@ void StartCheckTest::namesEqualIgnoringCaseAreRefused_data() {
         << QStringList{"Drop table UserInfo", plainUsers,
                        addIds + "('ab1', 'Ann'), ('AB2', 'Bo'), ('aB1', 'Cy')"}
         << ids.arg("\"aB1\" and \"ab1\"");
+    QTest::newRow("ids apart in the order of their bytes")
+        << UserInfoTable
+        << QStringList{"Drop table UserInfo", plainUsers,
+                       addIds + "('ab', 'Ann'), ('B1', 'Bo'), ('Ab', 'Cy')"}
+        << ids.arg("\"Ab\" and \"ab\"");
     QTest::newRow("the same id twice")
         << UserInfoTable
         << QStringList{"Drop table UserInfo", plainUsers, addIds + "('E1', 'Ann'), ('E1', 'Bo')"}
@@ -274,6 +279,25 @@ void StartCheckTest::namesEqualIgnoringCaseAreRefused_data() {
         << QString();
     QTest::newRow("ids without any")
         << UserInfoTable << QStringList{addIds + "(NULL, 'Ann'), (NULL, 'Bo')"} << QString();
+    QTest::newRow("ids that only begin alike")
+        << UserInfoTable << QStringList{addIds + "('E1', 'Ann'), ('e10', 'Bo'), ('E100', 'Cy')"}
+        << QString();
+    QTest::newRow("empty ids") << UserInfoTable
+                               << QStringList{addIds + "('', 'Ann'), ('x', 'Bo'), ('', 'Cy')"}
+                               << ids.arg("\"\" and \"\"");
+    // A column of no type keeps numbers as numbers: the number 5 and the text 5 are two ids,
+    // the number 5 twice is one.
+    const QString untypedUsers = "Create table UserInfo (Userid, %1)";
+    QTest::newRow("a number and a text alike")
+        << UserInfoTable
+        << QStringList{"Drop table UserInfo", untypedUsers,
+                       addIds + "(5, 'Ann'), ('5', 'Bo'), ('E1', 'Cy')"}
+        << QString();
+    QTest::newRow("the same number twice")
+        << UserInfoTable
+        << QStringList{"Drop table UserInfo", untypedUsers,
+                       addIds + "('E1', 'Ann'), (5, 'Bo'), (5, 'Cy')"}
+        << ids.arg("\"5\" and \"5\"");
 }
 
 void StartCheckTest::namesEqualIgnoringCaseAreRefused() {
