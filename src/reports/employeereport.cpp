@@ -177,13 +177,14 @@ public:
                         {ChartX(Origin, outHour, out.minute()), bottom}, ReportGrey);
         }
         t.Line({Left, bottom}, {Right, bottom});
-        for (int hour = 0; hour <= HoursInDay; ++hour) {
-            t.SetLineWidth(2);
+        // The hour and the half-hour lines lie apart, so drawing all of one pen and then all of
+        // the other changes no pixel and changes the pen twice instead of at every line.
+        t.SetLineWidth(2);
+        for (int hour = 0; hour <= HoursInDay; ++hour)
             t.Line({Origin + 4 * hour, top}, {Origin + 4 * hour, bottom});
-            t.SetLineWidth(1);
-            if (hour < HoursInDay)
-                t.Line({Origin + 2 + 4 * hour, top}, {Origin + 2 + 4 * hour, bottom}, ReportGrey);
-        }
+        t.SetLineWidth(1);
+        for (int hour = 0; hour < HoursInDay; ++hour)
+            t.Line({Origin + 2 + 4 * hour, top}, {Origin + 2 + 4 * hour, bottom}, ReportGrey);
     }
 
     // Every row closes itself; the page ends with the hour labels over the ticks.
@@ -325,7 +326,9 @@ private:
             widest = std::max(widest, t.TextWidth(texts.back()));
         }
         const double room = ColumnWidth - DateIndent - DateGap;
-        double size = widest > room ? base * room / widest : base;
+        if (widest <= room)
+            return {start, base, texts, base};
+        double size = base * room / widest;
         t.SetFontSize(size);
         // Hinting does not scale quite linearly; a few small steps make up for it.
         const auto tooWide = [&] {

@@ -160,9 +160,7 @@ void PaintTarget::DrawHeld() {
         painter.drawGlyphRun(QPointF(), run);
     }
     if (!heldLines.lines.isEmpty()) {
-        QPen pen(heldLines.colour, heldLines.width * DeviceGeometry().dpiX / ScreenDpi);
-        pen.setCapStyle(Qt::FlatCap);
-        painter.setPen(pen);
+        painter.setPen(PenOf(heldLines.colour, heldLines.width));
         painter.drawLines(heldLines.lines);
     }
     DropHeld();
@@ -179,10 +177,13 @@ QPointF PaintTarget::ToDevice(QPointF at) const {
     return QPointF(at.x() * g.width / ScaleWidth(), at.y() * g.height / ScaleHeight());
 }
 
-QPen PaintTarget::PenOf(const QColor& colour) const {
-    QPen pen(colour, LineWidth() * DeviceGeometry().dpiX / ScreenDpi);
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
+const QPen& PaintTarget::PenOf(const QColor& colour, int lineWidth) const {
+    const double width = lineWidth * DeviceGeometry().dpiX / ScreenDpi;
+    if (!pen || pen->color() != colour || pen->widthF() != width) {
+        pen = QPen(colour, width);
+        pen->setCapStyle(Qt::FlatCap);
+    }
+    return *pen;
 }
 
 void PaintTarget::DrawText(QPointF at, const QString& text, std::optional<double> clipRight) {
@@ -244,7 +245,7 @@ void PaintTarget::Line(QPointF from, QPointF to, const QColor& colour) {
         HoldLine(QLineF(ToDevice(from), ToDevice(to)), colour);
         return;
     }
-    p->setPen(PenOf(colour));
+    p->setPen(PenOf(colour, LineWidth()));
     p->drawLine(ToDevice(from), ToDevice(to));
 }
 
@@ -253,7 +254,7 @@ void PaintTarget::FilledBox(QPointF corner, QPointF opposite, const QColor& colo
     if (!p)
         return;
     DrawHeld();
-    p->setPen(PenOf(colour));
+    p->setPen(PenOf(colour, LineWidth()));
     p->setBrush(colour);
     p->drawRect(QRectF(ToDevice(corner), ToDevice(opposite)).normalized());
     p->setBrush(Qt::NoBrush);

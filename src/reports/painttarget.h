@@ -38,7 +38,9 @@ protected:
     QPainter* Painter();
     void EndPainting();
     QPointF ToDevice(QPointF at) const;
-    QPen PenOf(const QColor& colour) const;
+    // The pen of lines this many screen pixels wide; the last one is kept, as a report draws
+    // runs of lines in one pen.
+    const QPen& PenOf(const QColor& colour, int lineWidth) const;
     // Draws what is held back for one call: the glyphs or the lines. Painting anything else, a
     // clip, a new page and the end of painting come after it.
     void DrawHeld();
@@ -106,6 +108,7 @@ private:
     HeldLines heldLines;
 
     mutable std::optional<Geometry> geometry;
+    mutable std::optional<QPen> pen;
     mutable std::vector<FontEntry> fonts;
     mutable std::size_t lastFont = 0;
     // The font last given to the painter, which resolves it anew on every setFont.
