@@ -57,8 +57,8 @@ protected:
     // Texts are drawn from their glyphs, and those of texts that repeat are shaped once, as a
     // printed report's times, headings and dates repeat on every page. Consecutive texts of one
     // font, and consecutive lines of one pen, are held back and drawn in one call each: a PDF
-    // page writes the graphics state around every call, which cost as much as a row's many
-    // short times themselves. A text cut off at a clip that its ink does not reach is drawn
+    // page writes the graphics state around every call, which for a week row's many short times
+    // was a fifth of the page. A text cut off at a clip that its ink does not reach is drawn
     // without it, as the clip would break up the calls.
     bool drawGlyphs = false;
 
