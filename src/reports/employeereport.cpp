@@ -6,6 +6,7 @@
 #include "reports/reporttarget.h"
 #include "reports/reporttext.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace {
@@ -176,13 +177,14 @@ public:
                         {ChartX(Origin, outHour, out.minute()), bottom}, ReportGrey);
         }
         t.Line({Left, bottom}, {Right, bottom});
-        for (int hour = 0; hour <= HoursInDay; ++hour) {
-            t.SetLineWidth(2);
+        // The hour and the half-hour lines lie apart, so drawing all of one pen and then all of
+        // the other changes no pixel and changes the pen twice instead of at every line.
+        t.SetLineWidth(2);
+        for (int hour = 0; hour <= HoursInDay; ++hour)
             t.Line({Origin + 4 * hour, top}, {Origin + 4 * hour, bottom});
-            t.SetLineWidth(1);
-            if (hour < HoursInDay)
-                t.Line({Origin + 2 + 4 * hour, top}, {Origin + 2 + 4 * hour, bottom}, ReportGrey);
-        }
+        t.SetLineWidth(1);
+        for (int hour = 0; hour < HoursInDay; ++hour)
+            t.Line({Origin + 2 + 4 * hour, top}, {Origin + 2 + 4 * hour, bottom}, ReportGrey);
     }
 
     // Every row closes itself; the page ends with the hour labels over the ticks.
@@ -241,10 +243,8 @@ public:
                     timeFont = true;
                 }
                 const double y = 2 * row + shift + 5;
-                t.PrintAt(26 + 14 * day + offset, y,
-                          WeekReportTimeText(*in, hourFormat) + QStringLiteral(" -"));
-                t.PrintAt(33.5 + 14 * day + offset, y,
-                          WeekReportTimeText(EndOf(*shifts, day, shift), hourFormat));
+                t.PrintAt(26 + 14 * day + offset, y, TimeText(*in, Start));
+                t.PrintAt(33.5 + 14 * day + offset, y, TimeText(EndOf(*shifts, day, shift), End));
             }
         t.Line({Left, 2 * row + 5.8}, {Right, 2 * row + 5.8});
         ColumnRules(t, 2 * row + 5.8, 2 * row + 7.8);
@@ -259,6 +259,23 @@ public:
     }
 
 private:
+    enum TimeEnd { Start, End };
+    // A start reads "hh:mm -", an end "hh:mm"; a week's rows repeat a few dozen times, so each
+    // text is made once per report.
+    const QString& TimeText(const QTime& time, TimeEnd end) const {
+        QHash<int, QString>& texts = timeTexts[end];
+        const int key = time.msecsSinceStartOfDay();
+        auto text = texts.find(key);
+        if (text == texts.end()) {
+            QString made = WeekReportTimeText(time, hourFormat);
+            if (end == Start)
+                made += QStringLiteral(" -");
+            text = texts.insert(key, made);
+        }
+        return *text;
+    }
+    mutable QHash<int, QString> timeTexts[2];
+
     struct DayHeading {
         double x;
         const char* name;
@@ -284,8 +301,24 @@ private:
                    {FirstRule + ColumnWidth * column, bottom});
     }
     // A short date form wider than its column (the C locale's "31 May 2026") is printed
-    // smaller, one size for the seven, so that each ends before its rule.
-    static void PrintDates(ReportTarget& t, double base, const QDate& start) {
+    // smaller, one size for the seven, so that each ends before its rule. Every page of a report
+    // prints the same dates, so they are measured on the first.
+    void PrintDates(ReportTarget& t, double base, const QDate& start) const {
+        if (!dates || dates->start != start || dates->base != base)
+            dates = FitDates(t, base, start);
+        t.SetFontSize(dates->size);
+        for (int day = 0; day < DaysInWeek; ++day)
+            t.PrintAt(FirstRule + ColumnWidth * day + DateIndent, 5, dates->texts[day]);
+        t.SetFontSize(base);
+    }
+    struct FittedDates {
+        QDate start;
+        double base;
+        QStringList texts;
+        double size;
+    };
+    // Leaves the target's font size changed.
+    static FittedDates FitDates(ReportTarget& t, double base, const QDate& start) {
         QStringList texts;
         double widest = 0;
         for (int day = 0; day < DaysInWeek; ++day) {
@@ -293,7 +326,9 @@ private:
             widest = std::max(widest, t.TextWidth(texts.back()));
         }
         const double room = ColumnWidth - DateIndent - DateGap;
-        double size = widest > room ? base * room / widest : base;
+        if (widest <= room)
+            return {start, base, texts, base};
+        double size = base * room / widest;
         t.SetFontSize(size);
         // Hinting does not scale quite linearly; a few small steps make up for it.
         const auto tooWide = [&] {
@@ -306,10 +341,9 @@ private:
             size *= 0.97;
             t.SetFontSize(size);
         }
-        for (int day = 0; day < DaysInWeek; ++day)
-            t.PrintAt(FirstRule + ColumnWidth * day + DateIndent, 5, texts[day]);
-        t.SetFontSize(base);
+        return {start, base, texts, size};
     }
+    mutable std::optional<FittedDates> dates;
 };
 
 } // namespace

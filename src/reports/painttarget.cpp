@@ -14,8 +14,10 @@ constexpr double ScreenDpi = 96;
 PaintTarget::PaintTarget(QPaintDevice& device) : device(device) {}
 
 PaintTarget::~PaintTarget() {
-    if (painter.isActive())
+    if (painter.isActive()) {
+        DrawHeld();
         painter.end();
+    }
 }
 
 QPainter* PaintTarget::Painter() {
@@ -34,7 +36,10 @@ QPainter* PaintTarget::Painter() {
 }
 
 void PaintTarget::EndPainting() {
-    if (painter.isActive() && !painter.end())
+    if (!painter.isActive())
+        return;
+    DrawHeld();
+    if (!painter.end())
         failed = true;
 }
 
@@ -59,16 +64,33 @@ PaintTarget::FontEntry& PaintTarget::CurrentFont() const {
     constexpr std::size_t KeptFonts = 32;
     if (fonts.size() == KeptFonts)
         fonts.clear();
-    fonts.push_back({font, QFontMetricsF(font, &device), {}});
+    const QFontMetricsF metrics(font, &device);
+    fonts.push_back({font, metrics, metrics.ascent(), metrics.height(), {}});
     lastFont = fonts.size() - 1;
     return fonts.back();
 }
 
-void PaintTarget::DrawShaped(QPainter& p, QPointF baseline, const QString& text) {
-    if (!keepGlyphs) {
-        p.drawText(baseline, text);
-        return;
+QList<QGlyphRun> PaintTarget::Shape(const QString& text) const {
+    QTextLayout layout(text, painter.font(), &device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1e9);
+    layout.endLayout();
+    // The runs' positions measured from the baseline, as drawText places a text.
+    QList<QGlyphRun> runs = layout.glyphRuns();
+    for (QGlyphRun& run : runs) {
+        QList<QPointF> positions = run.positions();
+        for (QPointF& position : positions)
+            position.ry() -= line.ascent();
+        run.setPositions(positions);
     }
+    return runs;
+}
+
+const QList<QGlyphRun>* PaintTarget::KeptGlyphs(const QString& text) {
     QHash<QString, QList<QGlyphRun>>& texts = CurrentFont().texts;
     const auto kept = texts.find(text);
     if (kept == texts.end()) {
@@ -77,29 +99,77 @@ void PaintTarget::DrawShaped(QPainter& p, QPointF baseline, const QString& text)
         if (texts.size() == KeptTexts)
             texts.clear();
         texts.insert(text, {});
-        p.drawText(baseline, text);
+        return nullptr;
+    }
+    if (kept->isEmpty())
+        *kept = Shape(text);
+    return &*kept;
+}
+
+double PaintTarget::InkRight(const QList<QGlyphRun>& runs) {
+    double right = 0;
+    for (const QGlyphRun& run : runs)
+        right = std::max(right, run.boundingRect().right());
+    return right;
+}
+
+void PaintTarget::HoldGlyphs(QPointF baseline, const QList<QGlyphRun>& runs) {
+    if (!heldLines.lines.isEmpty())
+        DrawHeld();
+    for (const QGlyphRun& run : runs) {
+        if (!heldGlyphs.indexes.isEmpty() && heldGlyphs.font != run.rawFont())
+            DrawHeld();
+        if (run.flags()) {
+            // Decorated or right-to-left runs keep a call of their own.
+            DrawHeld();
+            painter.setPen(Qt::black);
+            painter.drawGlyphRun(baseline, run);
+            continue;
+        }
+        if (heldGlyphs.indexes.isEmpty())
+            heldGlyphs.font = run.rawFont();
+        heldGlyphs.indexes += run.glyphIndexes();
+        for (const QPointF& position : run.positions())
+            heldGlyphs.positions.append(baseline + position);
+    }
+}
+
+void PaintTarget::HoldLine(QLineF line, const QColor& colour) {
+    if (!heldGlyphs.indexes.isEmpty() ||
+        (!heldLines.lines.isEmpty() &&
+         (heldLines.colour != colour || heldLines.width != LineWidth())))
+        DrawHeld();
+    if (heldLines.lines.isEmpty()) {
+        heldLines.colour = colour;
+        heldLines.width = LineWidth();
+    }
+    heldLines.lines.append(line);
+}
+
+void PaintTarget::DrawHeld() {
+    if (!painter.isActive()) {
+        DropHeld();
         return;
     }
-    if (kept->isEmpty()) {
-        QTextLayout layout(text, p.font(), &device);
-        QTextOption option;
-        option.setWrapMode(QTextOption::NoWrap);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        QTextLine line = layout.createLine();
-        line.setLineWidth(1e9);
-        layout.endLayout();
-        // The runs' positions measured from the baseline, as drawText places a text.
-        for (QGlyphRun run : layout.glyphRuns()) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF& position : positions)
-                position.ry() -= line.ascent();
-            run.setPositions(positions);
-            kept->append(run);
-        }
+    if (!heldGlyphs.indexes.isEmpty()) {
+        QGlyphRun run;
+        run.setRawFont(heldGlyphs.font);
+        run.setGlyphIndexes(heldGlyphs.indexes);
+        run.setPositions(heldGlyphs.positions);
+        painter.setPen(Qt::black);
+        painter.drawGlyphRun(QPointF(), run);
     }
-    for (const QGlyphRun& run : *kept)
-        p.drawGlyphRun(baseline, run);
+    if (!heldLines.lines.isEmpty()) {
+        painter.setPen(PenOf(heldLines.colour, heldLines.width));
+        painter.drawLines(heldLines.lines);
+    }
+    DropHeld();
+}
+
+void PaintTarget::DropHeld() {
+    heldGlyphs.indexes.clear();
+    heldGlyphs.positions.clear();
+    heldLines.lines.clear();
 }
 
 QPointF PaintTarget::ToDevice(QPointF at) const {
@@ -107,10 +177,13 @@ QPointF PaintTarget::ToDevice(QPointF at) const {
     return QPointF(at.x() * g.width / ScaleWidth(), at.y() * g.height / ScaleHeight());
 }
 
-QPen PaintTarget::PenOf(const QColor& colour) const {
-    QPen pen(colour, LineWidth() * DeviceGeometry().dpiX / ScreenDpi);
-    pen.setCapStyle(Qt::FlatCap);
-    return pen;
+const QPen& PaintTarget::PenOf(const QColor& colour, int lineWidth) const {
+    const double width = lineWidth * DeviceGeometry().dpiX / ScreenDpi;
+    if (!pen || pen->color() != colour || pen->widthF() != width) {
+        pen = QPen(colour, width);
+        pen->setCapStyle(Qt::FlatCap);
+    }
+    return *pen;
 }
 
 void PaintTarget::DrawText(QPointF at, const QString& text, std::optional<double> clipRight) {
@@ -121,13 +194,38 @@ void PaintTarget::DrawText(QPointF at, const QString& text, std::optional<double
         p->setFont(Font());
         painterFont = Font();
     }
-    p->setPen(Qt::black);
     const QPointF start = ToDevice(at);
+    const QPointF baseline(start.x(), start.y() + CurrentFont().ascent);
+    std::optional<double> clipX;
     if (clipRight)
-        p->setClipRect(
-            QRectF(QPointF(0, 0), QPointF(ToDevice({*clipRight, 0}).x(), DeviceGeometry().height)));
-    DrawShaped(*p, QPointF(start.x(), start.y() + Metrics().ascent()), text);
-    if (clipRight)
+        clipX = ToDevice({*clipRight, 0}).x();
+    QList<QGlyphRun> shaped;
+    const QList<QGlyphRun>* runs = nullptr;
+    if (drawGlyphs) {
+        runs = KeptGlyphs(text);
+        if (!runs) {
+            shaped = Shape(text);
+            runs = &shaped;
+        }
+        // A text whose ink ends before its clip looks the same unclipped, and joins the texts
+        // around it; a tenth of a line is left for the glyphs' hinting.
+        if (clipX && baseline.x() + InkRight(*runs) < *clipX - CurrentFont().height / 10)
+            clipX.reset();
+        if (!clipX) {
+            HoldGlyphs(baseline, *runs);
+            return;
+        }
+    }
+    DrawHeld();
+    p->setPen(Qt::black);
+    if (clipX)
+        p->setClipRect(QRectF(QPointF(0, 0), QPointF(*clipX, DeviceGeometry().height)));
+    if (runs)
+        for (const QGlyphRun& run : *runs)
+            p->drawGlyphRun(baseline, run);
+    else
+        p->drawText(baseline, text);
+    if (clipX)
         p->setClipping(false);
 }
 
@@ -136,14 +234,18 @@ double PaintTarget::TextWidth(const QString& text) const {
 }
 
 double PaintTarget::LineHeight() const {
-    return Metrics().height() * ScaleHeight() / DeviceGeometry().height;
+    return CurrentFont().height * ScaleHeight() / DeviceGeometry().height;
 }
 
 void PaintTarget::Line(QPointF from, QPointF to, const QColor& colour) {
     QPainter* p = Painter();
     if (!p)
         return;
-    p->setPen(PenOf(colour));
+    if (drawGlyphs) {
+        HoldLine(QLineF(ToDevice(from), ToDevice(to)), colour);
+        return;
+    }
+    p->setPen(PenOf(colour, LineWidth()));
     p->drawLine(ToDevice(from), ToDevice(to));
 }
 
@@ -151,7 +253,8 @@ void PaintTarget::FilledBox(QPointF corner, QPointF opposite, const QColor& colo
     QPainter* p = Painter();
     if (!p)
         return;
-    p->setPen(PenOf(colour));
+    DrawHeld();
+    p->setPen(PenOf(colour, LineWidth()));
     p->setBrush(colour);
     p->drawRect(QRectF(ToDevice(corner), ToDevice(opposite)).normalized());
     p->setBrush(Qt::NoBrush);
@@ -170,7 +273,7 @@ void ImageTarget::Clear() {
 }
 
 PageTarget::PageTarget(QPagedPaintDevice& pages) : PaintTarget(pages), pages(pages) {
-    keepGlyphs = true;
+    drawGlyphs = true;
 }
 
 void PageTarget::SetOrientation(int orientation) {
@@ -180,6 +283,7 @@ void PageTarget::SetOrientation(int orientation) {
 }
 
 void PageTarget::NewPage() {
+    DrawHeld();
     if (Painter() && !pages.newPage())
         failed = true;
     ForgetGeometry();
@@ -191,5 +295,6 @@ void PageTarget::EndDocument() {
 
 void PageTarget::AbortDocument() {
     PaintTarget::AbortDocument();
+    DropHeld();
     EndPainting();
 }

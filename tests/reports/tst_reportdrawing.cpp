@@ -157,6 +157,24 @@ RecordingTarget drawn(void (*report)(ReportTarget&, double, const EmployeeReport
     return target;
 }
 
+// The first page of what draw prints, on A4 landscape at 300 dpi, rendered in grey by pdftoppm.
+QImage printedPage(const std::function<void(ReportTarget&)>& draw) {
+    const QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF());
+    bool failed = true;
+    const QByteArray document = DrawPdf(layout, 300, draw, &failed);
+    QTemporaryDir dir;
+    QFile pdf(dir.filePath("report.pdf"));
+    if (failed || !pdf.open(QIODevice::WriteOnly) || pdf.write(document) != document.size())
+        return {};
+    pdf.close();
+    QProcess render;
+    render.start("pdftoppm", {"-r", "300", "-gray", "-png", "-singlefile", "-f", "1", "-l", "1",
+                              pdf.fileName(), dir.filePath("page")});
+    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+        return {};
+    return QImage(dir.filePath("page.png"));
+}
+
 } // namespace
 
 class TestReportDrawing : public QObject {
@@ -200,6 +218,8 @@ private slots:
     void previewReportsNoProgress();
     void cancelledPdfIsNoDocument();
     void repeatedTextsPrintAlike();
+    void printedNamesEndAtTheirRule();
+    void printedDrawingKeepsItsPensAndOrder();
 };
 
 void TestReportDrawing::weekdayNames() {
@@ -850,6 +870,29 @@ void TestReportDrawing::weekDatesEndInsideTheirColumns() {
         QCOMPARE(textItem(t, "Sunday").size, Printer);
         QCOMPARE(textItem(t, "Employee 00").size, Printer);
     }
+    // Every page of a printed report has the first page's dates, and its names and headings at
+    // the base size.
+    const double size = textItem(drawn(DrawWeekText, f.input(sunday), page, true),
+                                 locale.toString(sunday, QLocale::ShortFormat))
+                            .size;
+    f.employees = numberedEmployees(40);
+    const RecordingTarget t = drawn(DrawWeekText, f.input(sunday), page, true);
+    QCOMPARE(ofKind(t, DrawnItem::NewPage).size(), 2);
+    for (int k = 0; k < 7; ++k) {
+        const QString text = locale.toString(sunday.addDays(k), QLocale::ShortFormat);
+        int printed = 0;
+        for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+            if (item.text == text) {
+                ++printed;
+                QVERIFY(at(item, 30 + 14 * k, 5));
+                QCOMPARE(item.size, size);
+            }
+        QCOMPARE(printed, 3);
+    }
+    for (const DrawnItem& item : ofKind(t, DrawnItem::Text))
+        if (item.text.startsWith("Employee ") || item.text == "Monday")
+            QCOMPARE(item.size, Printer);
+    QCOMPARE(textItem(t, "Employee 39").size, Printer);
     QLocale::setDefault(before);
 }
 
@@ -1016,6 +1059,101 @@ void TestReportDrawing::repeatedTextsPrintAlike() {
     // Below it the pages differ: their names are not the same.
     const QRect names(0, header.bottom() + 1, first.width() / 4, first.height() / 2);
     QVERIFY(QImage(dir.filePath("page-2.png")).copy(names) != first.copy(names));
+}
+
+// The printer draws a name whose ink stays left of its rule without the clip; names that end
+// just before, on and just after the rule leave no ink past it, and are drawn up to it.
+void TestReportDrawing::printedNamesEndAtTheirRule() {
+    Fixture f;
+    // An "f" is about 0.6 units wide here, and reaches past its advance; the room is 23 units.
+    constexpr int Shortest = 30, Longest = 44;
+    for (int length = Shortest; length <= Longest; ++length)
+        f.employees.push_back({length, QString::number(length), QString(length, 'f'), 0, 0});
+    ReportChoice choice;
+    choice.type = ReportType::Day;
+    choice.form = ReportForm::Text;
+    choice.employees = f.input(Thursday);
+    const QImage page = printedPage([&](ReportTarget& t) {
+        int first = 0;
+        DrawReport(t, Printer, choice, first);
+    });
+    QVERIFY(!page.isNull());
+    const double unitX = page.width() / 130.0, unitY = page.height() / 42.0;
+    const auto inked = [&](double fromX, double toX, int row) {
+        // Inside the row, clear of its rules at 5.8 and 6.8 and of the heading's at 5.9.
+        for (int y = int((row + 5.9) * unitY) + 4; y < int((row + 6.8) * unitY) - 4; ++y)
+            for (int x = int(fromX * unitX); x < int(toX * unitX); ++x)
+                if (qGray(page.pixel(x, y)) < 250)
+                    return true;
+        return false;
+    };
+    // The rule's line is a pixel of the screen, a few of the page's either side of x = 31; the
+    // heading "Shift 1" at x = 40 reaches into the first row.
+    const double ruleLeft = 31 - 4 / unitX, ruleRight = 31 + 4 / unitX;
+    bool someFit = false, someCut = false;
+    for (int row = 0; row <= Longest - Shortest; ++row) {
+        const QString name = f.employees[row].name;
+        QVERIFY2(inked(8, 9, row), qPrintable(name));
+        QVERIFY2(!inked(ruleRight, 39.5, row), qPrintable(name));
+        const bool reaches = inked(ruleLeft - 0.3, ruleLeft, row);
+        someFit = someFit || !reaches;
+        someCut = someCut || reaches;
+    }
+    // The names run from short of the rule to past it.
+    QVERIFY(someFit);
+    QVERIFY(someCut);
+}
+
+// The printer draws runs of texts and lines in one call each: every line keeps its colour and
+// width, and what comes later still covers what came before.
+void TestReportDrawing::printedDrawingKeepsItsPensAndOrder() {
+    const QImage page = printedPage([](ReportTarget& t) {
+        t.SetScale(130, 42);
+        t.Line({10, 10}, {60, 10});
+        t.SetLineWidth(2);
+        t.Line({10, 14}, {60, 14});
+        t.SetLineWidth(1);
+        t.Line({10, 18}, {60, 18}, ReportGrey);
+        t.Line({10, 22}, {60, 22});
+        t.SetFontSize(12);
+        t.PrintAt(31, 30, "Covered");
+        t.FilledBox({30, 20}, {40, 40}, ReportGrey);
+        t.PrintAt(32, 25, "On top");
+    });
+    QVERIFY(!page.isNull());
+    const double unitX = page.width() / 130.0, unitY = page.height() / 42.0;
+    const int screenPixel = int(std::lround(300 / 96.0));
+    // The pixels of a horizontal line at y, down the page at x = 20, and how grey they are.
+    const auto across = [&](double x, double y, int* darkest) {
+        int width = 0;
+        *darkest = 255;
+        for (int py = int((y - 1) * unitY); py < int((y + 1) * unitY); ++py) {
+            const int grey = qGray(page.pixel(int(x * unitX), py));
+            width += grey < 200 ? 1 : 0;
+            *darkest = std::min(*darkest, grey);
+        }
+        return width;
+    };
+    int darkest = 0;
+    QVERIFY(std::abs(across(20, 10, &darkest) - screenPixel) <= 1);
+    QVERIFY(darkest < 64);
+    QVERIFY(std::abs(across(20, 14, &darkest) - 2 * screenPixel) <= 1);
+    QVERIFY(darkest < 64);
+    QVERIFY(std::abs(across(20, 18, &darkest) - screenPixel) <= 1);
+    QVERIFY(std::abs(darkest - 128) < 24);
+    QVERIFY(std::abs(across(20, 22, &darkest) - screenPixel) <= 1);
+    QVERIFY(darkest < 64);
+    const auto inked = [&](QRectF units) {
+        int black = 0;
+        for (int y = int(units.top() * unitY); y < int(units.bottom() * unitY); ++y)
+            for (int x = int(units.left() * unitX); x < int(units.right() * unitX); ++x)
+                black += qGray(page.pixel(x, y)) < 64 ? 1 : 0;
+        return black;
+    };
+    // The box lies over the line at 22 and the text before it, under the text after it.
+    QCOMPARE(inked(QRectF(31, 21, 8, 2)), 0);
+    QCOMPARE(inked(QRectF(31, 30, 8, 1)), 0);
+    QVERIFY(inked(QRectF(32, 25, 5, 1)) > 0);
 }
 
 QTEST_MAIN(TestReportDrawing)
