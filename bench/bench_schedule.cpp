@@ -479,14 +479,6 @@ void sizes(benchmark::internal::Benchmark* benchmark) {
     benchmark->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 }
 
-// Every iteration of these starts a window untimed, which takes far longer than what is timed
-// (the Employees tab's entry takes a few milliseconds): a tenth of a second of timed work is
-// plenty of iterations, and a run does not spend minutes starting windows.
-void windowSizes(benchmark::internal::Benchmark* benchmark) {
-    sizes(benchmark);
-    benchmark->MinTime(0.1);
-}
-
 BENCHMARK(BM_Floor)->Apply(sizes);
 BENCHMARK(BM_FloorWeek)->Apply(sizes);
 BENCHMARK(BM_FloorLeftJoin)->Apply(sizes);
@@ -497,11 +489,11 @@ BENCHMARK(BM_SaveWeek1)->Apply(sizes);
 BENCHMARK(BM_WeekHours)->Apply(sizes);
 BENCHMARK(BM_WeekHoursOfRecords)->Apply(sizes);
 BENCHMARK(BM_StartUp)->Apply(sizes);
-BENCHMARK(BM_EnterDayTab)->Apply(windowSizes);
+BENCHMARK(BM_EnterDayTab)->Apply(sizes);
 BENCHMARK(BM_ExportWeekCsv)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExportYearIcs)->Arg(1000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EnterWeekTab)->Apply(windowSizes);
-BENCHMARK(BM_EnterEmployeesTab)->Apply(windowSizes);
+BENCHMARK(BM_EnterWeekTab)->Apply(sizes);
+BENCHMARK(BM_EnterEmployeesTab)->Apply(sizes);
 BENCHMARK(BM_ScrollNames)->Apply(sizes);
 BENCHMARK(BM_NextDay)->Apply(sizes);
 BENCHMARK(BM_NextWeek)->Apply(sizes);
