@@ -38,7 +38,8 @@ template <class View> QTime parseClock(View text, int options) {
         return QTime(0, 0);
     if (hour >= HoursPerDay || minute > 59)
         return QTime();
-    return QTime(hour, minute);
+    // Checked above: the checked constructor would check again, thousands of times a load.
+    return QTime::fromMSecsSinceStartOfDay((hour * 60 + minute) * 60000);
 }
 
 } // namespace

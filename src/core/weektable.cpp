@@ -106,10 +106,10 @@ void writeWeekCells(QStringList& cells, int shiftCount, const ShiftRecord& recor
 } // namespace
 
 void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
-                 const ShiftRecord& record, WeekCellTexts* texts) {
+                 const ShiftRecord& record) {
     QStringList& cells = weekTable[row];
     ensureColumns(cells);
-    writeWeekCells(cells, shiftCount, record, texts);
+    writeWeekCells(cells, shiftCount, record, nullptr);
 }
 
 QStringList WeekRowCells(int shiftCount, const ShiftRecord& record, WeekCellTexts& texts) {

@@ -54,10 +54,9 @@ private:
     int used_ = 0;
 };
 
-// Writes the record's 7 days x shiftCount shifts into one row of the week table; the texts
-// come from texts when given.
+// Writes the record's 7 days x shiftCount shifts into one row of the week table.
 void LoadWeekRow(QVector<QStringList>& weekTable, int row, int shiftCount,
-                 const ShiftRecord& record, WeekCellTexts* texts = nullptr);
+                 const ShiftRecord& record);
 // The cells of such a row, every column there, the shifts' texts shared through texts.
 QStringList WeekRowCells(int shiftCount, const ShiftRecord& record, WeekCellTexts& texts);
 // The record a week table row stands for.

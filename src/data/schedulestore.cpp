@@ -245,21 +245,12 @@ auto readShownWeek(QSqlDatabase& db, const QDate& parityDate, const QVector<int>
     const QHash<qint64, TemplateRecord> templates = templateFields(db, fields);
     for (auto found = templates.cbegin(); found != templates.cend(); ++found)
         week.templates.insert(found.key(), make(found.value().shifts));
-    QStringList columns;
-    for (int field : fields)
-        columns << ShiftFieldNames()[field];
-    Statement query(db, "Select Userid, " + columns.join(", ") +
-                            " from UserSchedule where StartDate = ?");
-    query.bind(1, DateToStored(WeekStartDate(parityDate)));
-    while (query.step()) {
-        // A later row of an id already filed is not read further.
-        if (!week.rowOf.add(query.text(0), qint32(week.rows.size())))
-            continue;
-        ShiftRecord shifts;
-        for (int i = 0; i < fields.size(); ++i)
-            shifts.fields[fields[i]] = query.time(1 + i);
-        week.rows.push_back(make(shifts));
-    }
+    ReadWeekRecords(db, WeekStartDate(parityDate), fields, nullptr,
+                    [&week, &make](WeekRecord&& row) {
+                        // A later row of an id already filed does not count.
+                        if (week.rowOf.add(row.userid, qint32(week.rows.size())))
+                            week.rows.push_back(make(row.shifts));
+                    });
     return week;
 }
 

@@ -92,32 +92,13 @@ QString SqliteStatement::text(int column) const {
     return bytes == 0 ? QStringLiteral("") : QString::fromUtf8(text, bytes);
 }
 
-namespace {
-
-int twoDigits(const unsigned char* text) {
-    const unsigned tens = text[0] - '0';
-    const unsigned ones = text[1] - '0';
-    return tens > 9 || ones > 9 ? -1 : int(tens * 10 + ones);
-}
-
-} // namespace
-
 std::optional<QTime> SqliteStatement::time(int column) const {
     // NULL reads as no text at all.
     const unsigned char* text = sqlite3_column_text(statement, column);
     if (!text)
         return std::nullopt;
     const int bytes = sqlite3_column_bytes(statement, column);
-    // The form the program stores, "HH:MM:SS", is read here, as loads read it thousands of
-    // times; anything else goes to the general reader.
-    if (bytes == 8 && text[2] == ':' && text[5] == ':') {
-        const int hour = twoDigits(text);
-        const int minute = twoDigits(text + 3);
-        const int second = twoDigits(text + 6);
-        if (hour >= 0 && hour < HoursPerDay && minute >= 0 && minute < 60 && second >= 0 &&
-            second < 60)
-            return QTime::fromMSecsSinceStartOfDay((hour * 60 + minute) * 60000);
-    }
+    // The stored form is read from its bytes, without a text made for it.
     const QTime quick =
         ParseClockText(QUtf8StringView(reinterpret_cast<const char*>(text), bytes), ClockSeconds);
     if (quick.isValid())

@@ -338,9 +338,8 @@ void TestScheduleStore::weekRowTextsShared() {
     QVector<QStringList> loaded(1);
     LoadWeekRow(loaded, 0, ShiftsPerDay, record);
     WeekCellTexts texts;
-    QVector<QStringList> shared(2);
-    LoadWeekRow(shared, 0, ShiftsPerDay, record, &texts);
-    LoadWeekRow(shared, 1, ShiftsPerDay, record, &texts);
+    const QVector<QStringList> shared{WeekRowCells(ShiftsPerDay, record, texts),
+                                      WeekRowCells(ShiftsPerDay, record, texts)};
     QCOMPARE(shared[0], loaded[0]);
     // A second row of the same shifts reads the same.
     QCOMPARE(shared[1], loaded[0]);
