@@ -14,15 +14,15 @@
 #include "export/resolvedshifts.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
-#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -455,7 +455,7 @@ void exportToFile(benchmark::State& state, const QDate& from, const QDate& to,
     for (auto _ : state) {
         const ResolvedPlan plan = ResolveShifts(bench.db, bench.employees, from, to);
         QString error;
-        if (!WriteExportFile(path, ExportText(plan, format), &error))
+        if (!WriteExportFile(path, ExportText(plan, format), QString(), &error))
             state.SkipWithError(qPrintable(error));
         shifts = plan.shifts.size();
     }

@@ -120,10 +120,11 @@ int Export(QSqlDatabase& db, const ExportOptions& options) {
     }
     const ResolvedPlan plan = ResolveShifts(db, employees, options.from, options.to);
     QString error;
-    const bool written =
-        options.folder.isEmpty()
-            ? WriteExportFile(options.output, ExportText(plan, options.format), &error)
-            : WriteEmployeeFiles(options.folder, plan, options.format, &error);
+    const bool written = options.folder.isEmpty()
+                             ? WriteExportFile(options.output, ExportText(plan, options.format),
+                                               DatabaseFilePath(db), &error)
+                             : WriteEmployeeFiles(options.folder, plan, options.format,
+                                                  DatabaseFilePath(db), &error);
     return written ? Success : Report(error, Failure);
 }
 

@@ -102,6 +102,10 @@ void rememberFile(QSqlDatabase& db) {
 
 } // namespace
 
+QString DatabaseFilePath(const QSqlDatabase& db) {
+    return IsServerDatabase(db) ? QString() : db.databaseName();
+}
+
 bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
     if (IsServerUrl(path))
         return OpenServerDatabase(path, error, connectionName);

@@ -18,6 +18,9 @@ QString DefaultDatabasePath();
 bool OpenScheduleDb(const QString& path, QString* error,
                     const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
 
+// The file a connection of OpenScheduleDb has open; empty for a server database.
+QString DatabaseFilePath(const QSqlDatabase& db);
+
 // Creates a new database file with the empty tables; refuses an existing path. For a server URL
 // the tables are made in that empty server database.
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName);

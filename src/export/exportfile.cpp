@@ -1,11 +1,11 @@
 #include "export/exportfile.h"
 
+#include "core/wholefile.h"
 #include "export/csvexport.h"
 #include "export/icsexport.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -36,13 +36,9 @@ QByteArray ExportText(const ResolvedPlan& plan, ExportFormat format) {
     return format == ExportFormat::Csv ? CsvText(plan) : IcsText(plan);
 }
 
-bool WriteExportFile(const QString& path, const QByteArray& text, QString* error) {
-    QSaveFile file(path);
-    const bool ok =
-        file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
-    if (!ok && error)
-        *error = Tr("%1 could not be written: %2").arg(Shown(path), file.errorString());
-    return ok;
+bool WriteExportFile(const QString& path, const QByteArray& text, const QString& databaseFile,
+                     QString* error) {
+    return WriteWholeFile(path, text, databaseFile, error);
 }
 
 QString EmployeeFileName(const QString& userid, ExportFormat format) {
@@ -51,7 +47,7 @@ QString EmployeeFileName(const QString& userid, ExportFormat format) {
 }
 
 bool WriteEmployeeFiles(const QString& folder, const ResolvedPlan& plan, ExportFormat format,
-                        QString* error) {
+                        const QString& databaseFile, QString* error) {
     const QDir dir(folder);
     if (!dir.exists()) {
         if (error)
@@ -60,7 +56,7 @@ bool WriteEmployeeFiles(const QString& folder, const ResolvedPlan& plan, ExportF
     }
     for (int e = 0; e < plan.employees.size(); ++e) {
         const QString path = dir.filePath(EmployeeFileName(plan.employees[e].userid, format));
-        if (!WriteExportFile(path, ExportText(EmployeePlan(plan, e), format), error))
+        if (!WriteExportFile(path, ExportText(EmployeePlan(plan, e), format), databaseFile, error))
             return false;
     }
     return true;

@@ -14,14 +14,16 @@ QString ExportSuffix(ExportFormat format);
 
 QByteArray ExportText(const ResolvedPlan& plan, ExportFormat format);
 
-// Writes the whole text to path through a QSaveFile: the file is replaced only once all of it
-// is written, and nothing is left behind when that fails. False with a message naming the file
-// and the cause in error.
-bool WriteExportFile(const QString& path, const QByteArray& text, QString* error);
+// Writes the whole text to path through WriteWholeFile: the file is replaced only once all of
+// it is written, nothing is left behind when that fails, and the database file (databaseFile,
+// empty for none) is never written over. False with a message naming the file and the cause
+// in error.
+bool WriteExportFile(const QString& path, const QByteArray& text, const QString& databaseFile,
+                     QString* error);
 
 // One file per employee in folder, named by the employee's Userid (percent-encoded where the
 // id holds characters a file name should not) and the format's suffix. Stops at the first file
 // that cannot be written; the files written before it stay.
 bool WriteEmployeeFiles(const QString& folder, const ResolvedPlan& plan, ExportFormat format,
-                        QString* error);
+                        const QString& databaseFile, QString* error);
 QString EmployeeFileName(const QString& userid, ExportFormat format);

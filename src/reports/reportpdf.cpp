@@ -1,11 +1,11 @@
 #include "reports/reportpdf.h"
 
+#include "core/wholefile.h"
 #include "reports/painttarget.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 QByteArray DrawPdf(const QPageLayout& layout, int resolution,
                    const std::function<void(ReportTarget&)>& draw, bool* failed, bool* cancelled) {
@@ -34,19 +34,14 @@ QByteArray DrawPdf(const QPageLayout& layout, int resolution,
     return *failed ? QByteArray() : document;
 }
 
-bool WriteWhole(QIODevice& device, const QByteArray& bytes) {
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const qint64 step = device.write(bytes.constData() + written, bytes.size() - written);
-        if (step <= 0)
-            return false;
-        written += step;
+PdfOutcome PrintPdfFile(const QString& path, const QString& databaseFile, const QPageLayout& layout,
+                        int resolution, const std::function<void(ReportTarget&)>& draw,
+                        QString* error) {
+    if (IsDatabaseFile(path, databaseFile)) {
+        // Refused by the writer; asked first so that no page is drawn for nothing.
+        WriteWholeFile(path, QByteArray(), databaseFile, error);
+        return PdfOutcome::Failed;
     }
-    return true;
-}
-
-PdfOutcome PrintPdfFile(const QString& path, const QPageLayout& layout, int resolution,
-                        const std::function<void(ReportTarget&)>& draw) {
     bool failed = false;
     bool cancelled = false;
     const QByteArray document = DrawPdf(layout, resolution, draw, &failed, &cancelled);
@@ -56,11 +51,6 @@ PdfOutcome PrintPdfFile(const QString& path, const QPageLayout& layout, int reso
         return PdfOutcome::Failed;
     if (document.isEmpty())
         return PdfOutcome::NoPage;
-    QSaveFile file(path);
-    // Unbuffered, so that a write the disk takes only in part is seen: buffered, the short write
-    // of the final flush goes unnoticed and commit() keeps a truncated file.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !WriteWhole(file, document) ||
-        !file.commit())
-        return PdfOutcome::Failed;
-    return PdfOutcome::Written;
+    return WriteWholeFile(path, document, databaseFile, error) ? PdfOutcome::Written
+                                                               : PdfOutcome::Failed;
 }

@@ -5,7 +5,6 @@
 #include <QString>
 #include <functional>
 
-class QIODevice;
 class ReportTarget;
 
 // What became of a report printed to a PDF file.
@@ -23,11 +22,10 @@ QByteArray DrawPdf(const QPageLayout& layout, int resolution,
                    const std::function<void(ReportTarget&)>& draw, bool* failed,
                    bool* cancelled = nullptr);
 
-// Writes all of the bytes to the device; false when the device refused any of them.
-bool WriteWhole(QIODevice& device, const QByteArray& bytes);
-
-// Draws a report into the PDF file at path. The file is replaced through a QSaveFile, committed
-// only when every byte was written, so a full disk leaves no half-written file behind; a
-// cancelled job does not touch the file.
-PdfOutcome PrintPdfFile(const QString& path, const QPageLayout& layout, int resolution,
-                        const std::function<void(ReportTarget&)>& draw);
+// Draws a report into the PDF file at path through WriteWholeFile: a full disk leaves no
+// half-written file behind, and the database file (databaseFile, empty for none) is refused
+// before anything is drawn; a cancelled job does not touch the file. error, when given, says
+// why a job Failed.
+PdfOutcome PrintPdfFile(const QString& path, const QString& databaseFile, const QPageLayout& layout,
+                        int resolution, const std::function<void(ReportTarget&)>& draw,
+                        QString* error = nullptr);

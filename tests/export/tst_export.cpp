@@ -342,14 +342,14 @@ void TestExport::employeePlanKeepsOneEmployee() {
 void TestExport::savedFileReplacesOnlyWhenComplete() {
     const QString target = dir->filePath("plan.csv");
     QString error;
-    QVERIFY2(WriteExportFile(target, "old\r\n", &error), qPrintable(error));
-    QVERIFY2(WriteExportFile(target, "new\r\n", &error), qPrintable(error));
+    QVERIFY2(WriteExportFile(target, "old\r\n", QString(), &error), qPrintable(error));
+    QVERIFY2(WriteExportFile(target, "new\r\n", QString(), &error), qPrintable(error));
     QFile written(target);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("new\r\n"));
 
     const QString missing = dir->filePath("no/such/folder/plan.csv");
-    QVERIFY(!WriteExportFile(missing, "text", &error));
+    QVERIFY(!WriteExportFile(missing, "text", QString(), &error));
     QVERIFY2(error.contains("plan.csv"), qPrintable(error));
     QVERIFY(!QFile::exists(missing));
     QCOMPARE(QDir(dir->path()).entryList({"plan.csv*"}, QDir::Files), QStringList{"plan.csv"});
@@ -359,9 +359,10 @@ void TestExport::employeeFilesOnePerEmployee() {
     const ResolvedPlan plan = resolve(EvenSunday, OddSunday.addDays(6));
     const QString folder = dir->filePath("staff");
     QString error;
-    QVERIFY(!WriteEmployeeFiles(folder, plan, ExportFormat::Ics, &error));
+    QVERIFY(!WriteEmployeeFiles(folder, plan, ExportFormat::Ics, QString(), &error));
     QVERIFY(QDir().mkpath(folder));
-    QVERIFY2(WriteEmployeeFiles(folder, plan, ExportFormat::Ics, &error), qPrintable(error));
+    QVERIFY2(WriteEmployeeFiles(folder, plan, ExportFormat::Ics, QString(), &error),
+             qPrintable(error));
     QStringList files = QDir(folder).entryList(QDir::Files);
     files.sort();
     QCOMPARE(files, (QStringList{"B1.ics", "ann.ics"}));

@@ -1,5 +1,6 @@
 #include "core/calendar.h"
 #include "core/timetext.h"
+#include "core/wholefile.h"
 #include "reports/drawreport.h"
 #include "reports/employeereport.h"
 #include "reports/painttarget.h"

@@ -1,4 +1,6 @@
+#include "data/database.h"
 #include "data/records.h"
+#include "fulldisk.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -6,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -17,8 +21,11 @@ struct ToolResult {
     QString err;
 };
 
-ToolResult RunTool(const QStringList& arguments) {
+// fileSizeLimit, when given, caps every file the tool writes at that many bytes, as a full disk.
+ToolResult RunTool(const QStringList& arguments, rlim_t fileSizeLimit = 0) {
     QProcess process;
+    if (fileSizeLimit)
+        process.setChildProcessModifier([fileSizeLimit] { LimitFileSize(fileSizeLimit); });
     process.start(ToolPath, arguments);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return {};
@@ -57,6 +64,10 @@ private slots:
     void faultsLeaveNoFile_data();
     void faultsLeaveNoFile();
     void faultKeepsAnExistingFile();
+    void fullDiskKeepsEveryFile_data();
+    void fullDiskKeepsEveryFile();
+    void databaseIsNeverAnOutput_data();
+    void databaseIsNeverAnOutput();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -173,6 +184,85 @@ void TestExportCommand::faultKeepsAnExistingFile() {
                                        "05-11-1996", "--employee", "zed", database, output});
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(FileContents(output), QByteArray("last week's plan\n"));
+}
+
+void TestExportCommand::fullDiskKeepsEveryFile_data() {
+    QTest::addColumn<bool>("perEmployee");
+    QTest::newRow("one file") << false;
+    QTest::newRow("one file per employee") << true;
+}
+
+// The outputs are far smaller than any buffer, so only a writer that sees every byte notices.
+void TestExportCommand::fullDiskKeepsEveryFile() {
+    QFETCH(bool, perEmployee);
+    const QString folder = dir->filePath("staff");
+    QVERIFY(QDir().mkpath(folder));
+    const QStringList files =
+        perEmployee ? QStringList{QDir(folder).filePath("ann.csv"), QDir(folder).filePath("cy.csv")}
+                    : QStringList{output};
+    for (const QString& file : files) {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep");
+    }
+    QStringList arguments{"export",     "--format", "csv",       "--from",
+                          "05-05-1996", "--to",     "05-11-1996"};
+    arguments += perEmployee ? QStringList{"--per-employee", folder, database}
+                             : QStringList{database, output};
+    const ToolResult result = RunTool(arguments, 20);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("could not be written"), qPrintable(result.err));
+    for (const QString& file : files)
+        QCOMPARE(FileContents(file), QByteArray("keep"));
+    // No temporary file is left beside them.
+    const QStringList employeeFiles =
+        perEmployee ? QStringList{"ann.csv", "cy.csv"} : QStringList{};
+    QCOMPARE(QDir(folder).entryList(QDir::Files), employeeFiles);
+    QCOMPARE(QDir(dir->filePath("out")).entryList(QDir::Files),
+             perEmployee ? QStringList{} : QStringList{"plan.txt"});
+}
+
+void TestExportCommand::databaseIsNeverAnOutput_data() {
+    QTest::addColumn<QString>("link"); // how the output names the database
+    QTest::addColumn<bool>("perEmployee");
+    QTest::newRow("the same path") << "" << false;
+    QTest::newRow("a symlink") << "symlink" << false;
+    QTest::newRow("a hard link") << "hardlink" << false;
+    QTest::newRow("its journal") << "journal" << false;
+    QTest::newRow("an employee's file") << "symlink" << true;
+}
+
+void TestExportCommand::databaseIsNeverAnOutput() {
+    QFETCH(QString, link);
+    QFETCH(bool, perEmployee);
+    const QByteArray before = FileContents(database);
+    const QString folder = dir->filePath("staff");
+    QVERIFY(QDir().mkpath(folder));
+    QString target = database;
+    if (link == "symlink") {
+        target = perEmployee ? QDir(folder).filePath("ann.csv") : dir->filePath("out/plan.csv");
+        QVERIFY(QFile::link(database, target));
+    } else if (link == "hardlink") {
+        target = dir->filePath("out/plan.csv");
+        QCOMPARE(
+            ::link(QFile::encodeName(database).constData(), QFile::encodeName(target).constData()),
+            0);
+    } else if (link == "journal") {
+        target = database + "-journal";
+    }
+    QStringList arguments{"export",     "--format", "csv",       "--from",
+                          "05-05-1996", "--to",     "05-11-1996"};
+    arguments += perEmployee ? QStringList{"--per-employee", folder, database}
+                             : QStringList{database, target};
+    const ToolResult result = RunTool(arguments);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains("is the database file"), qPrintable(result.err));
+    QCOMPARE(FileContents(database), before);
+    QVERIFY(!QFile::exists(database + "-journal"));
+    // The database still opens as one.
+    QString error;
+    QVERIFY2(OpenScheduleDb(database, &error, "check"), qPrintable(error));
+    QSqlDatabase::removeDatabase("check");
 }
 
 QTEST_GUILESS_MAIN(TestExportCommand)

@@ -101,7 +101,7 @@ void ExportMenu::ExportWeek(ExportFormat format) {
     if (!plan)
         return;
     QString error;
-    if (!WriteExportFile(path, ExportText(*plan, format), &error))
+    if (!WriteExportFile(path, ExportText(*plan, format), DatabaseFilePath(db), &error))
         ShowMessage(tr("The week could not be exported. %1.").arg(error), tr("Error"), MessageInfo,
                     window);
 }

@@ -1,6 +1,7 @@
 #include "tabs/reports/reportstab.h"
 
 #include "core/datetext.h"
+#include "core/wholefile.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schedulestore.h"
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -541,9 +543,18 @@ void ReportsTab::PrintTo(QPrinter& printer) {
     choice.employees.employees = &employees;
     choice.employees.progress = [this](int done, int pages) { return PrintProgress(done, pages); };
     const QString file = printer.outputFileName();
+    const bool toPdfFile = printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty();
+    const QString databaseFile = DatabaseFilePath(host.Database());
+    if (toPdfFile && IsDatabaseFile(file, databaseFile)) {
+        ShowMessage(tr("The report was not printed: %1 is the open database file. Choose another "
+                       "file.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath())),
+                    tr("Error"), MessageInfo, host.Window());
+        return;
+    }
     bool printed = true;
-    if (printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
-        printed = PrintPdfFile(file, printer.pageLayout(), printer.resolution(),
+    if (toPdfFile) {
+        printed = PrintPdfFile(file, databaseFile, printer.pageLayout(), printer.resolution(),
                                [&](ReportTarget& target) {
                                    ::DrawReport(target, PrinterBaseSize, choice, state.ReportPage);
                                }) != PdfOutcome::Failed;

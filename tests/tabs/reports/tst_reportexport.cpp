@@ -1,6 +1,7 @@
 #include "app/frmschedule.h"
 #include "core/datetext.h"
 #include "data/records.h"
+#include "fulldisk.h"
 #include "tabs/reports/reportpreview.h"
 #include "tabs/reports/reportstab.h"
 #include "testsupport.h"
@@ -12,6 +13,8 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -88,6 +91,14 @@ private:
     QTimer timer;
 };
 
+// Yes to the file dialog's question whether to replace a file that is there.
+void ReplaceIt(QDialog* dialog) {
+    auto* question = qobject_cast<QMessageBox*>(dialog);
+    QVERIFY(question);
+    QVERIFY(question->button(QMessageBox::Yes));
+    question->button(QMessageBox::Yes)->click();
+}
+
 } // namespace
 
 class TestReportExport : public QObject {
@@ -101,6 +112,9 @@ private slots:
     void ctrlEExportsCsvOnTheReportsTabOnly();
     void unwritableFileShowsError();
     void cancelledDialogWritesNothing();
+    void fullDiskShowsErrorAndKeepsTheFile();
+    void databaseIsNeverExportedOver_data();
+    void databaseIsNeverExportedOver();
     void noReportDateAsksForOne();
 
 private:
@@ -213,6 +227,61 @@ void TestReportExport::cancelledDialogWritesNothing() {
     rightClickPreview(QString::fromUtf8("Export the week as CSV…"));
     QVERIFY(answerer.allAnswered());
     QCOMPARE(QDir(fixture->dir.path()).entryList({"*.csv"}, QDir::Files), QStringList());
+}
+
+// The CSV is far smaller than any buffer, so only a writer that sees every byte notices.
+void TestReportExport::fullDiskShowsErrorAndKeepsTheFile() {
+    enterReportsOn("05-02-1996");
+    const QString file = fixture->dir.filePath("week.csv");
+    {
+        QFile old(file);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("keep");
+    }
+    const QStringList before = QDir(fixture->dir.path()).entryList(QDir::Files);
+    DialogAnswerer answerer{SaveAs(file), ReplaceIt, ""};
+    {
+        const FullDisk full(20);
+        QVERIFY(full.ok);
+        QTest::keyClick(KeyTarget(form), Qt::Key_E, Qt::ControlModifier);
+    }
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.at(2).title, QString("Error"));
+    QVERIFY2(answerer.at(2).message.startsWith("The week could not be exported. " +
+                                               QDir::toNativeSeparators(file) +
+                                               " could not be written: "),
+             qPrintable(answerer.at(2).message));
+    QCOMPARE(FileContents(file), QByteArray("keep"));
+    QCOMPARE(QDir(fixture->dir.path()).entryList(QDir::Files), before);
+}
+
+void TestReportExport::databaseIsNeverExportedOver_data() {
+    QTest::addColumn<bool>("throughSymlink");
+    QTest::newRow("its own path") << false;
+    QTest::newRow("a symlink to it") << true;
+}
+
+void TestReportExport::databaseIsNeverExportedOver() {
+    QFETCH(bool, throughSymlink);
+    enterReportsOn("05-02-1996");
+    const QByteArray database = FileContents(fixture->path);
+    QString target = fixture->path;
+    if (throughSymlink) {
+        target = fixture->dir.filePath("plan.csv");
+        QVERIFY(QFile::link(fixture->path, target));
+    }
+    DialogAnswerer answerer{SaveAs(target), ReplaceIt, ""};
+    QTest::keyClick(KeyTarget(form), Qt::Key_E, Qt::ControlModifier);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.at(2).title, QString("Error"));
+    QVERIFY2(answerer.at(2).message.contains("is the database file"),
+             qPrintable(answerer.at(2).message));
+    QCOMPARE(FileContents(fixture->path), database);
+    // The plan is still there for the other tabs.
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    QTRY_VERIFY(form->state.WeekDate != NoDate);
+    QCOMPARE(form->state.Employees.size(), 2);
+    QCOMPARE(form->state.WeekTable[0][2], QString("09:00 - 17:00"));
 }
 
 void TestReportExport::noReportDateAsksForOne() {

@@ -1,6 +1,7 @@
 #include "app/frmschedule.h"
 #include "core/datetext.h"
 #include "data/records.h"
+#include "fulldisk.h"
 #include "tabs/day/daytab.h"
 #include "tabs/reports/reportpreview.h"
 #include "tabs/reports/reportstab.h"
@@ -28,9 +29,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <csignal>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -82,28 +81,6 @@ public:
 private:
     QSqlDatabase db;
     QSqlQuery query;
-};
-
-// The disk takes no file beyond a few bytes while it lives, as a full one does: writes past the
-// limit fail (EFBIG) instead of stopping the program.
-class FullDisk {
-public:
-    explicit FullDisk(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &before);
-        previous = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = before;
-        limit.rlim_cur = bytes;
-        ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FullDisk() {
-        setrlimit(RLIMIT_FSIZE, &before);
-        std::signal(SIGXFSZ, previous);
-    }
-    bool ok = false;
-
-private:
-    rlimit before{};
-    void (*previous)(int) = nullptr;
 };
 
 QByteArray contentsOf(const QString& path) {
@@ -210,6 +187,8 @@ private slots:
     void unreadableReportPrintsNoPage();
     void fullDiskKeepsNoHalfWrittenPdf_data();
     void fullDiskKeepsNoHalfWrittenPdf();
+    void pdfIsNeverPrintedOverTheDatabase_data();
+    void pdfIsNeverPrintedOverTheDatabase();
     void defaultPdfFolderExists_data();
     void defaultPdfFolderExists();
     void printedWeekFitsItsColumns();
@@ -735,6 +714,39 @@ void TestReportsTab::fullDiskKeepsNoHalfWrittenPdf() {
     // With room on the disk again the same print writes the whole report.
     tab->PrintTo(printer);
     QCOMPARE(pdfPages(pdf), 2);
+}
+
+void TestReportsTab::pdfIsNeverPrintedOverTheDatabase_data() {
+    QTest::addColumn<QString>("target"); // how the PDF's name reaches the database
+    QTest::newRow("its own path") << "";
+    QTest::newRow("a symlink to it") << "link.pdf";
+    QTest::newRow("its journal") << "-journal";
+}
+
+void TestReportsTab::pdfIsNeverPrintedOverTheDatabase() {
+    QFETCH(QString, target);
+    ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
+    QString pdf = path;
+    if (target == "-journal") {
+        pdf = path + target;
+    } else if (!target.isEmpty()) {
+        pdf = dir->filePath(target);
+        QVERIFY(QFile::link(path, pdf));
+    }
+    DialogAnswerer answerer{""};
+    auto form = openForm();
+    ReportsTab* tab = enterReports(*form);
+    const QByteArray database = contentsOf(path);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFileName(pdf);
+    tab->PrintTo(printer);
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.at(0).title, QString("Error"));
+    QCOMPARE(answerer.at(0).message,
+             "The report was not printed: " + QDir::toNativeSeparators(pdf) +
+                 " is the open database file. Choose another file.");
+    QCOMPARE(contentsOf(path), database);
+    QVERIFY(!QFile::exists(path + "-journal"));
 }
 
 void TestReportsTab::defaultPdfFolderExists_data() {
