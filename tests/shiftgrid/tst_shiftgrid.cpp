@@ -105,25 +105,6 @@ QStringList FieldTexts(const ShiftGrid* grid) {
             grid->To2()->maskedText()};
 }
 
-// Types into a field as a user does: focus, erase what it holds, type the digits and letters,
-// and leave it with Tab. "-" only erases.
-void TypeInto(MaskedEdit* field, const QString& text) {
-    field->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(field->hasFocus());
-    QApplication::processEvents();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    field->setCursorPosition(0);
-    if (text != "-")
-        QTest::keyClicks(field, QString(text).remove(':').remove(' '));
-    QTest::keyClick(field, Qt::Key_Tab);
-}
-
-void ClickListRow(QListWidget* list, int row) {
-    const QRect rect = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
 // The Template tab current with a template being created, so the grid is editable.
 ShiftGrid* OpenTemplateGrid(frmSchedule& form, int zoomIndex = 0) {
     form.tabSchedule->setCurrentIndex(TemplateTabIndex);
