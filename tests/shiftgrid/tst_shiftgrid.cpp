@@ -586,8 +586,19 @@ void TestShiftGrid::typedTimes_data() {
         << false << "" << QStringList{"0:10:00 PM", "1:12:00 AM"} << "22:00-24:00" << true;
     QTest::newRow("an end of 23:55 snaps to midnight")
         << true << "" << QStringList{"0:22:00", "1:23:55"} << "22:00-24:00" << true;
-    QTest::newRow("24:00 is no time")
-        << true << "" << QStringList{"0:22:00", "1:24:00"} << "" << false;
+    QTest::newRow("to midnight as 24:00")
+        << true << "" << QStringList{"0:22:00", "1:24:00"} << "22:00-24:00" << true;
+    QTest::newRow("whole day to 24:00")
+        << true << "" << QStringList{"0:00:00", "1:24:00"} << "00:00-24:00" << true;
+    QTest::newRow("second shift to 24:00")
+        << true << "" << QStringList{"0:08:00", "1:12:00", "2:20:00", "3:24:00"}
+        << "08:00-12:00,20:00-24:00" << true;
+    QTest::newRow("24:00 is no start")
+        << true << "08:00-09:00" << QStringList{"0:24:00", "1:00:00"} << "08:00-09:00" << false;
+    QTest::newRow("24:15 is no end")
+        << true << "" << QStringList{"0:22:00", "1:24:15"} << "" << false;
+    QTest::newRow("24:00 AM is no end")
+        << false << "" << QStringList{"0:10:00 PM", "1:24:00 AM"} << "" << false;
     QTest::newRow("To before From is ignored")
         << true << "06:00-07:00" << QStringList{"0:10:00", "1:09:00"} << "06:00-07:00" << false;
     QTest::newRow("touching shifts merge")
