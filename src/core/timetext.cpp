@@ -4,6 +4,7 @@
 
 namespace {
 
+constexpr int ClockLength = 5; // "HH:MM", then " AM" or " PM" in 12-hour form
 const QString AmText = QStringLiteral("AM");
 const QString PmText = QStringLiteral("PM");
 
@@ -49,8 +50,7 @@ QString FormatTimeOfDay(const QTime& time, int hourFormat) {
            (time.hour() < 12 ? AmText : PmText);
 }
 
-std::optional<QTime> ParseTimeField(const QString& text, int hourFormat) {
-    constexpr int ClockLength = 5; // "HH:MM", then " AM" or " PM" in 12-hour form
+std::optional<QTime> ParseTimeField(const QString& text, int hourFormat, ShiftFieldKind kind) {
     // An unfilled AM/PM part of the 12-hour mask shows as prompt characters.
     QStringView shown(text);
     while (shown.endsWith(u'_') || shown.endsWith(u' '))
@@ -58,7 +58,8 @@ std::optional<QTime> ParseTimeField(const QString& text, int hourFormat) {
     if (shown.size() != ClockLength &&
         (shown.size() != ClockLength + 3 || shown[ClockLength] != u' '))
         return std::nullopt;
-    const QTime time = ParseClockText(shown.left(ClockLength));
+    const bool midnightEnd = kind == ShiftFieldKind::To && hourFormat != Hours12;
+    const QTime time = ParseClockText(shown.left(ClockLength), midnightEnd ? ClockMidnightEnd : 0);
     if (!time.isValid())
         return std::nullopt;
     if (shown.size() == ClockLength) {
@@ -73,6 +74,13 @@ std::optional<QTime> ParseTimeField(const QString& text, int hourFormat) {
     if (time.hour() < 1 || time.hour() > 12)
         return std::nullopt;
     return QTime(time.hour() % 12 + (pm ? 12 : 0), time.minute());
+}
+
+QString TakenTimeFieldText(const QString& text, const QTime& time, int hourFormat) {
+    // A taken text whose clock part is no time of its own was an end written with hour 24.
+    if (ParseClockText(QStringView(text).left(ClockLength)).isValid())
+        return text;
+    return FormatTimeOfDay(time, hourFormat);
 }
 
 std::optional<QuarterShift> TypedShift(const std::optional<QTime>& from,

@@ -34,7 +34,15 @@ std::optional<QuarterShift> TypedShift(const std::optional<QTime>& from,
 // "00:00" or "12:00 AM".
 QString FormatTimeOfDay(const QTime& time, int hourFormat);
 
+// The two fields of a shift: its start and its end.
+enum class ShiftFieldKind { From, To };
+
 // Reads a shift field's text as shown (prompt characters included). nullopt when it is not a
 // time of day: partly filled, hours above 23 or minutes above 59, and in 12-hour form without
-// AM or PM or with hours outside 1..12.
-std::optional<QTime> ParseTimeField(const QString& text, int hourFormat);
+// AM or PM or with hours outside 1..12. A To field in 24-hour form also takes "24:00", as
+// 00:00, the end of the day; the 12-hour form writes that end "12:00 AM" only.
+std::optional<QTime> ParseTimeField(const QString& text, int hourFormat, ShiftFieldKind kind);
+
+// What a field shows once its text has been taken as a time: the text as typed, except that an
+// end typed "24:00" shows as the fields show midnight, "00:00".
+QString TakenTimeFieldText(const QString& text, const QTime& time, int hourFormat);

@@ -108,6 +108,11 @@ const char* const FieldAccessibleNames[FieldCount] = {
     QT_TRANSLATE_NOOP("ShiftGrid", "Shift 1 from"), QT_TRANSLATE_NOOP("ShiftGrid", "Shift 1 to"),
     QT_TRANSLATE_NOOP("ShiftGrid", "Shift 2 from"), QT_TRANSLATE_NOOP("ShiftGrid", "Shift 2 to")};
 
+// Fields 0..3 are From 1, To 1, From 2, To 2.
+ShiftFieldKind FieldKind(int field) {
+    return field % 2 == 0 ? ShiftFieldKind::From : ShiftFieldKind::To;
+}
+
 // Zoom levels by the zoom combo's index.
 struct ZoomLevel {
     const char* caption;
@@ -611,12 +616,17 @@ void ShiftGrid::field_LostFocus(int field) {
 }
 
 bool ShiftGrid::takeTypedTime(int field) {
+    MaskedEdit* box = fields()[field];
     const std::optional<QTime> typed =
-        ParseTimeField(fields()[field]->maskedText(), state.HourFormat);
+        ParseTimeField(box->maskedText(), state.HourFormat, FieldKind(field));
     if (!typed) {
         storedTime(field).reset();
         return false;
     }
+    // An end typed "24:00" reads as midnight does in the fields, as the list would refill it.
+    const QString shown = TakenTimeFieldText(box->maskedText(), *typed, state.HourFormat);
+    if (shown != box->maskedText())
+        box->setText(shown);
     if (typed == storedTime(field))
         return false;
     storedTime(field) = typed;
@@ -633,7 +643,7 @@ bool ShiftGrid::takeTypedTime(int field) {
 void ShiftGrid::syncStoredTimes() {
     const QVector<MaskedEdit*> shown = fields();
     for (int i = 0; i < FieldCount; ++i)
-        storedTime(i) = ParseTimeField(shown[i]->maskedText(), state.HourFormat);
+        storedTime(i) = ParseTimeField(shown[i]->maskedText(), state.HourFormat, FieldKind(i));
 }
 
 bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,

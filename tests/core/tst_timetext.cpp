@@ -14,6 +14,8 @@ private slots:
     void formatTimeOfDay();
     void parseTimeField_data();
     void parseTimeField();
+    void midnightAsAnEnd_data();
+    void midnightAsAnEnd();
     void masksAndFormats();
     void typedShift_data();
     void typedShift();
@@ -151,10 +153,52 @@ void TestTimeText::parseTimeField() {
     QFETCH(int, hourFormat);
     QFETCH(bool, isTime);
     QFETCH(QTime, time);
-    const std::optional<QTime> parsed = ParseTimeField(text, hourFormat);
+    const std::optional<QTime> parsed = ParseTimeField(text, hourFormat, ShiftFieldKind::From);
     QCOMPARE(parsed.has_value(), isTime);
     if (isTime)
         QCOMPARE(*parsed, time);
+}
+
+void TestTimeText::midnightAsAnEnd_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("hourFormat");
+    QTest::addColumn<QTime>("asFrom"); // invalid: not a time
+    QTest::addColumn<QTime>("asTo");
+    QTest::addColumn<QString>("shownAsTo"); // the To field's text once taken
+    const QTime none;
+    const QTime midnight(0, 0);
+    QTest::newRow("24: 24:00") << "24:00" << 24 << none << midnight << "00:00";
+    QTest::newRow("24: 00:00") << "00:00" << 24 << midnight << midnight << "00:00";
+    QTest::newRow("24: 23:59") << "23:59" << 24 << QTime(23, 59) << QTime(23, 59) << "23:59";
+    QTest::newRow("24: unsnapped end kept")
+        << "17:20" << 24 << QTime(17, 20) << QTime(17, 20) << "17:20";
+    QTest::newRow("24: 24:15") << "24:15" << 24 << none << none << "";
+    QTest::newRow("24: 24:01") << "24:01" << 24 << none << none << "";
+    QTest::newRow("24: 25:00") << "25:00" << 24 << none << none << "";
+    QTest::newRow("24: 24:60") << "24:60" << 24 << none << none << "";
+    QTest::newRow("24: 24 without minutes") << "24:__" << 24 << none << none << "";
+    QTest::newRow("12: 12:00 AM") << "12:00 AM" << 12 << midnight << midnight << "12:00 AM";
+    QTest::newRow("12: 24:00 AM") << "24:00 AM" << 12 << none << none << "";
+    QTest::newRow("12: 24:00 PM") << "24:00 PM" << 12 << none << none << "";
+    QTest::newRow("12: 24:00 without AM or PM") << "24:00 __" << 12 << none << none << "";
+    QTest::newRow("12: 00:00 AM") << "00:00 AM" << 12 << none << none << "";
+}
+
+// A To field takes "24:00" as midnight in 24-hour form and shows it back as midnight is shown;
+// a From field never takes hour 24.
+void TestTimeText::midnightAsAnEnd() {
+    QFETCH(QString, text);
+    QFETCH(int, hourFormat);
+    QFETCH(QTime, asFrom);
+    QFETCH(QTime, asTo);
+    const std::optional<QTime> from = ParseTimeField(text, hourFormat, ShiftFieldKind::From);
+    QCOMPARE(from.value_or(QTime()), asFrom);
+    QCOMPARE(from.has_value(), asFrom.isValid());
+    const std::optional<QTime> to = ParseTimeField(text, hourFormat, ShiftFieldKind::To);
+    QCOMPARE(to.value_or(QTime()), asTo);
+    QCOMPARE(to.has_value(), asTo.isValid());
+    if (to)
+        QTEST(TakenTimeFieldText(text, *to, hourFormat), "shownAsTo");
 }
 
 void TestTimeText::masksAndFormats() {

@@ -105,25 +105,6 @@ QStringList FieldTexts(const ShiftGrid* grid) {
             grid->To2()->maskedText()};
 }
 
-// Types into a field as a user does: focus, erase what it holds, type the digits and letters,
-// and leave it with Tab. "-" only erases.
-void TypeInto(MaskedEdit* field, const QString& text) {
-    field->setFocus(Qt::MouseFocusReason);
-    QTRY_VERIFY(field->hasFocus());
-    QApplication::processEvents();
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Backspace);
-    field->setCursorPosition(0);
-    if (text != "-")
-        QTest::keyClicks(field, QString(text).remove(':').remove(' '));
-    QTest::keyClick(field, Qt::Key_Tab);
-}
-
-void ClickListRow(QListWidget* list, int row) {
-    const QRect rect = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
-}
-
 // The Template tab current with a template being created, so the grid is editable.
 ShiftGrid* OpenTemplateGrid(frmSchedule& form, int zoomIndex = 0) {
     form.tabSchedule->setCurrentIndex(TemplateTabIndex);
@@ -605,8 +586,19 @@ void TestShiftGrid::typedTimes_data() {
         << false << "" << QStringList{"0:10:00 PM", "1:12:00 AM"} << "22:00-24:00" << true;
     QTest::newRow("an end of 23:55 snaps to midnight")
         << true << "" << QStringList{"0:22:00", "1:23:55"} << "22:00-24:00" << true;
-    QTest::newRow("24:00 is no time")
-        << true << "" << QStringList{"0:22:00", "1:24:00"} << "" << false;
+    QTest::newRow("to midnight as 24:00")
+        << true << "" << QStringList{"0:22:00", "1:24:00"} << "22:00-24:00" << true;
+    QTest::newRow("whole day to 24:00")
+        << true << "" << QStringList{"0:00:00", "1:24:00"} << "00:00-24:00" << true;
+    QTest::newRow("second shift to 24:00")
+        << true << "" << QStringList{"0:08:00", "1:12:00", "2:20:00", "3:24:00"}
+        << "08:00-12:00,20:00-24:00" << true;
+    QTest::newRow("24:00 is no start")
+        << true << "08:00-09:00" << QStringList{"0:24:00", "1:00:00"} << "08:00-09:00" << false;
+    QTest::newRow("24:15 is no end")
+        << true << "" << QStringList{"0:22:00", "1:24:15"} << "" << false;
+    QTest::newRow("24:00 AM is no end")
+        << false << "" << QStringList{"0:10:00 PM", "1:24:00 AM"} << "" << false;
     QTest::newRow("To before From is ignored")
         << true << "06:00-07:00" << QStringList{"0:10:00", "1:09:00"} << "06:00-07:00" << false;
     QTest::newRow("touching shifts merge")

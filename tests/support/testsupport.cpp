@@ -6,7 +6,9 @@
 #include "data/database.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
+#include "widgets/maskededit.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -150,6 +152,23 @@ QStringList ItemTexts(const QComboBox* combo) {
 void ClickTab(QTabWidget* tabs, int index) {
     QTabBar* bar = tabs->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void ClickListRow(QListWidget* list, int row) {
+    const QRect rect = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+void TypeInto(MaskedEdit* field, const QString& text) {
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+    QApplication::processEvents();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    field->setCursorPosition(0);
+    if (text != "-")
+        QTest::keyClicks(field, QString(text).remove(':').remove(' '));
+    QTest::keyClick(field, Qt::Key_Tab);
 }
 
 void PaintCells(ShiftGrid* grid, int row, int firstCell, int lastCell) {

@@ -65,6 +65,7 @@ OpenWindowFixture(const std::function<void(QSqlDatabase&)>& arrange = {},
 std::unique_ptr<WindowFixture> OpenWindowWithEmployees(int count,
                                                        WindowShown shown = WindowShown::Active);
 
+class MaskedEdit;
 class QComboBox;
 class QListWidget;
 class QTabWidget;
@@ -81,6 +82,13 @@ QStringList ItemTexts(const QComboBox* combo);
 
 // Chooses a tab with a click on its caption, as the user does.
 void ClickTab(QTabWidget* tabs, int index);
+
+// Clicks a list's item, as the user does.
+void ClickListRow(QListWidget* list, int row);
+
+// Types into a masked field as a user does: focus, erase what it holds, type the digits and
+// letters of the text, and leave it with Tab. "-" only erases.
+void TypeInto(MaskedEdit* field, const QString& text);
 
 // Paints with the mouse as the user does: a press on one cell of a grid row, a move to the
 // last cell and the release there.

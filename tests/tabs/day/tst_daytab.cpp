@@ -86,6 +86,8 @@ private slots:
     void namesScroll();
     void noEmployeesLeavesTabEmpty();
     void saveWritesDayAndReloadsOthers();
+    void typedMidnightEndIsSaved_data();
+    void typedMidnightEndIsSaved();
     void failingSaveKeepsEdits();
     void failingSaveOnDayButtonStaysOnDay();
     void errorOverFocusedDateBoxAsksNothing();
@@ -612,6 +614,48 @@ void TestDayTab::saveWritesDayAndReloadsOthers() {
     QVERIFY(stored);
     QCOMPARE(stored->shifts.in(2, 1), std::optional<QTime>(QTime(8, 0)));
     QCOMPARE(stored->shifts.out(2, 1), std::optional<QTime>(QTime(12, 0)));
+}
+
+void TestDayTab::typedMidnightEndIsSaved_data() {
+    QTest::addColumn<QString>("to");
+    QTest::newRow("24:00") << "24:00";
+    QTest::newRow("00:00") << "00:00";
+}
+
+// Adam's Tuesday typed 16:00 to midnight, the end written either way.
+void TestDayTab::typedMidnightEndIsSaved() {
+    QFETCH(QString, to);
+    QSqlDatabase db = fixture();
+    const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(db, "e1", "Adam", early, early);
+    AddFixtureEmployee(db, "e2", "Zoe", early, early);
+    auto form = openForm();
+    enterDayTab(*form);
+    showDay(*form, Tuesday);
+    DayTab* day = form->dayTab;
+    ShiftGrid* grid = day->grid;
+    ClickListRow(day->lstNames, 0);
+    QCOMPARE(grid->To1()->maskedText(), QString("14:00"));
+    TypeInto(grid->From1(), "16:00");
+    TypeInto(grid->To1(), to);
+    QCOMPARE(grid->To1()->maskedText(), QString("00:00"));
+    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(16, 24));
+    QVERIFY(form->state.RowChanged[0]);
+    QVERIFY(form->cmdSave->isEnabled());
+
+    ClickListRow(day->lstNames, 1);
+    QCOMPARE(grid->From1()->maskedText(), QString("06:00"));
+    ClickListRow(day->lstNames, 0);
+    QCOMPARE(grid->From1()->maskedText(), QString("16:00"));
+    QCOMPARE(grid->To1()->maskedText(), QString("00:00"));
+
+    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    QCOMPARE(form->state.DayEditState, int(Saved));
+    const std::optional<WeekRecord> stored = FindWeekRecord(db, "e1", TuesdaysSunday);
+    QVERIFY(stored);
+    QCOMPARE(stored->shifts.in(2, 1), std::optional<QTime>(QTime(16, 0)));
+    QCOMPARE(stored->shifts.out(2, 1), std::optional<QTime>(QTime(0, 0)));
+    QVERIFY(!FindWeekRecord(db, "e2", TuesdaysSunday));
 }
 
 void TestDayTab::failingSaveKeepsEdits() {

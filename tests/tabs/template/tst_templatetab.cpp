@@ -184,6 +184,8 @@ private slots:
 
     void newTemplateIsSavedAndOpened();
     void newTemplateReachesAFilledFilterWhenSavedOnLeaving();
+    void typedMidnightEndIsSaved_data();
+    void typedMidnightEndIsSaved();
     void duplicateNameShowsTheDialogAgain_data();
     void duplicateNameShowsTheDialogAgain();
     void emptyNameAbandonsNew();
@@ -349,6 +351,49 @@ void TemplateTabTest::newTemplateReachesAFilledFilterWhenSavedOnLeaving() {
     QCOMPARE(f.storedNames(), QStringList({"Day", "Night"}));
     QCOMPARE(ItemTexts(f.form->cboSchedules), QStringList({"All", "Day", "Night"}));
     QCOMPARE(ItemTexts(f.tab().lstSchedules), QStringList({"Day", "Night"}));
+}
+
+void TemplateTabTest::typedMidnightEndIsSaved_data() {
+    QTest::addColumn<QString>("to");
+    QTest::newRow("24:00") << "24:00";
+    QTest::newRow("00:00") << "00:00";
+}
+
+// A new template's Saturday typed 16:00 to midnight, the end written either way.
+void TemplateTabTest::typedMidnightEndIsSaved() {
+    QFETCH(QString, to);
+    Fixture f;
+    f.openWindow();
+    TemplateTab& tab = f.tab();
+    {
+        DialogAnswerer script({TypeName("Late")});
+        tab.cmdNew->click();
+        QVERIFY(script.allAnswered());
+    }
+    const int friday = 5;
+    const int saturday = 6;
+    f.focus(tab.lstDays);
+    ClickListRow(tab.lstDays, saturday);
+    ShiftGrid* grid = tab.grid;
+    QVERIFY(grid->From1()->isEnabled());
+    TypeInto(grid->From1(), "16:00");
+    TypeInto(grid->To1(), to);
+    QCOMPARE(grid->To1()->maskedText(), QString("00:00"));
+    QCOMPARE(WorkedRuns(f.form->state.TemplateMap, saturday), QString("16:00-24:00"));
+    QVERIFY(f.form->cmdSave->isEnabled());
+
+    ClickListRow(tab.lstDays, friday);
+    QCOMPARE(grid->From1()->maskedText(), QString("__:__"));
+    ClickListRow(tab.lstDays, saturday);
+    QCOMPARE(grid->From1()->maskedText(), QString("16:00"));
+    QCOMPARE(grid->To1()->maskedText(), QString("00:00"));
+
+    f.form->cmdSave->click();
+    QCOMPARE(f.storedNames(), QStringList({"Late"}));
+    QCOMPARE(f.field("Late", "SatIn1").toString(), QString("16:00:00"));
+    QCOMPARE(f.field("Late", "SatOut1").toString(), QString("00:00:00"));
+    QVERIFY(f.field("Late", "SatIn2").isNull());
+    QVERIFY(f.field("Late", "FriIn1").isNull());
 }
 
 void TemplateTabTest::duplicateNameShowsTheDialogAgain_data() {
