@@ -125,7 +125,18 @@ int Export(QSqlDatabase& db, const ExportOptions& options) {
                                                DatabaseFilePath(db), &error)
                              : WriteEmployeeFiles(options.folder, plan, options.format,
                                                   DatabaseFilePath(db), &error);
-    return written ? Success : Report(error, Failure);
+    if (!written)
+        return Report(error, Failure);
+    // Written all the same, as the program counts and shows them; said once per export.
+    const QStringList unshown = UnshownDayTexts(plan);
+    if (!unshown.isEmpty()) {
+        Report(QStringLiteral("some days hold shifts the program cannot show as they are "
+                              "stored:"),
+               Success);
+        for (const QString& line : unshown)
+            std::fprintf(stderr, "  %s\n", qPrintable(line));
+    }
+    return Success;
 }
 
 } // namespace

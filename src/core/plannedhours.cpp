@@ -46,10 +46,13 @@ int unionMinutes(const Span& first, const Span& second) {
 
 Span recordSpan(const ShiftRecord& record, int day, int shift) {
     const auto& in = record.in(day, shift);
-    const auto& out = record.out(day, shift);
-    if (!in || !out)
+    if (!in)
         return {};
-    return spanOf(*in, *out);
+    return spanOf(*in, record.out(day, shift).value_or(QTime(0, 0)));
+}
+
+bool offQuarter(const QTime& time) {
+    return time.minute() % QuarterMinutes != 0 || time.second() != 0;
 }
 
 // Minutes of the day of the "HH:MM" at a position of a cell: -1 when it is no time, 24:00
@@ -86,8 +89,56 @@ int ShiftMinutes(const QTime& in, const QTime& out) {
     return length(spanOf(in, out));
 }
 
+int PlannedDayMinutes(const std::optional<QTime>& in1, const QTime& out1,
+                      const std::optional<QTime>& in2, const QTime& out2) {
+    return unionMinutes(in1 ? spanOf(*in1, out1) : Span{}, in2 ? spanOf(*in2, out2) : Span{});
+}
+
 int PlannedDayMinutes(const ShiftRecord& record, int day) {
     return unionMinutes(recordSpan(record, day, 1), recordSpan(record, day, 2));
+}
+
+int DayShiftFaults(const ShiftRecord& record, int day) {
+    int faults = 0;
+    for (int shift = 1; shift <= 2; ++shift) {
+        const auto& in = record.in(day, shift);
+        if (!in)
+            continue;
+        const auto& out = record.out(day, shift);
+        if (!out)
+            faults |= ShiftWithoutEnd;
+        else if (length(recordSpan(record, day, shift)) == 0)
+            faults |= ShiftEndsBeforeStart;
+        if (offQuarter(*in) || (out && offQuarter(*out)))
+            faults |= TimeOffQuarter;
+    }
+    const Span first = recordSpan(record, day, 1);
+    const Span second = recordSpan(record, day, 2);
+    if (length(first) > 0 && length(second) > 0 &&
+        unionMinutes(first, second) < length(first) + length(second))
+        faults |= ShiftsOverlap;
+    return faults;
+}
+
+QString ShiftFaultText(int faults) {
+    static const struct {
+        ShiftFault fault;
+        const char* text;
+    } Texts[] = {
+        {ShiftEndsBeforeStart,
+         QT_TRANSLATE_NOOP("PlannedHours", "a shift ends before it starts and is left out")},
+        {ShiftWithoutEnd,
+         QT_TRANSLATE_NOOP("PlannedHours", "a shift has no end and is read as ending at midnight")},
+        {TimeOffQuarter, QT_TRANSLATE_NOOP("PlannedHours", "a time is not on a quarter hour")},
+        {ShiftsOverlap,
+         QT_TRANSLATE_NOOP("PlannedHours", "the two shifts overlap and their common time is "
+                                           "counted once")},
+    };
+    QStringList parts;
+    for (const auto& entry : Texts)
+        if (faults & entry.fault)
+            parts << translated(entry.text);
+    return parts.join(QStringLiteral("; "));
 }
 
 int PlannedWeekMinutes(const ShiftRecord& record) {

@@ -36,11 +36,18 @@ public:
             for (QDate first = plan.from; first <= plan.to;) {
                 const QDate last = std::min(WeekStartDate(first).addDays(6), plan.to);
                 int minutes = 0;
-                for (; next < plan.shifts.size() && plan.shifts[next].employee == e &&
-                       plan.shifts[next].date <= last;
-                     ++next) {
-                    ShiftRow(prefix, plan.shifts[next]);
-                    minutes += plan.shifts[next].Minutes();
+                while (next < plan.shifts.size() && plan.shifts[next].employee == e &&
+                       plan.shifts[next].date <= last) {
+                    // The shifts of one day, counted together as the hours count them.
+                    qsizetype dayEnd = next;
+                    while (dayEnd + 1 < plan.shifts.size() &&
+                           plan.shifts[dayEnd + 1].employee == e &&
+                           plan.shifts[dayEnd + 1].date == plan.shifts[next].date)
+                        ++dayEnd;
+                    for (qsizetype s = next; s <= dayEnd; ++s)
+                        ShiftRow(prefix, plan.shifts[s]);
+                    minutes += DayMinutes(&plan.shifts[next], &plan.shifts[dayEnd]);
+                    next = dayEnd + 1;
                 }
                 TotalRow(prefix, first, minutes);
                 first = last.addDays(1);

@@ -1,42 +1,38 @@
 #include "export/resolvedshifts.h"
 
 #include "core/calendar.h"
+#include "core/datetext.h"
+#include "core/plannedhours.h"
 #include "core/weektable.h"
 #include "data/schedulestore.h"
 
+#include <QCoreApplication>
 #include <QSet>
 
 namespace {
 
-constexpr int MinutesPerDay = 24 * 60;
-
-int EndMinutes(const QTime& end) {
-    return end == QTime(0, 0) ? MinutesPerDay : end.hour() * 60 + end.minute();
-}
-
-int StartMinutes(const QTime& start) {
-    return start.hour() * 60 + start.minute();
-}
-
 // The shifts of one day of a record. An Out left empty reads as midnight, as the reports
 // read it; a shift that does not end after its start marks no quarter on the screens and is
-// no shift here either.
-void AddDay(QVector<ResolvedShift>& out, int employee, const QDate& date,
-            const ShiftRecord& record) {
+// no shift here either. What the grids cannot show goes to unshown.
+void AddDay(QVector<ResolvedShift>& out, QVector<UnshownDay>& unshown, int employee,
+            const QDate& date, const ShiftRecord& record) {
     const int day = WeekdayNumber(date) - 1;
     for (int shift = 1; shift <= ShiftsPerDay; ++shift) {
         const auto& in = record.in(day, shift);
         if (!in)
             continue;
         const QTime end = record.out(day, shift).value_or(QTime(0, 0));
-        if (EndMinutes(end) <= StartMinutes(*in))
+        if (ShiftMinutes(*in, end) == 0)
             continue;
         out.push_back({employee, date, shift, *in, end});
     }
+    if (const int faults = DayShiftFaults(record, day))
+        unshown.push_back({employee, date, faults});
 }
 
 // Adds the days first..last of one week, all resolved from sources.
 void AddWeekDays(QVector<QVector<ResolvedShift>>& byEmployee,
+                 QVector<QVector<UnshownDay>>& unshownByEmployee,
                  const QVector<EmployeeRecord>& employees, const WeekSources& sources,
                  const QDate& first, const QDate& last) {
     for (int e = 0; e < employees.size(); ++e) {
@@ -44,12 +40,13 @@ void AddWeekDays(QVector<QVector<ResolvedShift>>& byEmployee,
         if (!record)
             continue;
         for (QDate date = first; date <= last; date = date.addDays(1))
-            AddDay(byEmployee[e], e, date, *record);
+            AddDay(byEmployee[e], unshownByEmployee[e], e, date, *record);
     }
 }
 
 ResolvedPlan Flatten(const QVector<EmployeeRecord>& employees, const QDate& from, const QDate& to,
-                     const QVector<QVector<ResolvedShift>>& byEmployee) {
+                     const QVector<QVector<ResolvedShift>>& byEmployee,
+                     const QVector<QVector<UnshownDay>>& unshownByEmployee) {
     ResolvedPlan plan{employees, from, to, {}};
     qsizetype total = 0;
     for (const auto& shifts : byEmployee)
@@ -57,28 +54,53 @@ ResolvedPlan Flatten(const QVector<EmployeeRecord>& employees, const QDate& from
     plan.shifts.reserve(total);
     for (const auto& shifts : byEmployee)
         plan.shifts += shifts;
+    for (const auto& days : unshownByEmployee)
+        plan.unshown += days;
     return plan;
 }
 
 } // namespace
 
 int ResolvedShift::Minutes() const {
-    return EndMinutes(end) - StartMinutes(start);
+    return ShiftMinutes(start, end);
+}
+
+int DayMinutes(const ResolvedShift* first, const ResolvedShift* last) {
+    std::optional<QTime> in[ShiftsPerDay];
+    QTime out[ShiftsPerDay];
+    for (const ResolvedShift* shift = first; shift <= last; ++shift) {
+        in[shift->shift - 1] = shift->start;
+        out[shift->shift - 1] = shift->end;
+    }
+    return PlannedDayMinutes(in[0], out[0], in[1], out[1]);
+}
+
+QStringList UnshownDayTexts(const ResolvedPlan& plan) {
+    QStringList lines;
+    for (const UnshownDay& day : plan.unshown) {
+        const EmployeeRecord& employee = plan.employees[day.employee];
+        lines << QCoreApplication::translate("Export", "%1 (%2) on %3: %4")
+                     .arg(employee.name, employee.userid, DateText(day.date),
+                          ShiftFaultText(day.faults));
+    }
+    return lines;
 }
 
 ResolvedPlan ResolveShifts(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                            const QDate& from, const QDate& to) {
     QVector<QVector<ResolvedShift>> byEmployee(employees.size());
+    QVector<QVector<UnshownDay>> unshown(employees.size());
     QDate first = from;
     while (first <= to) {
         // A run of days that share a week and a parity: a parity changes only on 1 January.
         QDate last = std::min(WeekStartDate(first).addDays(6), to);
         if (last.year() != first.year())
             last = QDate(first.year(), 12, 31);
-        AddWeekDays(byEmployee, employees, LoadWeekSources(db, first, employees), first, last);
+        AddWeekDays(byEmployee, unshown, employees, LoadWeekSources(db, first, employees), first,
+                    last);
         first = last.addDays(1);
     }
-    return Flatten(employees, from, to, byEmployee);
+    return Flatten(employees, from, to, byEmployee, unshown);
 }
 
 ResolvedPlan ResolveReportWeek(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
@@ -86,9 +108,10 @@ ResolvedPlan ResolveReportWeek(QSqlDatabase& db, const QVector<EmployeeRecord>& 
     const QDate sunday = WeekStartDate(reportDate);
     const QDate saturday = sunday.addDays(6);
     QVector<QVector<ResolvedShift>> byEmployee(employees.size());
-    AddWeekDays(byEmployee, employees, LoadWeekSources(db, reportDate, employees), sunday,
+    QVector<QVector<UnshownDay>> unshown(employees.size());
+    AddWeekDays(byEmployee, unshown, employees, LoadWeekSources(db, reportDate, employees), sunday,
                 saturday);
-    return Flatten(employees, sunday, saturday, byEmployee);
+    return Flatten(employees, sunday, saturday, byEmployee, unshown);
 }
 
 QVector<EmployeeRecord> ChooseEmployees(const QVector<EmployeeRecord>& all, const QStringList& ids,

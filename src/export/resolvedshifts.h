@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QStringList>
 #include <QTime>
 #include <QVector>
 
@@ -20,13 +21,30 @@ struct ResolvedShift {
     int Minutes() const;
 };
 
+// A day whose stored shifts the grids cannot show as they are stored (DayShiftFaults).
+struct UnshownDay {
+    int employee = 0; // position in ResolvedPlan::employees
+    QDate date;
+    int faults = 0; // ShiftFault flags
+};
+
 struct ResolvedPlan {
     QVector<EmployeeRecord> employees; // in list order
     QDate from;
     QDate to;
     // By employee in list order, then by date and shift number.
     QVector<ResolvedShift> shifts;
+    // By employee in list order, then by date.
+    QVector<UnshownDay> unshown = {};
 };
+
+// The minutes of the shifts first..last of one employee's day, counted as the hours on the
+// screens count them (an overlap once).
+int DayMinutes(const ResolvedShift* first, const ResolvedShift* last);
+
+// One line for each day of plan.unshown: "Ann Berg (E001) on 05-06-1996: the two shifts
+// overlap and their common time is counted once".
+QStringList UnshownDayTexts(const ResolvedPlan& plan);
 
 // The shifts of the days from..to (inclusive). Each day is resolved as the Day tab resolves
 // it: the override row of its week, else the template of its own parity, so a week across

@@ -19,6 +19,8 @@ private slots:
     void weekRowFollowsTypedCells();
     void dayMapEditReplacesItsDayOfTheWeek();
     void dayMapSlot24IsNoWorkedTime();
+    void foreignShiftsAreFlagged_data();
+    void foreignShiftsAreFlagged();
     void formatHours_data();
     void formatHours();
     void weekParityText_data();
@@ -291,6 +293,61 @@ void PlannedHoursTest::templateNamesText() {
     QFETCH(QString, second);
     QFETCH(QString, text);
     QCOMPARE(TemplateNamesText(first, second), text);
+}
+
+// Days other tools may have written: what is flagged, and what is counted.
+void PlannedHoursTest::foreignShiftsAreFlagged_data() {
+    QTest::addColumn<QTime>("in1");
+    QTest::addColumn<QTime>("out1"); // invalid: left empty
+    QTest::addColumn<QTime>("in2");  // invalid: no second shift
+    QTest::addColumn<QTime>("out2");
+    QTest::addColumn<int>("faults");
+    QTest::addColumn<int>("minutes");
+    const QTime none;
+    QTest::newRow("one shift") << QTime(8, 0) << QTime(17, 0) << none << none << 0 << 540;
+    QTest::newRow("whole day") << QTime(0, 0) << QTime(0, 0) << none << none << 0 << 1440;
+    QTest::newRow("touching shifts")
+        << QTime(8, 0) << QTime(12, 0) << QTime(12, 0) << QTime(16, 0) << 0 << 480;
+    QTest::newRow("overlapping shifts")
+        << QTime(8, 0) << QTime(12, 0) << QTime(10, 0) << QTime(14, 0) << int(ShiftsOverlap) << 360;
+    QTest::newRow("one inside the other")
+        << QTime(8, 0) << QTime(18, 0) << QTime(10, 0) << QTime(12, 0) << int(ShiftsOverlap) << 600;
+    QTest::newRow("reversed") << QTime(17, 0) << QTime(9, 0) << none << none
+                              << int(ShiftEndsBeforeStart) << 0;
+    QTest::newRow("reversed beside a sound one") << QTime(8, 0) << QTime(12, 0) << QTime(17, 0)
+                                                 << QTime(9, 0) << int(ShiftEndsBeforeStart) << 240;
+    QTest::newRow("off the quarter")
+        << QTime(8, 7) << QTime(9, 0) << none << none << int(TimeOffQuarter) << 53;
+    QTest::newRow("no end") << QTime(20, 0) << none << none << none << int(ShiftWithoutEnd) << 240;
+    QTest::newRow("overlap off the quarter")
+        << QTime(8, 0) << QTime(12, 10) << QTime(12, 0) << QTime(14, 0)
+        << int(ShiftsOverlap | TimeOffQuarter) << 360;
+}
+
+void PlannedHoursTest::foreignShiftsAreFlagged() {
+    QFETCH(QTime, in1);
+    QFETCH(QTime, out1);
+    QFETCH(QTime, in2);
+    QFETCH(QTime, out2);
+    QFETCH(int, faults);
+    QFETCH(int, minutes);
+    ShiftRecord record;
+    record.in(Wednesday, 1) = in1;
+    if (out1.isValid())
+        record.out(Wednesday, 1) = out1;
+    if (in2.isValid()) {
+        record.in(Wednesday, 2) = in2;
+        record.out(Wednesday, 2) = out2;
+    }
+    QCOMPARE(DayShiftFaults(record, Wednesday), faults);
+    QCOMPARE(DayShiftFaults(record, Wednesday + 1), 0);
+    QCOMPARE(PlannedDayMinutes(record, Wednesday), minutes);
+    // The form the exports count in gives the same.
+    QCOMPARE(
+        PlannedDayMinutes(record.in(Wednesday, 1), record.out(Wednesday, 1).value_or(QTime(0, 0)),
+                          record.in(Wednesday, 2), record.out(Wednesday, 2).value_or(QTime(0, 0))),
+        minutes);
+    QCOMPARE(ShiftFaultText(faults).isEmpty(), faults == 0);
 }
 
 QTEST_GUILESS_MAIN(PlannedHoursTest)

@@ -1,4 +1,5 @@
 #include "core/calendar.h"
+#include "core/plannedhours.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
@@ -120,6 +121,7 @@ private slots:
     void icsOfManySlicesKeepsEveryEventInOrder();
     void employeePlanKeepsOneEmployee();
     void savedFileReplacesOnlyWhenComplete();
+    void foreignShiftsCountAsTheHoursAndAreNamed();
     void employeeFilesOnePerEmployee();
 
 private:
@@ -372,6 +374,40 @@ void TestExport::employeeFilesOnePerEmployee() {
     QCOMPARE(events.size(), 5);
     for (const ParsedEvent& event : events)
         QVERIFY(event.uid.startsWith("kestrane-b1-"));
+}
+
+// Shifts another tool wrote: the week's total is the hours the tooltips count, and every day the
+// grids cannot show is named once.
+void TestExport::foreignShiftsCountAsTheHoursAndAreNamed() {
+    ShiftRecord foreign;
+    foreign.in(1, 1) = QTime(8, 0); // Monday: overlapping shifts
+    foreign.out(1, 1) = QTime(12, 0);
+    foreign.in(1, 2) = QTime(10, 0);
+    foreign.out(1, 2) = QTime(14, 0);
+    foreign.in(2, 1) = QTime(17, 0); // Tuesday: reversed
+    foreign.out(2, 1) = QTime(9, 0);
+    foreign.in(3, 1) = QTime(8, 7); // Wednesday: off the quarter
+    foreign.out(3, 1) = QTime(9, 0);
+    ArrangeFixture(path, [&](QSqlDatabase& db) {
+        StoreWeekRecord(db, WeekRecord{"ann", EvenSunday, foreign});
+    });
+    const ResolvedPlan plan = resolve(EvenSunday, EvenSunday.addDays(6));
+    const QByteArray csv = CsvText(plan);
+    QVERIFY2(csv.contains("ann,Ann Berg,1996-01-08,08:00,12:00,4.00\r\n"
+                          "ann,Ann Berg,1996-01-08,10:00,14:00,4.00\r\n"
+                          "ann,Ann Berg,1996-01-10,08:07,09:00,0.88\r\n"
+                          "ann,Ann Berg,1996-01-07,Total,,6.88\r\n"),
+             csv.constData());
+    QCOMPARE(PlannedWeekMinutes(foreign), 6 * 60 + 53);
+    QVERIFY(!csv.contains("17:00,09:00"));
+    QCOMPARE(UnshownDayTexts(plan),
+             (QStringList{"Ann Berg (ann) on 01-08-1996: the two shifts overlap and their "
+                          "common time is counted once",
+                          "Ann Berg (ann) on 01-09-1996: a shift ends before it starts and is "
+                          "left out",
+                          "Ann Berg (ann) on 01-10-1996: a time is not on a quarter hour"}));
+    // A plan of sound shifts names nothing.
+    QVERIFY(resolve(OddSunday, OddSunday.addDays(6)).unshown.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestExport)

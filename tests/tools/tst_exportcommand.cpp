@@ -64,6 +64,7 @@ private slots:
     void faultsLeaveNoFile_data();
     void faultsLeaveNoFile();
     void faultKeepsAnExistingFile();
+    void foreignShiftsAreNamedOnce();
     void fullDiskKeepsEveryFile_data();
     void fullDiskKeepsEveryFile();
     void databaseIsNeverAnOutput_data();
@@ -184,6 +185,36 @@ void TestExportCommand::faultKeepsAnExistingFile() {
                                        "05-11-1996", "--employee", "zed", database, output});
     QCOMPARE(result.exitCode, 1);
     QCOMPARE(FileContents(output), QByteArray("last week's plan\n"));
+}
+
+// Ann's week of 05-05-1996 as another tool wrote it: two Monday shifts that overlap.
+void TestExportCommand::foreignShiftsAreNamedOnce() {
+    ArrangeFixture(database, [](QSqlDatabase& db) {
+        WeekRecord week{"ann", QDate(1996, 5, 5), {}};
+        week.shifts.in(1, 1) = QTime(8, 0);
+        week.shifts.out(1, 1) = QTime(12, 0);
+        week.shifts.in(1, 2) = QTime(10, 0);
+        week.shifts.out(1, 2) = QTime(14, 0);
+        StoreWeekRecord(db, week);
+    });
+    const QString folder = dir->filePath("staff");
+    QVERIFY(QDir().mkpath(folder));
+    const QString line = "  Ann Berg (ann) on 05-06-1996: the two shifts overlap and their common "
+                         "time is counted once\n";
+    for (const QStringList& outputs :
+         {QStringList{database, output}, QStringList{"--per-employee", folder, database}}) {
+        const ToolResult result = RunTool(
+            QStringList{"export", "--format", "ics", "--from", "05-01-1996", "--to", "05-31-1996"} +
+            outputs);
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.err, "kestrane-db export: some days hold shifts the program cannot show "
+                             "as they are stored:\n" +
+                                 line);
+    }
+    const ToolResult csv = RunTool({"export", "--format", "csv", "--from", "05-05-1996", "--to",
+                                    "05-11-1996", database, output});
+    QCOMPARE(csv.exitCode, 0);
+    QVERIFY(FileContents(output).contains("ann,Ann Berg,1996-05-05,Total,,6.00\r\n"));
 }
 
 void TestExportCommand::fullDiskKeepsEveryFile_data() {

@@ -101,7 +101,23 @@ void ExportMenu::ExportWeek(ExportFormat format) {
     if (!plan)
         return;
     QString error;
-    if (!WriteExportFile(path, ExportText(*plan, format), DatabaseFilePath(db), &error))
+    if (!WriteExportFile(path, ExportText(*plan, format), DatabaseFilePath(db), &error)) {
         ShowMessage(tr("The week could not be exported. %1.").arg(error), tr("Error"), MessageInfo,
                     window);
+        return;
+    }
+    const QStringList unshown = UnshownDayTexts(*plan);
+    if (unshown.isEmpty())
+        return;
+    // The message box has room for a few lines; the rest are counted.
+    constexpr int LinesShown = 4;
+    QString days = QStringList(unshown.mid(0, LinesShown)).join('\n');
+    if (unshown.size() > LinesShown)
+        days += '\n' + (unshown.size() == LinesShown + 1
+                            ? tr("and 1 more day.")
+                            : tr("and %1 more days.").arg(unshown.size() - LinesShown));
+    ShowMessage(tr("The week was exported. Some days hold shifts the program cannot show as "
+                   "they are stored:\n%1")
+                    .arg(days),
+                tr("Warning"), MessageInfo, window);
 }

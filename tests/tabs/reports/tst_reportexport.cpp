@@ -113,6 +113,7 @@ private slots:
     void unwritableFileShowsError();
     void cancelledDialogWritesNothing();
     void fullDiskShowsErrorAndKeepsTheFile();
+    void foreignShiftsAreNamedAfterTheExport();
     void databaseIsNeverExportedOver_data();
     void databaseIsNeverExportedOver();
     void noReportDateAsksForOne();
@@ -253,6 +254,31 @@ void TestReportExport::fullDiskShowsErrorAndKeepsTheFile() {
              qPrintable(answerer.at(2).message));
     QCOMPARE(FileContents(file), QByteArray("keep"));
     QCOMPARE(QDir(fixture->dir.path()).entryList(QDir::Files), before);
+}
+
+void TestReportExport::foreignShiftsAreNamedAfterTheExport() {
+    // Berta's week as another tool wrote it: Tuesday ends before it starts.
+    fixture.reset();
+    fixture = OpenWindowFixture([](QSqlDatabase& db) {
+        ArrangeStaff(db);
+        WeekRecord week{"b", QDate(1996, 4, 28), {}};
+        week.shifts.in(2, 1) = QTime(22, 0);
+        week.shifts.out(2, 1) = QTime(14, 0);
+        StoreWeekRecord(db, week);
+    });
+    QVERIFY(fixture);
+    form = fixture->form.get();
+    enterReportsOn("05-02-1996");
+    const QString file = fixture->dir.filePath("week.csv");
+    DialogAnswerer answerer{SaveAs(file), ""};
+    rightClickPreview(QString::fromUtf8("Export the week as CSV…"));
+    QVERIFY(answerer.allAnswered());
+    QCOMPARE(answerer.at(1).title, QString("Warning"));
+    QCOMPARE(answerer.at(1).message,
+             QString("The week was exported. Some days hold shifts the program cannot show as "
+                     "they are stored:\nBerta (b) on 04-30-1996: a shift ends before it starts "
+                     "and is left out"));
+    QVERIFY(FileContents(file).contains("b,Berta,1996-04-28,Total,,0.00\r\n"));
 }
 
 void TestReportExport::databaseIsNeverExportedOver_data() {
