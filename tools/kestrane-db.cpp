@@ -1,10 +1,11 @@
-// kestrane-db: creates the database file that the program opens, empty or with demo data, and
-// exports the plan it holds.
+// kestrane-db: creates the database file that the program opens, empty or with demo data,
+// exports the plan it holds and checks the file for damage.
 
 #include "data/database.h"
 #include "data/server.h"
 #include "demodata.h"
 #include "exportcommand.h"
+#include "verifycommand.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -27,6 +28,8 @@ void PrintUsage(FILE* stream) {
                "       kestrane-db demo PATH     write a database with demo data\n"
                "       kestrane-db export ...    write the plan as CSV or iCalendar\n"
                "                                 (kestrane-db export --help tells how)\n"
+               "       kestrane-db verify PATH   check the database file for damage\n"
+               "                                 (kestrane-db verify --help tells more)\n"
                "       kestrane-db --help        show this text\n"
                "       kestrane-db --version     show the version\n"
                "An existing file is never overwritten. Start the program on the new file with\n"
@@ -88,6 +91,8 @@ int main(int argc, char* argv[]) {
     }
     if (!args.isEmpty() && args[0] == "export")
         return RunExport(args.mid(1));
+    if (!args.isEmpty() && args[0] == "verify")
+        return RunVerify(args.mid(1));
     if (args.size() != 2 || (args[0] != "create" && args[0] != "demo") || args[1].isEmpty()) {
         PrintUsage(stderr);
         return UsageError;

@@ -1,6 +1,7 @@
 #include "app/frmschedule.h"
 
 #include "app/barshortcuts.h"
+#include "app/databasecheck.h"
 #include "app/templatefilter.h"
 #include "core/calendar.h"
 #include "core/timetext.h"
@@ -722,6 +723,10 @@ void frmSchedule::showEvent(QShowEvent* event) {
     if (outerSizeSet)
         return;
     outerSizeSet = true;
+    // Once, when the window first shows, and in the background: the check of a large file
+    // takes a while, and nothing needs to wait for it.
+    if (ok() && !IsServerDatabase(ScheduleDb))
+        new DatabaseFileCheck(ScheduleDb.databaseName(), this);
     // The outer size includes the window frame, which is known only once the window is shown.
     const QSize frame = frameGeometry().size() - size();
     if (!frame.isEmpty())

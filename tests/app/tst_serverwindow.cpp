@@ -1,3 +1,4 @@
+#include "app/databasecheck.h"
 #include "app/frmschedule.h"
 #include "core/calendar.h"
 #include "data/database.h"
@@ -151,6 +152,9 @@ void ServerWindowTest::showsWhatTheFileShows() {
     };
     QVERIFY(employees(*onServer).size() >= 25);
     QCOMPARE(employees(*onServer), employees(*onFile));
+    // Only a file's pages are checked for damage.
+    QVERIFY(onFile->findChild<DatabaseFileCheck*>());
+    QVERIFY(!onServer->findChild<DatabaseFileCheck*>());
     for (frmSchedule* form : {onServer.get(), onFile.get()}) {
         ClickTab(form->tabSchedule, WeekTabIndex);
         QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));

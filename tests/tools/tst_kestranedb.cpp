@@ -1,3 +1,4 @@
+#include "damagedfile.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
@@ -123,6 +124,10 @@ private slots:
     void toolUsage();
     void toolAnswersHelpAndVersion_data();
     void toolAnswersHelpAndVersion();
+    void toolVerify_data();
+    void toolVerify();
+    void toolVerifyUsage_data();
+    void toolVerifyUsage();
 
 private:
     // A new fixture file with demo data for the given day, open as db().
@@ -454,6 +459,8 @@ void TestKestraneDb::toolAnswersHelpAndVersion_data() {
     const QString version = "kestrane-db " KESTRANE_VERSION "\n";
     QTest::newRow("--help") << "--help" << usage << false;
     QTest::newRow("-h") << "-h" << usage << false;
+    QTest::newRow("--help names verify") << "--help"
+                                         << "kestrane-db verify PATH" << false;
     QTest::newRow("--version") << "--version" << version << true;
     QTest::newRow("-v") << "-v" << version << true;
 }
@@ -474,6 +481,102 @@ void TestKestraneDb::toolAnswersHelpAndVersion() {
     else
         QVERIFY2(out.contains(expected), qPrintable(out));
     QCOMPARE(process.readAllStandardError(), QByteArray());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
+}
+
+void TestKestraneDb::toolVerify_data() {
+    QTest::addColumn<QString>("damage"); // "", "header", "key", "missing" or "text"
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("expected"); // on stdout for 0, else on stderr; %1 the file
+    QTest::newRow("sound") << "" << 0 << "%1: no damage found\n";
+    QTest::newRow("page header")
+        << "header" << 1
+        << "kestrane-db verify: %1 is damaged:\n  Fragmentation of 0 bytes reported as 5 on page";
+    // Only the full check compares each index with its table.
+    QTest::newRow("index key") << "key" << 1
+                               << "kestrane-db verify: %1 is damaged:\n"
+                                  "  row 1 missing from index UserInfoName\n";
+    QTest::newRow("missing") << "missing" << 1
+                             << "kestrane-db verify: The database file %1 does not exist.\n";
+    QTest::newRow("not a database")
+        << "text" << 1 << "kestrane-db verify: %1: file is not a database\n";
+}
+
+// The file is only read; sound, it gets a line on standard output, else standard error tells
+// what was found.
+void TestKestraneDb::toolVerify() {
+    QFETCH(QString, damage);
+    QFETCH(int, exitCode);
+    QFETCH(QString, expected);
+    QString file = path("kestrane.mdb");
+    if (damage == "text") {
+        QFile text(file);
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(QByteArray(4096, 'x'));
+    } else if (damage != "missing") {
+        file = CreateFixtureDatabase(*dir_);
+        ArrangeFixture(file, [](QSqlDatabase& db) {
+            AddFixtureEmployee(db, "e1", "Adam");
+            AddFixtureEmployee(db, "e2", "Bea");
+        });
+    }
+    if (damage == "header")
+        DamageIndexPage(file, "UserInfoName", IndexDamage::PageHeader);
+    if (damage == "key")
+        DamageIndexPage(file, "UserInfoName", IndexDamage::Key, "Adam");
+    const QByteArray before = FileContents(file);
+
+    const ToolResult result = RunTool({"verify", file});
+    QCOMPARE(result.exitCode, exitCode);
+    const QString text = expected.arg(QDir::toNativeSeparators(file));
+    if (exitCode == 0) {
+        QCOMPARE(result.out, text);
+        QCOMPARE(result.err, QString());
+    } else {
+        QVERIFY2(result.err.startsWith(text), qPrintable(result.err));
+        QCOMPARE(result.out, QString());
+    }
+    QCOMPARE(FileContents(file), before);
+    QCOMPARE(QFile::exists(file), damage != "missing");
+}
+
+void TestKestraneDb::toolVerifyUsage_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("reason"); // on stderr before the usage; empty: the usage on stdout
+    QTest::newRow("--help") << QStringList{"verify", "--help"} << 0 << "";
+    QTest::newRow("-h") << QStringList{"verify", "-h"} << 0 << "";
+    QTest::newRow("no path") << QStringList{"verify"} << 2 << "PATH is missing";
+    QTest::newRow("empty path") << QStringList{"verify", ""} << 2 << "PATH is missing";
+    QTest::newRow("two paths") << QStringList{"verify", "a.mdb", "b.mdb"} << 2
+                               << "one PATH is checked at a time";
+    QTest::newRow("unknown option")
+        << QStringList{"verify", "--quick"} << 2 << "unknown option --quick";
+    QTest::newRow("server") << QStringList{"verify", "postgresql://ann@db.example/kestrane"} << 2
+                            << "postgresql://ann@db.example/kestrane is a server database";
+}
+
+void TestKestraneDb::toolVerifyUsage() {
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, reason);
+    QProcess process;
+    process.setWorkingDirectory(dir_->path());
+    process.start(ToolPath, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    const QString usage = "Usage: kestrane-db verify PATH\n";
+    if (reason.isEmpty()) {
+        QVERIFY2(out.startsWith(usage), qPrintable(out));
+        QCOMPARE(err, QString());
+    } else {
+        QVERIFY2(err.startsWith("kestrane-db verify: " + reason), qPrintable(err));
+        QVERIFY2(err.contains(usage), qPrintable(err));
+        QCOMPARE(out, QString());
+    }
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList());
 }
 
