@@ -37,15 +37,6 @@ QStringList entries(QWidget* list) {
 
 } // namespace
 
-int FillListFromField(QSqlQuery& records, const QString& field, QWidget* list) {
-    int added = 0;
-    while (records.next()) {
-        addEntry(list, records.value(field).toString());
-        ++added;
-    }
-    return added;
-}
-
 int FillListFromField(const QStringList& values, QWidget* list) {
     for (const QString& value : values)
         addEntry(list, value);

@@ -1,16 +1,13 @@
 #pragma once
 
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
 class QWidget;
 
-// Adds the field's value of every record of an executed query to the end of a QListWidget
-// or QComboBox (an empty value adds an empty entry); the list is not cleared first.
-// Gives the number of entries added.
-int FillListFromField(QSqlQuery& records, const QString& field, QWidget* list);
-// The same with the field's values read already.
+// Adds the field's values, read already from every record, to the end of a QListWidget or
+// QComboBox (an empty value adds an empty entry); the list is not cleared first. Gives the
+// number of entries added.
 int FillListFromField(const QStringList& values, QWidget* list);
 
 // Selects the first entry that begins with text (exactly, or ignoring case), which raises the

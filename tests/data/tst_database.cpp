@@ -36,6 +36,9 @@ private slots:
     void readErrorsGoToTheirConnectionsHandler();
 
 private:
+    // Every template's name in the order of its id, as the lists are filled from.
+    QStringList templateNames();
+
     QTemporaryDir* dir = nullptr;
     std::unique_ptr<EngineDatabase> database;
     QSqlDatabase db;
@@ -58,6 +61,14 @@ void DatabaseTest::cleanup() {
     QSqlDatabase::removeDatabase("under-test");
     database.reset();
     delete dir;
+}
+
+QStringList DatabaseTest::templateNames() {
+    QStringList names;
+    QSqlQuery query = ExecOrThrow(db, "Select TempName from ScheduleTemplate Order by SchedTempId");
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
 }
 
 void DatabaseTest::fieldNamesFollowTheStems() {
@@ -94,8 +105,7 @@ void DatabaseTest::fillListAddsEveryRecord() {
         InsertTemplate(db, name, {});
     QListWidget list;
     list.addItem("kept");
-    QSqlQuery query = ExecOrThrow(db, "Select * from ScheduleTemplate Order by SchedTempId");
-    QCOMPARE(FillListFromField(query, "TempName", &list), names.size());
+    QCOMPARE(FillListFromField(templateNames(), &list), names.size());
     QCOMPARE(list.count(), names.size() + 1);
     QCOMPARE(list.item(0)->text(), QString("kept"));
     for (int i = 0; i < names.size(); ++i)
@@ -110,8 +120,7 @@ void DatabaseTest::fillingSelectsNothing() {
     QSignalSpy comboClicks(&combo, &QComboBox::currentIndexChanged);
     QSignalSpy listClicks(&list, &QListWidget::currentRowChanged);
     for (QWidget* target : {static_cast<QWidget*>(&combo), static_cast<QWidget*>(&list)}) {
-        QSqlQuery query = ExecOrThrow(db, "Select * from ScheduleTemplate Order by SchedTempId");
-        QCOMPARE(FillListFromField(query, "TempName", target), 2);
+        QCOMPARE(FillListFromField(templateNames(), target), 2);
     }
     QCOMPARE(ItemTexts(&combo), QStringList({"Early", "Late"}));
     QCOMPARE(combo.currentIndex(), -1);
