@@ -9,7 +9,7 @@
 #include "data/records.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
-#include "data/sqlitestatement.h"
+#include "data/filebackend.h"
 #include "export/exportfile.h"
 #include "export/resolvedshifts.h"
 

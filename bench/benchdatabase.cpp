@@ -5,7 +5,7 @@
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
-#include "data/sqlitestatement.h"
+#include "data/filebackend.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -555,7 +555,7 @@ bool frmSchedule::moveEmployeeRow(const EmployeeMove& listed, bool grown) {
     const auto held = [](int editState) {
         return editState == Changed || editState == ShiftLimitError;
     };
-    if (held(state.DayEditState) || held(state.WeekEditState) || IsServerDatabase(ScheduleDb))
+    if (held(state.DayEditState) || held(state.WeekEditState) || HearsOtherSaves(ScheduleDb))
         return false;
     const auto governing = [this](const EmployeeRecord& employee, const QDate& date) {
         return TryRead(ScheduleDb, [&]() -> std::optional<ShiftRecord> {
@@ -725,7 +725,7 @@ void frmSchedule::showEvent(QShowEvent* event) {
     outerSizeSet = true;
     // Once, when the window first shows, and in the background: the check of a large file
     // takes a while, and nothing needs to wait for it.
-    if (ok() && !IsServerDatabase(ScheduleDb))
+    if (ok() && !DatabaseFilePath(ScheduleDb).isEmpty())
         new DatabaseFileCheck(ScheduleDb.databaseName(), this);
     // The outer size includes the window frame, which is known only once the window is shown.
     const QSize frame = frameGeometry().size() - size();

@@ -1,25 +1,14 @@
 #include "data/database.h"
 
-#include "data/collation.h"
-#include "data/rowversions.h"
-#include "data/schema.h"
+#include "data/backends.h"
+#include "data/filebackend.h"
 #include "data/server.h"
-#include "data/sqlitestatement.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QHash>
-#include <QSqlDriver>
 #include <QSqlError>
 #include <cstdio>
-#include <sqlite3.h>
-#include <sys/stat.h>
 
 namespace {
-
-// Long enough to wait out another program's short write, short enough to report a held lock.
-const QString BusyTimeoutOption = QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000");
 
 struct ReadErrorReport {
     ReadErrorHandler handler;
@@ -32,228 +21,41 @@ QHash<QString, ReadErrorReport>& readErrorReports() {
     return reports;
 }
 
-// SQLite opens lazily and reports a locked file only at the first write, so try one now.
-bool probeWriteLock(QSqlDatabase& db, QString* engineError) {
-    QSqlQuery query(db);
-    if (!query.exec("BEGIN IMMEDIATE")) {
-        *engineError = query.lastError().text();
-        return false;
-    }
-    query.exec("ROLLBACK");
-    return true;
-}
-
 } // namespace
 
-QString DefaultDatabasePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(DatabaseFileName);
+void SetBusyTimeout(std::chrono::milliseconds timeout) {
+    SetFileBusyTimeout(timeout);
 }
-
-namespace {
-
-// The folder of the file a link leads to: SQLite writes its journal beside the real file, and
-// a folder without write access turns every save into an error.
-QString fileFolder(const QFileInfo& info) {
-    return QFileInfo(info.canonicalFilePath()).absolutePath();
-}
-
-// Opens the connection and checks the file; gives an empty text when it can be used.
-QString openAndCheck(const QFileInfo& info, const QString& file, const QString& connectionName) {
-    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
-    db.setDatabaseName(info.absoluteFilePath());
-    db.setConnectOptions(BusyTimeoutOption);
-    if (!db.open())
-        return file + ": " + db.lastError().text();
-    if (!RegisterNameCollation(db))
-        return file + ": " + QObject::tr("the name order cannot be set up.");
-    QString engineError;
-    {
-        QSqlQuery probe(db);
-        if (!probe.exec("SELECT count(*) FROM sqlite_master"))
-            return file + ": " + probe.lastError().text();
-    }
-    if (!CheckSchema(db, &engineError) || !probeWriteLock(db, &engineError))
-        return file + ": " + engineError;
-    return {};
-}
-
-// The file a connection opened is known by its device and inode: a file moved over the path,
-// or one put back from a copy, has another inode even under the same name.
-const char* const FilePathProperty = "kestraneFilePath";
-const char* const FileIdentityProperty = "kestraneFileIdentity";
-// Set once the user has been told that the file was moved, until a file is open again.
-const char* const MoveReportedProperty = "kestraneFileMoveReported";
-const char* const ReopeningsProperty = "kestraneFileReopenings";
-
-QString fileIdentity(const QByteArray& path) {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0)
-        return {};
-    return QString::number(qulonglong(info.st_dev)) + ':' +
-           QString::number(qulonglong(info.st_ino));
-}
-
-void rememberFile(QSqlDatabase& db) {
-    const QByteArray path = QFile::encodeName(db.databaseName());
-    db.driver()->setProperty(FilePathProperty, path);
-    db.driver()->setProperty(FileIdentityProperty, fileIdentity(path));
-    db.driver()->setProperty(MoveReportedProperty, false);
-}
-
-} // namespace
 
 QString DatabaseFilePath(const QSqlDatabase& db) {
-    return IsServerDatabase(db) ? QString() : db.databaseName();
+    const Backend* backend = FindBackend(db);
+    return backend ? backend->filePath() : QString();
 }
 
 bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
     if (IsServerUrl(path))
         return OpenServerDatabase(path, error, connectionName);
-    const QFileInfo info(path);
-    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
-    // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
-    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    if (!info.exists())
-        *error =
-            QObject::tr("The database file %1 does not exist. Make one with "
-                        "kestrane-db create %1 (empty) or kestrane-db demo %1 (with demo data).")
-                .arg(file);
-    else if (info.isDir())
-        *error = QObject::tr("%1 is not a database file but a folder.").arg(file);
-    else if (!info.isFile())
-        *error = QObject::tr("%1 is not a regular file.").arg(file);
-    else if (!info.isReadable())
-        *error = QObject::tr("The database file %1 cannot be read.").arg(file);
-    else if (!info.isWritable() || !(info.permissions() & writeBits))
-        *error = QObject::tr("The database file %1 is read-only.").arg(file);
-    else if (const QString folder = fileFolder(info); !QFileInfo(folder).isWritable())
-        *error = QObject::tr("The folder %1 cannot be written to, so %2 cannot be saved.")
-                     .arg(QDir::toNativeSeparators(folder), info.fileName());
-    else
-        *error = openAndCheck(info, file, connectionName);
-    if (error->isEmpty()) {
-        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
-        rememberFile(db);
-        return true;
-    }
-    if (QSqlDatabase::contains(connectionName)) {
-        QSqlDatabase::database(connectionName, false).close();
-        QSqlDatabase::removeDatabase(connectionName);
-    }
-    return false;
+    return OpenFileDatabase(path, error, connectionName);
 }
 
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName) {
     if (IsServerUrl(path))
         return CreateServerDatabase(path, error, connectionName);
-    const QFileInfo info(path);
-    const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
-    if (info.exists()) {
-        *error = QObject::tr("%1 already exists; it is not overwritten.").arg(file);
-        return false;
-    }
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
-        db.setDatabaseName(info.absoluteFilePath());
-        if (!db.open()) {
-            *error = file + ": " + db.lastError().text();
-        } else {
-            QString schemaError;
-            ok = CreateSchema(db, &schemaError);
-            if (!ok)
-                *error = file + ": " + schemaError;
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(connectionName);
-    if (!ok)
-        QFile::remove(info.absoluteFilePath());
-    return ok;
+    return CreateFileDatabase(path, error, connectionName);
 }
 
-void ExecOrThrow(QSqlQuery& query) {
-    if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+int ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    return BackendOf(db).execute(sql, values);
 }
-
-QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
-    ThrowIfDatabaseFileMoved(db);
-    QSqlQuery query(db);
-    // Results are read once from first to last; the driver then keeps no copy of the rows.
-    query.setForwardOnly(true);
-    if (!query.prepare(sql))
-        throw DatabaseError(query.lastError().text());
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    ExecOrThrow(query);
-    return query;
-}
-
-namespace {
-
-bool fileMoved(QSqlDatabase& db) {
-    const QVariant path = db.driver()->property(FilePathProperty);
-    return path.isValid() &&
-           fileIdentity(path.toByteArray()) != db.driver()->property(FileIdentityProperty);
-}
-
-// Nothing runs on the connection: no statement is prepared and no transaction is open (or it
-// is closed, after an opening that failed), so it can be opened again without cutting a read
-// short.
-bool connectionIdle(QSqlDatabase& db) {
-    if (!db.isOpen())
-        return true;
-    try {
-        sqlite3* handle = SqliteHandle(db);
-        return sqlite3_next_stmt(handle, nullptr) == nullptr && sqlite3_get_autocommit(handle);
-    } catch (const DatabaseError&) {
-        return false;
-    }
-}
-
-// Opens the connection on the file now at its path, when that file passes the checks of
-// start-up; the connection stays on the file it has otherwise.
-bool reopenOnPath(QSqlDatabase& db) {
-    const QString probe = db.connectionName() + "-reopen";
-    QString refused;
-    if (!OpenScheduleDb(db.databaseName(), &refused, probe))
-        return false;
-    QSqlDatabase::database(probe, false).close();
-    QSqlDatabase::removeDatabase(probe);
-    db.close();
-    const int reopenings = DatabaseFileReopenings(db) + 1;
-    db.driver()->setProperty(ReopeningsProperty, reopenings);
-    if (!db.open() || !RegisterNameCollation(db))
-        return false;
-    rememberFile(db);
-    return true;
-}
-
-} // namespace
 
 int DatabaseFileReopenings(const QSqlDatabase& db) {
-    return db.driver() ? db.driver()->property(ReopeningsProperty).toInt() : 0;
+    const Backend* backend = FindBackend(db);
+    return backend ? backend->reopenings() : 0;
 }
 
 bool CheckDatabaseFile(QSqlDatabase& db, QString* error) {
-    if (!fileMoved(db))
-        return true;
-    const bool reported = db.driver()->property(MoveReportedProperty).toBool();
-    const QString file = QDir::toNativeSeparators(db.databaseName());
-    if (connectionIdle(db) && reopenOnPath(db)) {
-        if (reported)
-            return true;
-        // A file the user has not been told about is not written to unasked.
-        *error = QObject::tr("The database file %1 was moved or deleted. Save again to use "
-                             "the new file.")
-                     .arg(file);
-        return false;
-    }
-    db.driver()->setProperty(MoveReportedProperty, true);
-    *error =
-        QObject::tr("The database file %1 was moved or deleted. Put it back to save.").arg(file);
-    return false;
+    Backend* backend = FindBackend(db);
+    return !backend || backend->checkFile(error);
 }
 
 void ThrowIfDatabaseFileMoved(QSqlDatabase& db) {
@@ -262,32 +64,52 @@ void ThrowIfDatabaseFileMoved(QSqlDatabase& db) {
         throw DatabaseError(error);
 }
 
-namespace {
-
-// A file moved while the save ran makes the engine refuse the write as read-only
-// (SQLITE_READONLY_DBMOVED); the user is told what happened instead.
-void reportMoveDuringWrite(QSqlDatabase& db, QString* error) {
-    QString moved;
-    if (fileMoved(db) && !CheckDatabaseFile(db, &moved))
-        *error = moved;
+FileWatch* DatabaseFileWatch(const QSqlDatabase& db) {
+    Backend* backend = FindBackend(db);
+    return backend ? backend->fileWatch() : nullptr;
 }
 
-} // namespace
+bool HearsOtherSaves(const QSqlDatabase& db) {
+    const Backend* backend = FindBackend(db);
+    return backend && backend->hearsOtherSaves();
+}
+
+ReadScope::ReadScope(const QSqlDatabase& db) {
+    Backend* found = FindBackend(db);
+    if (!found || found->inCheckedScope()) {
+        backend = found;
+        if (backend)
+            backend->enterCheckedScope();
+        return;
+    }
+    QString error;
+    if (!found->checkFile(&error))
+        throw DatabaseError(error);
+    backend = found;
+    backend->enterCheckedScope();
+}
+
+ReadScope::~ReadScope() {
+    if (backend)
+        backend->leaveCheckedScope();
+}
 
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
-    if (!CheckDatabaseFile(db, error))
+    Backend& backend = BackendOf(db);
+    if (!backend.checkFile(error))
         return false;
     if (!db.transaction()) {
         *error = db.lastError().text();
         return false;
     }
+    const CheckedScope checked(backend);
     try {
         work();
-        AnnounceSave(db);
+        backend.announceSave();
     } catch (const DatabaseError& e) {
         *error = e.text();
         db.rollback();
-        reportMoveDuringWrite(db, error);
+        backend.explainFailedWrite(error);
         return false;
     } catch (...) {
         // Any other fault is the caller's to handle, but the file must not stay locked.
@@ -297,7 +119,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     if (!db.commit()) {
         *error = db.lastError().text();
         db.rollback();
-        reportMoveDuringWrite(db, error);
+        backend.explainFailedWrite(error);
         return false;
     }
     return true;

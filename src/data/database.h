@@ -1,16 +1,18 @@
 #pragma once
 
+#include "data/databaseerror.h"
+
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QString>
+#include <QVariant>
+#include <chrono>
 #include <functional>
 #include <optional>
-#include <stdexcept>
+
+class Backend;
+class FileWatch;
 
 inline const QString DatabaseFileName = QStringLiteral("kestrane.mdb");
-
-// kestrane.mdb in the program's folder.
-QString DefaultDatabasePath();
 
 // Opens an existing database file and checks that it holds the three tables with all their
 // fields. Never creates anything. On failure the connection is removed and error holds a
@@ -25,24 +27,18 @@ QString DatabaseFilePath(const QSqlDatabase& db);
 // the tables are made in that empty server database.
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName);
 
-// An error of the database engine, carrying the engine's text.
-class DatabaseError : public std::runtime_error {
-public:
-    explicit DatabaseError(const QString& text)
-        : std::runtime_error(text.toStdString()), text_(text) {}
-    QString text() const { return text_; }
+// How long a file connection opened after this waits for another program's write before it
+// reports the file as busy; 5 seconds unless set.
+void SetBusyTimeout(std::chrono::milliseconds timeout);
 
-private:
-    QString text_;
-};
-
-// Runs a prepared query; throws DatabaseError with the engine's text when it fails.
-void ExecOrThrow(QSqlQuery& query);
-// Prepares and runs a statement; throws DatabaseError when either fails or the file moved.
-QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+// Prepares and runs a statement that returns no rows, the values bound in order; gives the
+// number of rows it changed. Throws DatabaseError when either fails or the file moved.
+int ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
 
 // The file a connection of OpenScheduleDb opened may be moved, deleted or replaced while the
-// program runs; the engine would then go on reading the old file and refuse every write.
+// program runs; the engine would then go on reading the old file and refuse every write. The
+// file is checked before each save (RunInTransaction), as each read begins (TryRead, or a
+// statement outside one) and when this is called, say as the window is activated.
 // Gives true while the file at the path is the one open. Otherwise error says that the file
 // was moved or deleted and where it was, and a file now at the path that passes the checks of
 // start-up is opened, once nothing runs on the connection: at once when the user has already
@@ -54,6 +50,13 @@ bool CheckDatabaseFile(QSqlDatabase& db, QString* error);
 int DatabaseFileReopenings(const QSqlDatabase& db);
 // As CheckDatabaseFile; throws DatabaseError with the message instead.
 void ThrowIfDatabaseFileMoved(QSqlDatabase& db);
+// The watch of the connection's file, which tells when the file moved and when it is back;
+// null for a connection that is not watched.
+FileWatch* DatabaseFileWatch(const QSqlDatabase& db);
+
+// Whether the backend of the connection hears the saves of other programs (FollowOtherSaves)
+// and keeps the versions of the rows each load saw (rowversions.h).
+bool HearsOtherSaves(const QSqlDatabase& db);
 
 // Runs work inside one transaction, after CheckDatabaseFile: all of it is committed, or it is
 // rolled back and the engine's message is returned in error. Any other exception leaving work is
@@ -69,10 +72,24 @@ using ReadErrorHandler = std::function<void(const QString& text)>;
 void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler);
 void ReportReadError(const QSqlDatabase& db, const QString& text);
 
+// A read of the connection: checks its file as it begins (throwing DatabaseError when the file
+// moved), and no statement of the read checks it again.
+class ReadScope {
+public:
+    explicit ReadScope(const QSqlDatabase& db);
+    ~ReadScope();
+    ReadScope(const ReadScope&) = delete;
+    ReadScope& operator=(const ReadScope&) = delete;
+
+private:
+    Backend* backend = nullptr;
+};
+
 // Runs a read on db; gives its result, or nullopt once an engine error has been reported.
 template <class Work>
 auto TryRead(const QSqlDatabase& db, Work work) -> std::optional<decltype(work())> {
     try {
+        const ReadScope read(db);
         return work();
     } catch (const DatabaseError& e) {
         ReportReadError(db, e.text());

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/employee.h"
+#include "data/backend.h"
+#include "data/employeeorder.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>
@@ -8,18 +10,6 @@
 #include <QVector>
 #include <optional>
 #include <vector>
-
-// Where ORDER BY puts a name before any collation is asked: NULL first, then the empty text,
-// which QCollator::compare ranks before any other without looking at it.
-enum class NameRank { Null, Empty, Text };
-
-// Orders employees as EmployeeOrder ("Order by Name COLLATE PersonName, rowid") does; ranks[i]
-// belongs to employees[i]. Sort keys are made once per name, which costs a fraction of
-// comparing names with the collator.
-void SortEmployeesByName(QVector<EmployeeRecord>& employees, const QVector<NameRank>& ranks);
-
-// The index at which an employee goes into a list in that order that does not hold it.
-int PlaceByName(const QVector<EmployeeRecord>& employees, const EmployeeRecord& employee);
 
 // An entry's index in a list before and after a change; -1 where it is not listed.
 struct EmployeeMove {
@@ -67,29 +57,19 @@ public:
     }
 
 private:
-    // What tells whether the file was written since the list was read.
-    struct FileStamp {
-        const void* connection = nullptr;
-        int reopenings = -1;
-        qint64 ownWrites = -1;
-        qint64 dataVersion = -1;
-        bool operator==(const FileStamp&) const = default;
-    };
     struct SortKey {
         NameRank rank;
         QCollatorSortKey key;
         qint64 rowId;
     };
-    static void countOwnWrites(QSqlDatabase& db);
-    static std::optional<FileStamp> stampOf(QSqlDatabase& db);
     static bool before(const SortKey& a, const SortKey& b);
     SortKey keyOf(const EmployeeRecord& employee) const;
     int indexOf(qint64 rowId) const;
 
     QCollator collator;
     QVector<EmployeeRecord> records;
-    std::vector<SortKey> keys; // keys[i] orders records[i]
-    std::optional<FileStamp> readStamp;
+    std::vector<SortKey> keys;           // keys[i] orders records[i]
+    std::optional<WriteStamp> readStamp; // what tells whether UserInfo was written since
     int generation = 0;
     bool everRead = false;
 };

@@ -1,12 +1,12 @@
 #include "data/employeestore.h"
 
+#include "data/backends.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/rowversions.h"
 #include "data/schema.h"
 
 #include <QCoreApplication>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <utility>
@@ -29,11 +29,11 @@ QString slotField(WeekSlot slot) {
 // is an error of the change.
 QString storedUserid(QSqlDatabase& db, qint64 rowId) {
     CheckEmployeeRow(db, rowId);
-    QSqlQuery query = ExecOrThrow(db, "Select Userid from UserInfo where rowid = ?", {rowId});
-    if (!query.next())
+    Statement query = Query(db, "Select Userid from UserInfo where rowid = ?", {rowId});
+    if (!query.step())
         throw DatabaseError(
             QCoreApplication::translate("EmployeeStore", "The employee no longer exists."));
-    return query.value(0).toString();
+    return query.text(0);
 }
 
 // Runs a change in one transaction; work gives false when the id is taken.
@@ -56,10 +56,10 @@ QVector<EmployeeRecord> ListEmployeesForEditing(QSqlDatabase& db) {
 }
 
 bool EmployeeIdTaken(QSqlDatabase& db, const QString& userid, qint64 exceptRowId) {
-    QSqlQuery query = ExecOrThrow(
-        db, "Select 1 from UserInfo where Userid = ? COLLATE NOCASE and rowid <> ? limit 1",
-        {userid, exceptRowId});
-    return query.next();
+    Statement query =
+        Query(db, "Select 1 from UserInfo where Userid = ? COLLATE NOCASE and rowid <> ? limit 1",
+              {userid, exceptRowId});
+    return query.step();
 }
 
 EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const QString& name) {
@@ -75,12 +75,11 @@ EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const 
             marks << "?";
             values << value;
         }
-        rowId = ExecOrThrow(db,
-                            "Insert into UserInfo (" + fields.join(", ") + ") values (" +
-                                marks.join(", ") + ")",
-                            values)
-                    .lastInsertId()
-                    .toLongLong();
+        Backend& backend = BackendOf(db);
+        backend.execute("Insert into UserInfo (" + fields.join(", ") + ") values (" +
+                            marks.join(", ") + ")",
+                        values);
+        rowId = backend.lastInsertId();
         return true;
     });
     if (result.outcome == EmployeeChange::Stored)

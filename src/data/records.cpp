@@ -1,14 +1,10 @@
 #include "data/records.h"
 
-#include "core/clocktext.h"
-#include "data/collation.h"
 #include "data/database.h"
-#include "data/employeelist.h"
+#include "data/employeeorder.h"
 #include "data/schema.h"
-#include "data/server.h"
-#include "data/statement.h"
 
-#include <QSqlQuery>
+#include <QObject>
 #include <algorithm>
 #include <numeric>
 
@@ -20,21 +16,20 @@ NameRank nameRank(const Statement& query, int column) {
     return query.text(column).isEmpty() ? NameRank::Empty : NameRank::Text;
 }
 
-TemplateRecord templateFrom(const QSqlQuery& query) {
-    TemplateRecord result;
-    const QSqlRecord record = query.record();
-    result.id = record.value("SchedTempId").toLongLong();
-    result.name = record.value("TempName").toString();
-    result.shifts = ShiftsFromSqlRecord(record);
-    return result;
-}
-
-QVector<TemplateRecord> templates(QSqlDatabase& db, const QString& sql,
-                                  const QVariantList& values = {}) {
-    QSqlQuery query = ExecOrThrow(db, sql, values);
+// The templates a query of the form "Select * from ScheduleTemplate ..." lists.
+QVector<TemplateRecord> templates(QSqlDatabase& db, QString sql, const QVariantList& values = {}) {
+    sql.replace(QLatin1String("Select * from"),
+                "Select SchedTempId, TempName, " + ShiftFieldNames().join(", ") + " from",
+                Qt::CaseInsensitive);
+    Statement query = Query(db, sql, values);
     QVector<TemplateRecord> result;
-    while (query.next())
-        result.push_back(templateFrom(query));
+    while (query.step()) {
+        TemplateRecord& record = result.emplace_back();
+        record.id = query.integer(0);
+        record.name = query.text(1);
+        for (int i = 0; i < int(record.shifts.fields.size()); ++i)
+            record.shifts.fields[i] = query.time(2 + i);
+    }
     return result;
 }
 
@@ -47,8 +42,8 @@ QString shiftAssignments() {
 
 // An update or delete of one record that changed none means the record is gone (another
 // program removed it, or the table lacks its key): saving nothing must not pass for success.
-void requireOneRecordChanged(const QSqlQuery& query, const QString& missing) {
-    if (query.numRowsAffected() < 1)
+void requireOneRecordChanged(int changed, const QString& missing) {
+    if (changed < 1)
         throw DatabaseError(missing);
 }
 
@@ -58,42 +53,6 @@ void bindShifts(QVariantList& values, const ShiftRecord& shifts) {
 }
 
 } // namespace
-
-QVariant TimeToStored(const std::optional<QTime>& time) {
-    if (!time)
-        return QVariant(QMetaType(QMetaType::QString));
-    return QTime(time->hour(), time->minute()).toString("HH:mm:ss");
-}
-
-std::optional<QTime> TimeFromStored(const QVariant& value) {
-    if (value.isNull())
-        return std::nullopt;
-    const QString text = value.toString().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    // The stored forms read digit by digit: a week load reads thousands of times, and the
-    // general date-time parser is slow. Anything else is left to that parser.
-    if (const QTime quick = ParseClockText(text, ClockSeconds); quick.isValid())
-        return quick;
-    QTime time = QTime::fromString(text, "HH:mm:ss");
-    if (!time.isValid())
-        time = QTime::fromString(text, "HH:mm");
-    if (!time.isValid())
-        return std::nullopt;
-    return QTime(time.hour(), time.minute());
-}
-
-QString DateToStored(const QDate& date) {
-    return date.toString("yyyy-MM-dd");
-}
-
-ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record) {
-    ShiftRecord shifts;
-    const QStringList& names = ShiftFieldNames();
-    for (int i = 0; i < names.size(); ++i)
-        shifts.fields[i] = TimeFromStored(record.value(names[i]));
-    return shifts;
-}
 
 QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
     // The employee queries end with EmployeeOrder; sorting once here with sort keys costs a
@@ -121,8 +80,8 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
 }
 
 int CountRecords(QSqlDatabase& db, const QString& table) {
-    QSqlQuery query = ExecOrThrow(db, "Select count(*) from " + table);
-    return query.next() ? query.value(0).toInt() : 0;
+    Statement query(db, "Select count(*) from " + table);
+    return query.step() ? int(query.integer(0)) : 0;
 }
 
 QVector<TemplateRecord> QueryTemplates(QSqlDatabase& db) {
@@ -157,42 +116,35 @@ qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& 
     QStringList marks;
     for (int i = 0; i < values.size(); ++i)
         marks << "?";
-    // The server's driver knows no last id of its own; the server gives it back instead.
-    const bool server = IsServerDatabase(db);
-    QSqlQuery query = ExecOrThrow(
-        db,
-        "Insert into ScheduleTemplate (TempName, " + ShiftFieldNames().join(", ") + ") values (" +
-            marks.join(", ") + ")" + (server ? " returning SchedTempId" : ""),
-        values);
-    if (server)
-        return query.next() ? query.value(0).toLongLong() : 0;
-    return query.lastInsertId().toLongLong();
+    return BackendOf(db).insert("Insert into ScheduleTemplate (TempName, " +
+                                    ShiftFieldNames().join(", ") + ") values (" + marks.join(", ") +
+                                    ")",
+                                values, "SchedTempId");
 }
 
 void UpdateTemplateShifts(QSqlDatabase& db, qint64 id, const ShiftRecord& shifts) {
     QVariantList values;
     bindShifts(values, shifts);
     values << id;
-    const QSqlQuery query = ExecOrThrow(
+    const int changed = ExecOrThrow(
         db, "Update ScheduleTemplate set " + shiftAssignments() + " where SchedTempId = ?", values);
     requireOneRecordChanged(
-        query, QObject::tr("The template to be saved was not found; nothing was saved."));
+        changed, QObject::tr("The template to be saved was not found; nothing was saved."));
 }
 
 void RenameTemplate(QSqlDatabase& db, qint64 id, const QString& name) {
-    const QSqlQuery query = ExecOrThrow(
+    const int changed = ExecOrThrow(
         db, "Update ScheduleTemplate set TempName = ? where SchedTempId = ?", {name, id});
     requireOneRecordChanged(
-        query, QObject::tr("The template to be renamed was not found; nothing was saved."));
+        changed, QObject::tr("The template to be renamed was not found; nothing was saved."));
 }
 
 void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id) {
     ExecOrThrow(db, "Update UserInfo set SchTempIdWeek1 = 0 where SchTempIdWeek1 = ?", {id});
     ExecOrThrow(db, "Update UserInfo set SchTempIdWeek2 = 0 where SchTempIdWeek2 = ?", {id});
-    const QSqlQuery query =
-        ExecOrThrow(db, "Delete from ScheduleTemplate where SchedTempId = ?", {id});
+    const int changed = ExecOrThrow(db, "Delete from ScheduleTemplate where SchedTempId = ?", {id});
     requireOneRecordChanged(
-        query, QObject::tr("The template to be deleted was not found; nothing was deleted."));
+        changed, QObject::tr("The template to be deleted was not found; nothing was deleted."));
 }
 
 namespace {

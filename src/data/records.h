@@ -2,11 +2,11 @@
 
 #include "core/employee.h"
 #include "core/shiftrecord.h"
-#include "data/statement.h"
+#include "data/backends.h"
+#include "data/rowtypes.h"
 
 #include <QDate>
 #include <QSqlDatabase>
-#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -15,24 +15,6 @@
 
 // Typed record sets of the three tables. Readers throw DatabaseError when the engine fails;
 // every value a user typed reaches SQL as a bound parameter.
-
-struct TemplateRecord {
-    qint64 id = 0;
-    QString name;
-    ShiftRecord shifts;
-};
-
-struct WeekRecord {
-    QString userid;
-    QDate startDate;
-    ShiftRecord shifts;
-};
-
-// Text forms of the stored values: times "HH:MM:SS", dates "YYYY-MM-DD", empty = NULL.
-QVariant TimeToStored(const std::optional<QTime>& time);
-std::optional<QTime> TimeFromStored(const QVariant& value);
-QString DateToStored(const QDate& date);
-ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record);
 
 // The employees of a query text (EmployeeQuery), in its order. A query ending in EmployeeOrder
 // is sorted here, with the collation's collator, instead of by SQLite.

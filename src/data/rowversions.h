@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/employee.h"
+#include "data/backend.h"
 
 #include <QDate>
 #include <QHash>
@@ -16,10 +17,6 @@
 // column xmin, the transaction that wrote it); a load remembers the versions of the week's
 // override rows, and a save compares them with the rows as they are before it writes. Nothing
 // is kept or checked on an SQLite file, which one planner uses at a time.
-
-// The Day and the Week tab load and save weeks each on their own: each save is checked
-// against the versions of what its own view loaded.
-enum class WeekView { Day, Week };
 
 // Remembers the versions of the week's override rows as the view loads them; called before the
 // load reads them, so that a row changed in between counts as changed.
@@ -44,8 +41,6 @@ void TakeWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
 // written, DatabaseError naming it when another planner saved, renamed or deleted it since;
 // taken as this planner's after, with the name it has then, or forgotten once deleted.
 void RememberTemplateRow(QSqlDatabase& db, qint64 id, const QString& name);
-// What a template check is for: the message says how to replace the other planner's change.
-enum class TemplateWrite { Save, Rename, Delete };
 void CheckTemplateRow(QSqlDatabase& db, qint64 id, const QString& name,
                       TemplateWrite write = TemplateWrite::Save);
 void TakeTemplateRow(QSqlDatabase& db, qint64 id, const QString& name);

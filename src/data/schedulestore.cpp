@@ -1,13 +1,11 @@
 #include "data/schedulestore.h"
 
 #include "core/calendar.h"
+#include "data/backends.h"
 #include "data/database.h"
 #include "data/rowversions.h"
 #include "data/schema.h"
-#include "data/server.h"
-#include "data/statement.h"
 
-#include <QSqlQuery>
 #include <algorithm>
 #include <array>
 #include <numeric>
@@ -141,9 +139,7 @@ public:
         return buckets[bucketOf(userid, hash)].row;
     }
     // Asks the processor to fetch the bucket a look-up of the hash starts at.
-    void prefetch(size_t hash) const {
-        __builtin_prefetch(&buckets[hash & (buckets.size() - 1)]);
-    }
+    void prefetch(size_t hash) const { __builtin_prefetch(&buckets[hash & (buckets.size() - 1)]); }
 
 private:
     struct Bucket {
@@ -254,17 +250,17 @@ auto readShownWeek(QSqlDatabase& db, const QDate& parityDate, const QVector<int>
     return week;
 }
 
-// The writes of one save: the templates it compares with, and the week's rows. On a file
-// each row is read and written at once, through statements prepared once; on a server, where
-// every statement is a round trip, the changed employees' rows are read with one query and
-// written at the end (flush) with a few.
+// The writes of one save: the templates it compares with, and the week's rows. Each row is
+// read and written at once, through statements prepared once; where the backend batches its
+// writes (every statement a round trip), the changed employees' rows are read with one query
+// and written at the end (flush) with a few.
 class WeekRowWriter {
 public:
     WeekRowWriter(QSqlDatabase& db, const QDate& parityDate, const QVector<EmployeeRecord>& changed,
                   WeekView view)
         : db(db), start(WeekStartDate(parityDate)), view(view),
           sources(readWeekSources(db, parityDate, weekFields(), Overrides::None)) {
-        if (IsServerDatabase(db))
+        if (BackendOf(db).batchesWrites())
             preload(changed);
         else
             rows.emplace(db, start);
@@ -277,7 +273,7 @@ public:
 
     std::optional<ShiftRecord> stored(const QString& userid) {
         if (!rows) {
-            const auto found = preloaded.constFind(userid.toCaseFolded());
+            const auto found = preloaded.constFind(CaseBlindKey(userid));
             return found == preloaded.constEnd() ? std::nullopt
                                                  : std::optional<ShiftRecord>(*found);
         }
@@ -298,53 +294,13 @@ public:
             removals << userid;
     }
 
-    // Writes what a server's save queued.
+    // Writes what a save that batches its writes queued.
     void flush() {
-        if (rows)
-            return;
-        const QString stored = DateToStored(start);
-        QHash<QString, qint64> written;
-        for (qsizetype first = 0; first < removals.size(); first += MostUseridsPerQuery) {
-            const QStringList some = removals.mid(first, MostUseridsPerQuery);
-            QVariantList values{stored};
-            for (const QString& userid : some)
-                values << userid;
-            ExecOrThrow(db,
-                        "Delete from UserSchedule where StartDate = ? and Userid COLLATE NOCASE "
-                        "in (" +
-                            QStringList(some.size(), "?").join(", ") + ")",
-                        values);
-        }
-        QStringList updates;
-        for (const QString& name : ShiftFieldNames())
-            updates << name + " = excluded." + name;
-        const QString row = "(?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) + ")";
-        for (qsizetype first = 0; first < stores.size(); first += RowsPerUpsert) {
-            const qsizetype count = std::min<qsizetype>(RowsPerUpsert, stores.size() - first);
-            QVariantList values;
-            for (qsizetype i = first; i < first + count; ++i) {
-                values << stores[i].userid << stored;
-                for (const auto& field : stores[i].shifts.fields)
-                    values << TimeToStored(field);
-            }
-            QSqlQuery upserted = ExecOrThrow(
-                db,
-                "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
-                    ") values " + QStringList(count, row).join(", ") +
-                    " on conflict (Userid, StartDate) do update set " + updates.join(", ") +
-                    " returning Userid, xmin::text::bigint",
-                values);
-            while (upserted.next())
-                written.insert(upserted.value(0).toString(), upserted.value(1).toLongLong());
-        }
-        // The rows written are this planner's from now on.
-        TakeWeekRows(db, start, view, written, removals);
+        if (!rows)
+            BackendOf(db).writeWeekRows(start, view, stores, removals);
     }
 
 private:
-    // Rows per insert statement: 30 values each, well within the server's limit.
-    static constexpr int RowsPerUpsert = 200;
-
     void preload(const QVector<EmployeeRecord>& changed) {
         QStringList userids;
         for (const EmployeeRecord& employee : changed)
@@ -353,7 +309,7 @@ private:
             const QStringList some = userids.mid(first, MostUseridsPerQuery);
             // Of rows that differ only in the case of their Userid, the first counts.
             ReadWeekRecords(db, start, {}, &some, [this](WeekRecord&& row) {
-                const QString key = row.userid.toCaseFolded();
+                const QString key = CaseBlindKey(row.userid);
                 if (!preloaded.contains(key))
                     preloaded.insert(key, row.shifts);
             });
@@ -364,7 +320,7 @@ private:
     QDate start;
     WeekView view;
     WeekSources sources;
-    std::optional<WeekRows> rows; // a file's
+    std::optional<WeekRows> rows; // unless the backend batches its writes
     QHash<QString, ShiftRecord> preloaded;
     QVector<WeekRecord> stores;
     QStringList removals;
@@ -428,23 +384,6 @@ bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error
 }
 
 } // namespace
-
-CaseBlindUserid::CaseBlindUserid(const QString& text) : text_(text), hash_(CaseBlindHash(text)) {}
-
-bool CaseBlindUserid::operator==(const CaseBlindUserid& other) const {
-    return hash_ == other.hash_ && CaseBlindEqual(text_, other.text_);
-}
-
-QString CaseBlindUserid::folded() const {
-    QString result = text_;
-    for (QChar& c : result)
-        c = QChar(CaseBlindUnit(c.unicode()));
-    return result;
-}
-
-CaseBlindUserid UseridKey(const QString& userid) {
-    return CaseBlindUserid(userid);
-}
 
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate) {
     return readWeekSources(db, parityDate, weekFields(), Overrides::All);

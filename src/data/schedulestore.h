@@ -2,6 +2,7 @@
 
 #include "core/shiftmap.h"
 #include "core/weektable.h"
+#include "data/key.h"
 #include "data/records.h"
 
 #include <QDate>
@@ -16,54 +17,8 @@
 // governing record: the employee's UserSchedule row for the week, else the template of the
 // week's parity. Saves and reports resolve it through WeekSources and GoverningRecord, the loads
 // by the same rule on what they show; all match a row's Userid ignoring case (as UseridKey)
-// whatever collation the file gives the column. Loads throw DatabaseError when the engine fails; saves run in one
-// transaction and report the engine's message instead.
-
-// A UTF-16 unit as Userids are compared: ASCII letters in lower case, nothing else changed.
-constexpr char16_t CaseBlindUnit(char16_t unit) {
-    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
-}
-
-// Userids equal ignoring the case of ASCII letters, as COLLATE NOCASE compares.
-inline bool CaseBlindEqual(QStringView a, QStringView b) {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (CaseBlindUnit(a[i].unicode()) != CaseBlindUnit(b[i].unicode()))
-            return false;
-    return true;
-}
-
-// A hash of a Userid equal for ids that CaseBlindEqual finds equal: FNV-1a over the folded
-// units (ids are short, and a load hashes one per employee).
-inline size_t CaseBlindHash(QStringView userid) {
-    size_t hash = size_t(14695981039346656037ULL);
-    for (QChar c : userid) {
-        hash ^= CaseBlindUnit(c.unicode());
-        hash *= size_t(1099511628211ULL);
-    }
-    return hash;
-}
-
-// A Userid as the override rows are matched by: equal and hashed ignoring the case of ASCII
-// letters, as COLLATE NOCASE compares, and nothing else. It shares the text as given and keeps
-// its hash, so a look-up compares hashes before it reads any text.
-class CaseBlindUserid {
-public:
-    explicit CaseBlindUserid(const QString& text);
-    const QString& text() const { return text_; }
-    // The text as the key compares it, ASCII letters in lower case.
-    QString folded() const;
-    size_t hash() const { return hash_; }
-    bool operator==(const CaseBlindUserid& other) const;
-
-private:
-    QString text_;
-    size_t hash_ = 0;
-};
-inline size_t qHash(const CaseBlindUserid& userid, size_t seed = 0) {
-    return userid.hash() ^ seed;
-}
+// whatever collation the file gives the column. Loads throw DatabaseError when the engine fails;
+// saves run in one transaction and report the engine's message instead.
 
 // Everything that can govern one week: that week's override rows and all templates, each read
 // with one query. A load reads only the fields it shows (a day load one weekday's four).
@@ -73,9 +28,6 @@ struct WeekSources {
     QHash<CaseBlindUserid, WeekRecord> overrides; // by UseridKey
     QHash<qint64, TemplateRecord> templates;
 };
-
-// The key of an employee's override row.
-CaseBlindUserid UseridKey(const QString& userid);
 
 // The sources of the week of parityDate, with that date's parity.
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
@@ -16,9 +15,6 @@ inline const QString AllTemplatesByNameQuery = QStringLiteral(
 inline const QString EmployeeOrder = QStringLiteral(" Order by Name COLLATE PersonName, rowid");
 inline const QString AllEmployeesQuery = QStringLiteral("Select * from UserInfo") + EmployeeOrder;
 
-// Record set kinds.
-enum RecordSetKind { Dynaset = 2, Snapshot = 4 };
-
 // Fills a two-by-seven table of field stems: [0] In, [1] Out; second index 0 = Sunday.
 void DayFieldNames(QString names[2][7]);
 
@@ -30,11 +26,3 @@ const QStringList& ShiftFieldNames();
 
 // Every field a table must have, in declaration order.
 QStringList TableFields(const QString& table);
-
-// Creates the three tables and their indexes in an empty database, in one transaction.
-bool CreateSchema(QSqlDatabase& db, QString* error);
-
-// Checks that the database holds the three tables with all their fields, that SchedTempId is
-// the auto-numbered key of its table, that UserSchedule has its unique (Userid, StartDate), and
-// that no two Userids and no two TempNames are equal ignoring letter case.
-bool CheckSchema(QSqlDatabase& db, QString* error);

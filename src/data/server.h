@@ -13,9 +13,6 @@ inline const QString ServerDriver = QStringLiteral("QPSQL");
 // True for a text that names a server database rather than a file.
 bool IsServerUrl(const QString& text);
 
-// True for a connection to a server database.
-bool IsServerDatabase(const QSqlDatabase& db);
-
 // The URL as messages show it: user, host, port and database, without the settings.
 QString ServerUrlShown(const QString& url);
 

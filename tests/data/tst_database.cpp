@@ -65,7 +65,7 @@ void DatabaseTest::cleanup() {
 
 QStringList DatabaseTest::templateNames() {
     QStringList names;
-    QSqlQuery query = ExecOrThrow(db, "Select TempName from ScheduleTemplate Order by SchedTempId");
+    QSqlQuery query = RunQuery(db, "Select TempName from ScheduleTemplate Order by SchedTempId");
     while (query.next())
         names << query.value(0).toString();
     return names;
@@ -233,7 +233,7 @@ void DatabaseTest::midnightEndsAreStoredAsMidnight() {
     shifts.in(0, 1) = QTime(22, 0);
     shifts.out(0, 1) = QTime(0, 0);
     const qint64 id = InsertTemplate(db, "Night", shifts);
-    QSqlQuery query = ExecOrThrow(db, "Select SunIn1, SunOut1, SunIn2 from ScheduleTemplate");
+    QSqlQuery query = RunQuery(db, "Select SunIn1, SunOut1, SunIn2 from ScheduleTemplate");
     QVERIFY(query.next());
     QCOMPARE(query.value(0).toString(), QString("22:00:00"));
     QCOMPARE(query.value(1).toString(), QString("00:00:00"));
@@ -264,11 +264,11 @@ void DatabaseTest::readErrorsGoToTheirConnectionsHandler() {
     SetReadErrorHandler(db, [&](const QString& text) {
         heard << text;
         // A failure while this one is being shown is not shown again.
-        TryRead(db, [&] { return ExecOrThrow(db, "SELECT * FROM NoSuchTable").isActive(); });
+        TryRead(db, [&] { return ExecOrThrow(db, "SELECT * FROM NoSuchTable") >= 0; });
     });
     SetReadErrorHandler(other, [&](const QString& text) { otherHeard << text; });
     const auto failingRead = [](QSqlDatabase& on) {
-        return TryRead(on, [&] { return ExecOrThrow(on, "SELECT * FROM NoSuchTable").isActive(); });
+        return TryRead(on, [&] { return ExecOrThrow(on, "SELECT * FROM NoSuchTable") >= 0; });
     };
     QVERIFY(!failingRead(db));
     QCOMPARE(heard.size(), 1);

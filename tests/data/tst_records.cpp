@@ -40,7 +40,7 @@ void replaceTemplateTableWithoutKey(QSqlDatabase& db) {
 
 qint64 employeeWeek1(QSqlDatabase& db, const QString& userid) {
     QSqlQuery query =
-        ExecOrThrow(db, "Select SchTempIdWeek1 from UserInfo where Userid = ?", {userid});
+        RunQuery(db, "Select SchTempIdWeek1 from UserInfo where Userid = ?", {userid});
     return query.next() ? query.value(0).toLongLong() : -1;
 }
 

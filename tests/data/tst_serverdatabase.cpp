@@ -93,7 +93,7 @@ void ServerDatabaseTest::createdDatabaseOpens() {
     auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(Connection); });
     {
         QSqlDatabase db = QSqlDatabase::database(Connection);
-        QVERIFY(IsServerDatabase(db));
+        QCOMPARE(db.driverName(), ServerDriver);
         // The server numbers the templates itself.
         QSqlQuery query(db);
         QVERIFY(query.exec("Insert into ScheduleTemplate (TempName) values ('Early') "

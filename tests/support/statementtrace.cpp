@@ -1,6 +1,6 @@
 #include "statementtrace.h"
 
-#include "data/sqlitestatement.h"
+#include "data/filebackend.h"
 
 #include <QHash>
 #include <QRegularExpression>

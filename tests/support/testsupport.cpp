@@ -2,8 +2,10 @@
 
 #include "app/frmschedule.h"
 #include "core/shiftmap.h"
-#include "data/collation.h"
 #include "data/database.h"
+#include "data/filebackend.h"
+#include "data/records.h"
+#include "data/schema.h"
 #include "shiftgrid/gridpicture.h"
 #include "shiftgrid/shiftgrid.h"
 #include "widgets/maskededit.h"
@@ -18,6 +20,36 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+
+namespace {
+
+// The tests that hold a lock wait it out in a fraction of the program's time.
+const bool shortBusyTimeout = [] {
+    SetBusyTimeout(std::chrono::milliseconds(250));
+    return true;
+}();
+
+} // namespace
+
+QSqlQuery RunQuery(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(query.lastError().text());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+    return query;
+}
+
+ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record) {
+    ShiftRecord shifts;
+    const QStringList& names = ShiftFieldNames();
+    for (int i = 0; i < names.size(); ++i)
+        shifts.fields[i] = TimeFromStored(record.value(names[i]));
+    return shifts;
+}
 
 QString CreateFixtureDatabase(const QTemporaryDir& dir, const QString& fileName) {
     const QString path = QDir(dir.path()).filePath(fileName);

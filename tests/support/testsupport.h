@@ -2,10 +2,15 @@
 
 #include "dialoganswerer.h"
 
+#include "core/shiftrecord.h"
+
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
 #include <functional>
 #include <memory>
 
@@ -13,6 +18,13 @@
 QString CreateFixtureDatabase(const QTemporaryDir& dir, const QString& fileName = "kestrane.mdb");
 
 // Opens a second connection to a database file for arranging and checking fixture rows.
+// Prepares and runs a query with the values bound in order, for a test to read its rows; throws
+// DatabaseError with the engine's text when it fails.
+QSqlQuery RunQuery(QSqlDatabase& db, const QString& sql, const QVariantList& values = {});
+
+// The 28 shift fields of a row read by a query, by their names.
+ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record);
+
 QSqlDatabase FixtureConnection(const QString& path, const QString& connectionName = "fixture");
 
 // Adds employees (id, name, odd-week template id, even-week template id) with all fields.

@@ -85,7 +85,7 @@ bool HasMidnightEnd(const ShiftRecord& shifts) {
 
 // Every row of a table as text, in a fixed order, to compare two databases.
 QStringList Dump(QSqlDatabase& db, const QString& table, const QString& order) {
-    QSqlQuery query = ExecOrThrow(db, "Select * from " + table + " Order by " + order);
+    QSqlQuery query = RunQuery(db, "Select * from " + table + " Order by " + order);
     QStringList rows;
     while (query.next()) {
         QStringList values;
@@ -219,7 +219,7 @@ void TestKestraneDb::demoEmployees() {
 void TestKestraneDb::demoEmployeeFields() {
     writeDemo(QDate(2026, 12, 20));
     QSqlDatabase database = db();
-    QSqlQuery query = ExecOrThrow(database, "Select * from UserInfo");
+    QSqlQuery query = RunQuery(database, "Select * from UserInfo");
     int rows = 0;
     while (query.next()) {
         ++rows;
@@ -256,7 +256,7 @@ void TestKestraneDb::demoOverrides() {
     for (const EmployeeRecord& employee : QueryEmployees(database, AllEmployeesQuery))
         employees.insert(employee.userid, employee);
 
-    QSqlQuery query = ExecOrThrow(database, "Select * from UserSchedule");
+    QSqlQuery query = RunQuery(database, "Select * from UserSchedule");
     const QDate thisWeek = today.addDays(-(today.dayOfWeek() % 7));
     int rows = 0;
     int inThisWeek = 0;
@@ -295,7 +295,7 @@ void TestKestraneDb::demoStoredForms() {
     for (const QString& table : {ScheduleTemplateTable, UserScheduleTable}) {
         for (const QString& field : ShiftFieldNames()) {
             QSqlQuery query =
-                ExecOrThrow(database, "Select typeof(" + field + "), " + field + " from " + table);
+                RunQuery(database, "Select typeof(" + field + "), " + field + " from " + table);
             while (query.next()) {
                 const QString type = query.value(0).toString();
                 if (type == "null") {
@@ -310,7 +310,7 @@ void TestKestraneDb::demoStoredForms() {
     }
     QVERIFY(nulls > 0);
     QSqlQuery dates =
-        ExecOrThrow(database, "Select typeof(StartDate), StartDate from UserSchedule");
+        RunQuery(database, "Select typeof(StartDate), StartDate from UserSchedule");
     const QRegularExpression dateForm("^\\d{4}-\\d{2}-\\d{2}$");
     while (dates.next()) {
         QCOMPARE(dates.value(0).toString(), QString("text"));

@@ -38,7 +38,7 @@ ToolResult RunTool(const QStringList& arguments) {
 QStringList Dump(QSqlDatabase& db, const QString& table, const QString& order) {
     const QStringList fields = TableFields(table);
     QSqlQuery query =
-        ExecOrThrow(db, "Select " + fields.join(", ") + " from " + table + " Order by " + order);
+        RunQuery(db, "Select " + fields.join(", ") + " from " + table + " Order by " + order);
     QStringList rows;
     while (query.next()) {
         QStringList values;
@@ -51,7 +51,7 @@ QStringList Dump(QSqlDatabase& db, const QString& table, const QString& order) {
 
 // The declared type of every field, as the engine names it, lower case.
 QMap<QString, QString> SqliteTypes(QSqlDatabase& db, const QString& table) {
-    QSqlQuery query = ExecOrThrow(db, "Select name, type from pragma_table_info(?)", {table});
+    QSqlQuery query = RunQuery(db, "Select name, type from pragma_table_info(?)", {table});
     QMap<QString, QString> types;
     while (query.next())
         types.insert(query.value(0).toString().toLower(), query.value(1).toString().toLower());
@@ -59,7 +59,7 @@ QMap<QString, QString> SqliteTypes(QSqlDatabase& db, const QString& table) {
 }
 
 QMap<QString, QString> ServerTypes(QSqlDatabase& db, const QString& table) {
-    QSqlQuery query = ExecOrThrow(db,
+    QSqlQuery query = RunQuery(db,
                                   "Select lower(column_name), data_type from "
                                   "information_schema.columns where table_name = lower(?)",
                                   {table});
@@ -182,12 +182,12 @@ void KestraneDbServerTest::toolDemoOpens() {
     QVERIFY(CountRecords(db, UserInfoTable) >= 25);
     QVERIFY(CountRecords(db, UserScheduleTable) >= 1);
     // The employees' templates are the ids the server gave the templates.
-    QSqlQuery unknown = ExecOrThrow(db, "Select count(*) from UserInfo where SchTempIdWeek1 <> 0 "
+    QSqlQuery unknown = RunQuery(db, "Select count(*) from UserInfo where SchTempIdWeek1 <> 0 "
                                         "and SchTempIdWeek1 not in (Select SchedTempId from "
                                         "ScheduleTemplate)");
     QVERIFY(unknown.next());
     QCOMPARE(unknown.value(0).toInt(), 0);
-    QSqlQuery used = ExecOrThrow(db, "Select count(*) from UserInfo where SchTempIdWeek1 <> 0");
+    QSqlQuery used = RunQuery(db, "Select count(*) from UserInfo where SchTempIdWeek1 <> 0");
     QVERIFY(used.next());
     QVERIFY(used.value(0).toInt() > 0);
 }

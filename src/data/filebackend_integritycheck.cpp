@@ -1,5 +1,7 @@
 #include "data/integritycheck.h"
 
+#include "data/filebackend.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QObject>
@@ -7,12 +9,12 @@
 
 namespace {
 
-// About as long as the program's connection waits for a writer (QSQLITE_BUSY_TIMEOUT).
+// As long as the program's connection waits for a writer (FileBusyTimeout).
 constexpr int BusyPauseMs = 10;
-constexpr int BusyPauses = 500;
 
 int waitForWriter(void* stop, int pausesSoFar) {
-    if (pausesSoFar >= BusyPauses || (stop && static_cast<IntegrityCheckStop*>(stop)->stopped()))
+    if (pausesSoFar >= FileBusyTimeout().count() / BusyPauseMs ||
+        (stop && static_cast<IntegrityCheckStop*>(stop)->stopped()))
         return 0;
     sqlite3_sleep(BusyPauseMs);
     return 1;

@@ -1,7 +1,11 @@
-#include "data/server.h"
+#include "data/serverbackend.h"
 
+#include "core/datetext.h"
 #include "data/collation.h"
+#include "data/databaseerror.h"
+#include "data/key.h"
 #include "data/schema.h"
+#include "data/server.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -330,10 +334,6 @@ bool IsServerUrl(const QString& text) {
     return false;
 }
 
-bool IsServerDatabase(const QSqlDatabase& db) {
-    return db.driverName() == ServerDriver;
-}
-
 QString ServerUrlShown(const QString& url) {
     QUrl parsed(url, QUrl::TolerantMode);
     if (!parsed.isValid())
@@ -361,8 +361,10 @@ bool ConnectServerDatabase(const QString& url, const QString& connectionName, QS
         db.setPort(address.port);
         db.setUserName(address.user);
         db.setConnectOptions(address.options.join(';'));
-        if (db.open())
+        if (db.open()) {
+            ServerBackend::attach(db);
             return true;
+        }
         *error = QObject::tr("Cannot connect to the database %1: %2")
                      .arg(ServerUrlShown(url), serverText(db.lastError()));
     }
@@ -412,4 +414,347 @@ bool DropServerSchema(const QString& url, QString* error, const QString& connect
                               "DROP COLLATION IF EXISTS " + QString::fromLatin1(NameCollation)},
                              reason);
     });
+}
+
+namespace {
+
+const QString SavedChannel = QStringLiteral("kestrane_saved");
+
+void execOrThrow(QSqlQuery& query) {
+    if (!query.exec())
+        throw DatabaseError(query.lastError().text());
+}
+
+// Prepares and runs a statement with the values bound in order.
+QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {}) {
+    QSqlQuery query(db);
+    // Results are read once from first to last; the driver then keeps no copy of the rows.
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw DatabaseError(query.lastError().text());
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    execOrThrow(query);
+    return query;
+}
+
+// A prepared, forward-only query: rows are read once, first to last, and the driver keeps no
+// copy of those already read.
+class ServerStatement final : public PreparedStatement {
+public:
+    ServerStatement(const QSqlDatabase& db, const QString& sql) : query(db) {
+        query.setForwardOnly(true);
+        if (!query.prepare(sql))
+            throw DatabaseError(query.lastError().text());
+    }
+
+    void bind(int parameter, const QString& text) override { query.bindValue(parameter - 1, text); }
+    void bind(int parameter, const std::optional<QTime>& time) override {
+        query.bindValue(parameter - 1, TimeToStored(time));
+    }
+    void bind(int parameter, qint64 value) override { query.bindValue(parameter - 1, value); }
+    void bind(int parameter, const QVariant& value) override {
+        query.bindValue(parameter - 1, value);
+    }
+    bool step() override {
+        if (!executed) {
+            execOrThrow(query);
+            executed = true;
+        }
+        if (query.next())
+            return true;
+        if (query.lastError().isValid())
+            throw DatabaseError(query.lastError().text());
+        return false;
+    }
+    int run() override {
+        execOrThrow(query);
+        const int changed = query.numRowsAffected();
+        reset();
+        return changed;
+    }
+    void reset() override {
+        // Ends the result here, so that the next statement on the connection can run.
+        query.finish();
+        executed = false;
+    }
+
+    bool isNull(int column) const override { return query.isNull(column); }
+    qint64 integer(int column) const override { return query.value(column).toLongLong(); }
+    QString text(int column) const override { return query.value(column).toString(); }
+    std::optional<QTime> time(int column) const override {
+        return TimeFromStored(query.value(column));
+    }
+
+private:
+    QSqlQuery query;
+    bool executed = false;
+};
+
+// Bound parameters per statement stay well below the server's limit.
+constexpr int MostUseridsPerQuery = 500;
+// Rows per insert statement: 30 values each, well within the server's limit.
+constexpr int RowsPerUpsert = 200;
+
+} // namespace
+
+ServerBackend::ServerBackend(QSqlDriver* driver, const QString& connectionName)
+    : Backend(driver), connectionName(connectionName) {}
+
+ServerBackend* ServerBackend::attach(QSqlDatabase& db) {
+    if (db.driverName() != ServerDriver)
+        return nullptr;
+    auto* backend = new ServerBackend(db.driver(), db.connectionName());
+    RegisterBackend(db, backend);
+    return backend;
+}
+
+QSqlDatabase ServerBackend::database() const {
+    return QSqlDatabase::database(connectionName, false);
+}
+
+std::unique_ptr<PreparedStatement> ServerBackend::prepare(const QString& sql) {
+    return std::make_unique<ServerStatement>(database(), sql);
+}
+
+qint64 ServerBackend::insert(const QString& sql, const QVariantList& values,
+                             const QString& keyColumn) {
+    // The server's driver knows no last id of its own; the server gives it back instead.
+    QSqlQuery query = run(database(), sql + " returning " + keyColumn, values);
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+qint64 ServerBackend::lastInsertId() {
+    // What the driver reports: the row's object id, which the tables do not have.
+    return 0;
+}
+
+void ServerBackend::writeWeekRows(const QDate& weekStart, WeekView view,
+                                  const QVector<WeekRecord>& stores, const QStringList& removals) {
+    const QSqlDatabase db = database();
+    const QString stored = DateToStored(weekStart);
+    QHash<QString, qint64> written;
+    for (qsizetype first = 0; first < removals.size(); first += MostUseridsPerQuery) {
+        const QStringList some = removals.mid(first, MostUseridsPerQuery);
+        QVariantList values{stored};
+        for (const QString& userid : some)
+            values << userid;
+        run(db,
+            "Delete from UserSchedule where StartDate = ? and Userid COLLATE NOCASE in (" +
+                QStringList(some.size(), "?").join(", ") + ")",
+            values);
+    }
+    QStringList updates;
+    for (const QString& name : ShiftFieldNames())
+        updates << name + " = excluded." + name;
+    const QString row = "(?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) + ")";
+    for (qsizetype first = 0; first < stores.size(); first += RowsPerUpsert) {
+        const qsizetype count = std::min<qsizetype>(RowsPerUpsert, stores.size() - first);
+        QVariantList values;
+        for (qsizetype i = first; i < first + count; ++i) {
+            values << stores[i].userid << stored;
+            for (const auto& field : stores[i].shifts.fields)
+                values << TimeToStored(field);
+        }
+        QSqlQuery upserted =
+            run(db,
+                "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
+                    ") values " + QStringList(count, row).join(", ") +
+                    " on conflict (Userid, StartDate) do update set " + updates.join(", ") +
+                    " returning Userid, xmin::text::bigint",
+                values);
+        while (upserted.next())
+            written.insert(upserted.value(0).toString(), upserted.value(1).toLongLong());
+    }
+    // The rows written are this planner's from now on.
+    takeWeekRows(weekStart, view, written, removals);
+}
+
+// The week's rows of some employees, or of all when employees is null; locked when asked.
+ServerBackend::WeekVersions ServerBackend::currentVersions(const QDate& weekStart,
+                                                           const QVector<EmployeeRecord>* listed,
+                                                           bool lock) {
+    QString sql = "Select Userid, xmin::text::bigint from UserSchedule where StartDate = ?";
+    QVariantList values{DateToStored(weekStart)};
+    if (listed) {
+        QStringList marks;
+        for (const EmployeeRecord& employee : *listed) {
+            marks << "?";
+            values << employee.userid;
+        }
+        sql += " and Userid in (" + marks.join(", ") + ")";
+    }
+    if (lock)
+        sql += " for update";
+    QSqlQuery query = run(database(), sql, values);
+    WeekVersions versions;
+    while (query.next())
+        versions.insert(CaseBlindKey(query.value(0).toString()), query.value(1).toLongLong());
+    return versions;
+}
+
+void ServerBackend::rememberWeekRows(const QDate& weekStart, WeekView view) {
+    weeks[int(view)][weekStart] = currentVersions(weekStart, nullptr, false);
+}
+
+void ServerBackend::checkWeekRows(const QDate& weekStart, WeekView view,
+                                  const QVector<EmployeeRecord>& listed) {
+    if (listed.isEmpty())
+        return;
+    // A week this view never loaded shows nobody anything that could be stale.
+    auto& seenWeeks = weeks[int(view)];
+    if (!seenWeeks.contains(weekStart))
+        return;
+    const WeekVersions now = currentVersions(weekStart, &listed, true);
+    WeekVersions& seen = seenWeeks[weekStart];
+    const EmployeeRecord* changed = nullptr;
+    for (const EmployeeRecord& employee : listed) {
+        const QString id = CaseBlindKey(employee.userid);
+        if (now.value(id, 0) == seen.value(id, 0))
+            continue;
+        if (!changed)
+            changed = &employee;
+        // Seen now: the next save replaces it.
+        if (now.contains(id))
+            seen.insert(id, now.value(id));
+        else
+            seen.remove(id);
+    }
+    if (changed)
+        throw DatabaseError(QObject::tr("The week of %1 of %2 was changed by someone else; "
+                                        "reload it to see their changes, or save again to "
+                                        "replace them.")
+                                .arg(DateText(weekStart), changed->name));
+}
+
+void ServerBackend::takeWeekRows(const QDate& weekStart, WeekView view,
+                                 const QHash<QString, qint64>& written,
+                                 const QStringList& removed) {
+    WeekVersions& seen = weeks[int(view)][weekStart];
+    auto& otherWeeks = weeks[int(view == WeekView::Day ? WeekView::Week : WeekView::Day)];
+    WeekVersions* other = otherWeeks.contains(weekStart) ? &otherWeeks[weekStart] : nullptr;
+    // The saving view's versions are those the save replaced (its check made them so).
+    const auto takeInOther = [&](const QString& id, std::optional<qint64> version) {
+        if (!other || other->value(id, 0) != seen.value(id, 0))
+            return;
+        if (version)
+            other->insert(id, *version);
+        else
+            other->remove(id);
+    };
+    for (auto row = written.cbegin(); row != written.cend(); ++row) {
+        const QString id = CaseBlindKey(row.key());
+        takeInOther(id, row.value());
+        seen.insert(id, row.value());
+    }
+    for (const QString& userid : removed) {
+        const QString id = CaseBlindKey(userid);
+        takeInOther(id, std::nullopt);
+        seen.remove(id);
+    }
+}
+
+// The version of a template row; 0 when there is none.
+qint64 ServerBackend::templateVersion(qint64 id, bool lock) {
+    QSqlQuery query = run(database(),
+                          QString("Select xmin::text::bigint from ScheduleTemplate where "
+                                  "SchedTempId = ?") +
+                              (lock ? " for update" : ""),
+                          {id});
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+void ServerBackend::rememberTemplateRow(qint64 id, const QString& name) {
+    // A name reaches one opened template: the latest opened by it.
+    templates.removeIf(
+        [&](const auto& opened) { return CaseBlindEqual(opened.value().name, name); });
+    templates[id] = {templateVersion(id, false), name};
+}
+
+void ServerBackend::checkTemplateRow(qint64 id, const QString& name, TemplateWrite write) {
+    const auto opened = templates.find(id);
+    if (opened == templates.end())
+        return;
+    const qint64 now = templateVersion(id, true);
+    if (now == opened->version)
+        return;
+    // Seen now: the next try replaces it.
+    opened->version = now;
+    // A rename or delete replaces nothing of theirs but the name or the row.
+    const QString again = write == TemplateWrite::Rename ? QObject::tr("rename it again to rename "
+                                                                       "it all the same")
+                          : write == TemplateWrite::Delete
+                              ? QObject::tr("delete it again to delete it all the same")
+                              : QObject::tr("save again to replace them");
+    throw DatabaseError(QObject::tr("The template %1 was changed by someone else; open it again "
+                                    "to see their changes, or %2.")
+                            .arg(name, again));
+}
+
+void ServerBackend::forgetTemplateRow(qint64 id) {
+    templates.remove(id);
+}
+
+std::optional<qint64> ServerBackend::openedTemplateId(const QString& name) {
+    for (auto opened = templates.cbegin(); opened != templates.cend(); ++opened)
+        if (CaseBlindEqual(opened->name, name))
+            return opened.key();
+    return std::nullopt;
+}
+
+qint64 ServerBackend::employeeVersion(qint64 rowId, bool lock) {
+    QSqlQuery query = run(database(),
+                          QString("Select xmin::text::bigint from UserInfo where rowid = ?") +
+                              (lock ? " for update" : ""),
+                          {rowId});
+    return query.next() ? query.value(0).toLongLong() : 0;
+}
+
+QVector<EmployeeRecord>
+ServerBackend::rememberEmployeeRows(const std::function<QVector<EmployeeRecord>()>& list) {
+    QSqlQuery query = run(database(), "Select rowid, xmin::text::bigint from UserInfo");
+    QHash<qint64, qint64> versions;
+    while (query.next())
+        versions.insert(query.value(0).toLongLong(), query.value(1).toLongLong());
+    query.finish();
+    const QVector<EmployeeRecord> listed = list();
+    employees.clear();
+    for (const EmployeeRecord& employee : listed)
+        employees.insert(employee.rowId, {versions.value(employee.rowId), employee.name});
+    return listed;
+}
+
+void ServerBackend::checkEmployeeRow(qint64 rowId) {
+    const auto listed = employees.find(rowId);
+    if (listed == employees.end())
+        return;
+    const qint64 now = employeeVersion(rowId, true);
+    if (now == listed->version)
+        return;
+    listed->version = now;
+    throw DatabaseError(QObject::tr("The employee %1 was changed by someone else; choose the "
+                                    "employee again to see their changes, or make the change "
+                                    "again to replace them.")
+                            .arg(listed->name));
+}
+
+void ServerBackend::takeEmployeeRow(qint64 rowId) {
+    if (const auto listed = employees.find(rowId); listed != employees.end())
+        listed->version = employeeVersion(rowId, false);
+}
+
+void ServerBackend::announceSave() {
+    run(database(), "Select pg_notify(?, '')", {SavedChannel});
+}
+
+void ServerBackend::followOtherSaves(QObject* receiver, const std::function<void()>& handler) {
+    QSqlDriver* driver = database().driver();
+    if (!driver->subscribeToNotification(SavedChannel))
+        return;
+    QObject::connect(
+        driver, &QSqlDriver::notification, receiver,
+        [handler](const QString& name, QSqlDriver::NotificationSource source, const QVariant&) {
+            if (name == SavedChannel && source != QSqlDriver::SelfSource)
+                handler();
+        });
 }

@@ -1,26 +1,13 @@
-#include "data/sqlitestatement.h"
+#include "data/filebackend_statement.h"
 
 #include "core/clocktext.h"
-#include "data/database.h"
-#include "data/records.h"
+#include "data/databaseerror.h"
+#include "data/rowtypes.h"
 
 #include <QCoreApplication>
-#include <QSqlDriver>
 #include <sqlite3.h>
 
-sqlite3* SqliteHandle(QSqlDatabase& db) {
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw DatabaseError(
-            QCoreApplication::translate("SqliteStatement", "Not an SQLite database"));
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
-    if (!connection)
-        throw DatabaseError(QCoreApplication::translate("SqliteStatement", "Database not open"));
-    return connection;
-}
-
-SqliteStatement::SqliteStatement(QSqlDatabase& db, const QString& sql)
-    : connection((ThrowIfDatabaseFileMoved(db), SqliteHandle(db))) {
+SqliteStatement::SqliteStatement(sqlite3* connection, const QString& sql) : connection(connection) {
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(connection, text.constData(), int(text.size()), &statement, nullptr) !=
         SQLITE_OK)
@@ -40,11 +27,39 @@ void SqliteStatement::bind(int parameter, const QString& text) {
 void SqliteStatement::bind(int parameter, const std::optional<QTime>& time) {
     const QVariant stored = TimeToStored(time);
     if (stored.isNull()) {
-        if (sqlite3_bind_null(statement, parameter) != SQLITE_OK)
-            fail(QCoreApplication::translate("QSQLiteResult", "Unable to bind parameters"));
+        bindNull(parameter);
         return;
     }
     bind(parameter, stored.toString());
+}
+
+void SqliteStatement::bind(int parameter, qint64 value) {
+    if (sqlite3_bind_int64(statement, parameter, value) != SQLITE_OK)
+        fail(QCoreApplication::translate("QSQLiteResult", "Unable to bind parameters"));
+}
+
+// As Qt's driver binds them: NULL, whole numbers and truth values as integers, the rest as text.
+void SqliteStatement::bind(int parameter, const QVariant& value) {
+    if (value.isNull()) {
+        bindNull(parameter);
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        bind(parameter, value.toLongLong());
+        return;
+    default:
+        bind(parameter, value.toString());
+    }
+}
+
+void SqliteStatement::bindNull(int parameter) {
+    if (sqlite3_bind_null(statement, parameter) != SQLITE_OK)
+        fail(QCoreApplication::translate("QSQLiteResult", "Unable to bind parameters"));
 }
 
 bool SqliteStatement::step() {

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "data/backend.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// The backend of a database on a PostgreSQL server, on Qt's QPSQL driver. Several planners
+// share it: it keeps the versions of the rows this planner loaded, checks a save against them
+// (rowversions.h) and hears the saves of the others.
+class ServerBackend final : public Backend {
+    Q_OBJECT
+public:
+    // The backend of an open server connection; null for a connection of another engine.
+    static ServerBackend* attach(QSqlDatabase& db);
+
+    std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
+    qint64 insert(const QString& sql, const QVariantList& values,
+                  const QString& keyColumn) override;
+    qint64 lastInsertId() override;
+    bool batchesWrites() const override { return true; }
+    bool hearsOtherSaves() const override { return true; }
+
+    void writeWeekRows(const QDate& weekStart, WeekView view, const QVector<WeekRecord>& stores,
+                       const QStringList& removals) override;
+
+    void rememberWeekRows(const QDate& weekStart, WeekView view) override;
+    void checkWeekRows(const QDate& weekStart, WeekView view,
+                       const QVector<EmployeeRecord>& employees) override;
+    void takeWeekRows(const QDate& weekStart, WeekView view, const QHash<QString, qint64>& written,
+                      const QStringList& removed) override;
+    void rememberTemplateRow(qint64 id, const QString& name) override;
+    void checkTemplateRow(qint64 id, const QString& name, TemplateWrite write) override;
+    void forgetTemplateRow(qint64 id) override;
+    std::optional<qint64> openedTemplateId(const QString& name) override;
+    QVector<EmployeeRecord>
+    rememberEmployeeRows(const std::function<QVector<EmployeeRecord>()>& list) override;
+    void checkEmployeeRow(qint64 rowId) override;
+    void takeEmployeeRow(qint64 rowId) override;
+    void announceSave() override;
+    void followOtherSaves(QObject* receiver, const std::function<void()>& handler) override;
+
+private:
+    ServerBackend(QSqlDriver* driver, const QString& connectionName);
+    QSqlDatabase database() const;
+
+    // Versions by week and employee id (by CaseBlindKey); an employee without a row in a
+    // remembered week has none.
+    using WeekVersions = QHash<QString, qint64>;
+    WeekVersions currentVersions(const QDate& weekStart, const QVector<EmployeeRecord>* employees,
+                                 bool lock);
+    qint64 templateVersion(qint64 id, bool lock);
+    qint64 employeeVersion(qint64 rowId, bool lock);
+
+    struct Opened {
+        qint64 version = 0;
+        QString name;
+    };
+    struct Listed {
+        qint64 version = 0;
+        QString name;
+    };
+
+    QString connectionName;
+    QHash<QDate, WeekVersions> weeks[2]; // by WeekView
+    QHash<qint64, Opened> templates;     // by SchedTempId
+    QHash<qint64, Listed> employees;     // by row id
+};
