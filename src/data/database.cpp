@@ -103,6 +103,10 @@ void rememberFile(QSqlDatabase& db) {
 } // namespace
 
 bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
+    if (path.isEmpty()) {
+        *error = QObject::tr("No database file was given.");
+        return false;
+    }
     if (IsServerUrl(path))
         return OpenServerDatabase(path, error, connectionName);
     const QFileInfo info(path);
@@ -140,6 +144,10 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
 }
 
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName) {
+    if (path.isEmpty()) {
+        *error = QObject::tr("No database file was given.");
+        return false;
+    }
     if (IsServerUrl(path))
         return CreateServerDatabase(path, error, connectionName);
     const QFileInfo info(path);

@@ -14,7 +14,8 @@ QString DefaultDatabasePath();
 
 // Opens an existing database file and checks that it holds the three tables with all their
 // fields. Never creates anything. On failure the connection is removed and error holds a
-// message that names the file. A server URL (data/server.h) opens that server database.
+// message that names the file (or says that no file was given, for an empty path). A server
+// URL (data/server.h) opens that server database.
 bool OpenScheduleDb(const QString& path, QString* error,
                     const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
 
