@@ -57,6 +57,20 @@ QString fileFolder(const QFileInfo& info) {
     return QFileInfo(info.canonicalFilePath()).absolutePath();
 }
 
+// Why a file that is there cannot be used in place; empty when it can be read and written.
+QString accessRefusal(const QFileInfo& info, const QString& file) {
+    // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
+    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isReadable())
+        return QObject::tr("The database file %1 cannot be read.").arg(file);
+    if (!info.isWritable() || !(info.permissions() & writeBits))
+        return QObject::tr("The database file %1 is read-only.").arg(file);
+    if (const QString folder = fileFolder(info); !QFileInfo(folder).isWritable())
+        return QObject::tr("The folder %1 cannot be written to, so %2 cannot be saved.")
+            .arg(QDir::toNativeSeparators(folder), info.fileName());
+    return {};
+}
+
 // Opens the connection and checks the file; gives an empty text when it can be used.
 QString openAndCheck(const QFileInfo& info, const QString& file, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
@@ -111,8 +125,6 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
         return OpenServerDatabase(path, error, connectionName);
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
-    // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
-    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.exists())
         *error =
             QObject::tr("The database file %1 does not exist. Make one with "
@@ -122,13 +134,8 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
         *error = QObject::tr("%1 is not a database file but a folder.").arg(file);
     else if (!info.isFile())
         *error = QObject::tr("%1 is not a regular file.").arg(file);
-    else if (!info.isReadable())
-        *error = QObject::tr("The database file %1 cannot be read.").arg(file);
-    else if (!info.isWritable() || !(info.permissions() & writeBits))
-        *error = QObject::tr("The database file %1 is read-only.").arg(file);
-    else if (const QString folder = fileFolder(info); !QFileInfo(folder).isWritable())
-        *error = QObject::tr("The folder %1 cannot be written to, so %2 cannot be saved.")
-                     .arg(QDir::toNativeSeparators(folder), info.fileName());
+    else if (const QString refused = accessRefusal(info, file); !refused.isEmpty())
+        *error = refused;
     else
         *error = openAndCheck(info, file, connectionName);
     if (error->isEmpty()) {
@@ -255,8 +262,13 @@ bool CheckDatabaseFile(QSqlDatabase& db, QString* error) {
         return false;
     }
     db.driver()->setProperty(MoveReportedProperty, true);
-    *error =
-        QObject::tr("The database file %1 was moved or deleted. Put it back to save.").arg(file);
+    // A file that is there, only not to be written, is no file to put back.
+    const QFileInfo info(db.databaseName());
+    const QString refused = info.isFile() ? accessRefusal(info, file) : QString();
+    *error = !refused.isEmpty() ? refused
+                                : QObject::tr("The database file %1 was moved or deleted. Put it "
+                                              "back to save.")
+                                      .arg(file);
     return false;
 }
 

@@ -42,7 +42,8 @@ QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& 
 // The file a connection of OpenScheduleDb opened may be moved, deleted or replaced while the
 // program runs; the engine would then go on reading the old file and refuse every write.
 // Gives true while the file at the path is the one open. Otherwise error says that the file
-// was moved or deleted and where it was, and a file now at the path that passes the checks of
+// was moved or deleted and where it was (or, when a file is there that cannot be read or
+// written, says that as start-up would), and a file now at the path that passes the checks of
 // start-up is opened, once nothing runs on the connection: at once when the user has already
 // been told of the move, else after this one report, so that nothing is written to a file
 // the user has not been told of. Connections opened otherwise are not checked.

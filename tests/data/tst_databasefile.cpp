@@ -160,15 +160,21 @@ private slots:
         QCOMPARE(storedIds(path), (QStringList{"B2", "Z9"}));
     }
 
-    // A file at the path that start-up would refuse is not opened.
+    // A file at the path that start-up would refuse is not opened. One that is there but may
+    // not be written is said to be so, as start-up says it: there is nothing to put back.
     void unusableFileIsNotOpened_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("not a database") << "text";
-        QTest::newRow("a table missing") << "no UserSchedule";
-        QTest::newRow("read-only") << "read-only";
+        QTest::addColumn<QString>("refusal"); // after the file's name; empty: it was moved
+        QTest::newRow("not a database") << "text"
+                                        << "";
+        QTest::newRow("a table missing") << "no UserSchedule"
+                                         << "";
+        QTest::newRow("read-only") << "read-only"
+                                   << " is read-only.";
     }
     void unusableFileIsNotOpened() {
         QFETCH(QString, kind);
+        QFETCH(QString, refusal);
         QVERIFY(QFile::rename(path, aside));
         if (kind == "text") {
             QFile text(path);
@@ -185,8 +191,16 @@ private slots:
             else
                 QFile::setPermissions(path, QFile::ReadOwner);
         }
-        expectGone(addEmployee(db, "B2"));
-        expectGone(readError(db));
+        if (refusal.isEmpty()) {
+            expectGone(addEmployee(db, "B2"));
+            expectGone(readError(db));
+        } else {
+            const QString expected =
+                "The database file " + QDir::toNativeSeparators(path) + refusal;
+            QCOMPARE(addEmployee(db, "B2"), expected);
+            QCOMPARE(readError(db), expected);
+            QCOMPARE(storedIds(aside), QStringList{"A1"});
+        }
         // The file put back in its place is used again.
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(QFile::remove(path));
@@ -212,6 +226,20 @@ private slots:
         expectGone(error);
         QCOMPARE(storedIds(aside), QStringList{"A1"});
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A file that is there can be written again once its permissions let it: the next write
+    // goes into it, as the user who made it writable expects.
+    void readOnlyFileMadeWritable() {
+        QVERIFY(QFile::rename(path, aside));
+        QVERIFY(QFile::copy(aside, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        QCOMPARE(addEmployee(db, "B2"),
+                 "The database file " + QDir::toNativeSeparators(path) + " is read-only.");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(addEmployee(db, "B2"), QString());
+        QCOMPARE(storedIds(path), (QStringList{"A1", "B2"}));
+        QCOMPARE(storedIds(aside), QStringList{"A1"});
     }
 
     // Connections not opened as the program's database are not watched.
