@@ -36,14 +36,34 @@ QHash<QString, ReadErrorReport>& readErrorReports() {
 bool probeWriteLock(QSqlDatabase& db, QString* engineError) {
     QSqlQuery query(db);
     if (!query.exec("BEGIN IMMEDIATE")) {
-        *engineError = query.lastError().text();
+        *engineError = EngineErrorText(query.lastError());
         return false;
     }
     query.exec("ROLLBACK");
     return true;
 }
 
+// SQLite's text for a file another connection holds locked (SQLITE_BUSY). Qt keeps no error code
+// for BEGIN and COMMIT, only this text, so the text is what tells a busy file.
+bool isBusyFile(const QSqlDatabase& db, const QString& engineText) {
+    static const QString busy = QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY));
+    return db.driverName() == QLatin1String("QSQLITE") && engineText.startsWith(busy) &&
+           (engineText.size() == busy.size() || engineText.at(busy.size()) == u' ');
+}
+
 } // namespace
+
+QString EngineErrorText(const QSqlError& error) {
+    return error.databaseText().trimmed().isEmpty() ? QString() : error.text();
+}
+
+QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText) {
+    if (isBusyFile(db, engineText))
+        return QObject::tr("The database file %1 is locked by another program. Try again when "
+                           "it is done.")
+            .arg(QDir::toNativeSeparators(db.databaseName()));
+    return engineText.trimmed().isEmpty() ? whatFailed : engineText;
+}
 
 QString DefaultDatabasePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(DatabaseFileName);
@@ -71,23 +91,32 @@ QString accessRefusal(const QFileInfo& info, const QString& file) {
     return {};
 }
 
+// A refusal by the engine, named by the file as every refusal of a file is; whatFailed when the
+// engine gave no reason.
+QString fileRefusal(const QSqlDatabase& db, const QString& file, const QString& whatFailed,
+                    const QString& engineText) {
+    const QString shown = FailureText(db, whatFailed, engineText);
+    return shown == engineText ? file + ": " + engineText : shown;
+}
+
 // Opens the connection and checks the file; gives an empty text when it can be used.
 QString openAndCheck(const QFileInfo& info, const QString& file, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
     db.setDatabaseName(info.absoluteFilePath());
     db.setConnectOptions(BusyTimeoutOption);
+    const QString cannotOpen = QObject::tr("The database file %1 cannot be opened.").arg(file);
     if (!db.open())
-        return file + ": " + db.lastError().text();
+        return fileRefusal(db, file, cannotOpen, EngineErrorText(db.lastError()));
     if (!RegisterNameCollation(db))
         return file + ": " + QObject::tr("the name order cannot be set up.");
     QString engineError;
     {
         QSqlQuery probe(db);
         if (!probe.exec("SELECT count(*) FROM sqlite_master"))
-            return file + ": " + probe.lastError().text();
+            return fileRefusal(db, file, cannotOpen, EngineErrorText(probe.lastError()));
     }
     if (!CheckSchema(db, &engineError) || !probeWriteLock(db, &engineError))
-        return file + ": " + engineError;
+        return fileRefusal(db, file, cannotOpen, engineError);
     return {};
 }
 
@@ -167,13 +196,15 @@ bool CreateDatabaseFile(const QString& path, QString* error, const QString& conn
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
         db.setDatabaseName(info.absoluteFilePath());
+        const QString cannotCreate =
+            QObject::tr("The database file %1 cannot be created.").arg(file);
         if (!db.open()) {
-            *error = file + ": " + db.lastError().text();
+            *error = fileRefusal(db, file, cannotCreate, EngineErrorText(db.lastError()));
         } else {
             QString schemaError;
             ok = CreateSchema(db, &schemaError);
             if (!ok)
-                *error = file + ": " + schemaError;
+                *error = fileRefusal(db, file, cannotCreate, schemaError);
             db.close();
         }
     }
@@ -185,7 +216,7 @@ bool CreateDatabaseFile(const QString& path, QString* error, const QString& conn
 
 void ExecOrThrow(QSqlQuery& query) {
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(EngineErrorText(query.lastError()));
 }
 
 QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
@@ -194,7 +225,7 @@ QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& 
     // Results are read once from first to last; the driver then keeps no copy of the rows.
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(EngineErrorText(query.lastError()));
     for (const QVariant& value : values)
         query.addBindValue(value);
     ExecOrThrow(query);
@@ -294,7 +325,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     if (!CheckDatabaseFile(db, error))
         return false;
     if (!db.transaction()) {
-        *error = db.lastError().text();
+        *error = EngineErrorText(db.lastError());
         return false;
     }
     try {
@@ -311,7 +342,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
         throw;
     }
     if (!db.commit()) {
-        *error = db.lastError().text();
+        *error = EngineErrorText(db.lastError());
         db.rollback();
         reportMoveDuringWrite(db, error);
         return false;
@@ -326,7 +357,9 @@ void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler) {
         readErrorReports().remove(db.connectionName());
 }
 
-void ReportReadError(const QSqlDatabase& db, const QString& text) {
+void ReportReadError(const QSqlDatabase& db, const QString& engineText) {
+    const QString text =
+        FailureText(db, QObject::tr("The database could not be read."), engineText);
     const auto found = readErrorReports().find(db.connectionName());
     if (found == readErrorReports().end()) {
         std::fprintf(stderr, "kestrane: %s\n", qPrintable(text));

@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "data/employeestore.h"
 #include "data/records.h"
 #include "data/schema.h"
 #include "testsupport.h"
@@ -240,6 +241,66 @@ private slots:
         QCOMPARE(addEmployee(db, "B2"), QString());
         QCOMPARE(storedIds(path), (QStringList{"A1", "B2"}));
         QCOMPARE(storedIds(aside), QStringList{"A1"});
+    }
+
+    // An engine that refuses without a word of its own: the user reads what failed.
+    void refusalWithoutWordsSaysWhatFailed() {
+        ArrangeFixture(path, [](QSqlDatabase& fixture) {
+            QSqlQuery trigger(fixture);
+            QVERIFY(trigger.exec("Create trigger refuse before insert on UserInfo "
+                                 "begin select raise(abort, ''); end"));
+        });
+        const EmployeeChangeResult result = AddEmployee(db, "B2", "Bob");
+        QCOMPARE(result.outcome, EmployeeChange::Failed);
+        QCOMPARE(result.error, QString());
+        QCOMPARE(FailureText(db, "The employee could not be added.", result.error),
+                 QString("The employee could not be added."));
+        QCOMPARE(storedIds(path), QStringList{"A1"});
+    }
+
+    // Another program holding the file: a write, a read and a commit that wait for it in vain
+    // are all told in the same words.
+    void heldFileIsToldInOneSentence_data() {
+        QTest::addColumn<QString>("held");    // what the other program holds
+        QTest::addColumn<QString>("refused"); // what the program tries
+        QTest::newRow("a write under a write lock") << "write lock"
+                                                    << "write";
+        QTest::newRow("a read under a write lock") << "write lock"
+                                                   << "read";
+        QTest::newRow("the commit under a read") << "read"
+                                                 << "write";
+    }
+    void heldFileIsToldInOneSentence() {
+        QFETCH(QString, held);
+        QFETCH(QString, refused);
+        QString shown;
+        {
+            QSqlDatabase other = FixtureConnection(path, "databasefile-holder");
+            QSqlQuery hold(other);
+            if (held == "write lock") {
+                QVERIFY(hold.exec("BEGIN EXCLUSIVE"));
+            } else {
+                // A read inside a transaction keeps its shared lock until the transaction ends.
+                QVERIFY(hold.exec("BEGIN"));
+                QVERIFY(hold.exec("Select count(*) from UserInfo") && hold.next());
+            }
+            if (refused == "write") {
+                const EmployeeChangeResult result = AddEmployee(db, "B2", "Bob");
+                QCOMPARE(result.outcome, EmployeeChange::Failed);
+                shown = FailureText(db, "The employee could not be added.", result.error);
+            } else {
+                SetReadErrorHandler(db, [&](const QString& text) { shown = text; });
+                QVERIFY(!TryRead(db, [&] { return employeeIds(db); }));
+                SetReadErrorHandler(db, {});
+            }
+            hold.finish();
+            QVERIFY(hold.exec("ROLLBACK"));
+            hold = QSqlQuery();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("databasefile-holder");
+        QCOMPARE(shown, LockedFileMessage(path));
+        QCOMPARE(storedIds(path), QStringList{"A1"});
     }
 
     // Connections not opened as the program's database are not watched.
