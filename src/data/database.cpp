@@ -36,14 +36,34 @@ QHash<QString, ReadErrorReport>& readErrorReports() {
 bool probeWriteLock(QSqlDatabase& db, QString* engineError) {
     QSqlQuery query(db);
     if (!query.exec("BEGIN IMMEDIATE")) {
-        *engineError = query.lastError().text();
+        *engineError = EngineErrorText(query.lastError());
         return false;
     }
     query.exec("ROLLBACK");
     return true;
 }
 
+// SQLite's text for a file another connection holds locked (SQLITE_BUSY). Qt keeps no error code
+// for BEGIN and COMMIT, only this text, so the text is what tells a busy file.
+bool isBusyFile(const QSqlDatabase& db, const QString& engineText) {
+    static const QString busy = QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY));
+    return db.driverName() == QLatin1String("QSQLITE") && engineText.startsWith(busy) &&
+           (engineText.size() == busy.size() || engineText.at(busy.size()) == u' ');
+}
+
 } // namespace
+
+QString EngineErrorText(const QSqlError& error) {
+    return error.databaseText().trimmed().isEmpty() ? QString() : error.text();
+}
+
+QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText) {
+    if (isBusyFile(db, engineText))
+        return QObject::tr("The database file %1 is locked by another program. Try again when "
+                           "it is done.")
+            .arg(QDir::toNativeSeparators(db.databaseName()));
+    return engineText.trimmed().isEmpty() ? whatFailed : engineText;
+}
 
 QString DefaultDatabasePath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(DatabaseFileName);
@@ -57,23 +77,46 @@ QString fileFolder(const QFileInfo& info) {
     return QFileInfo(info.canonicalFilePath()).absolutePath();
 }
 
+// Why a file that is there cannot be used in place; empty when it can be read and written.
+QString accessRefusal(const QFileInfo& info, const QString& file) {
+    // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
+    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isReadable())
+        return QObject::tr("The database file %1 cannot be read.").arg(file);
+    if (!info.isWritable() || !(info.permissions() & writeBits))
+        return QObject::tr("The database file %1 is read-only.").arg(file);
+    if (const QString folder = fileFolder(info); !QFileInfo(folder).isWritable())
+        return QObject::tr("The folder %1 cannot be written to, so %2 cannot be saved.")
+            .arg(QDir::toNativeSeparators(folder), info.fileName());
+    return {};
+}
+
+// A refusal by the engine, named by the file as every refusal of a file is; whatFailed when the
+// engine gave no reason.
+QString fileRefusal(const QSqlDatabase& db, const QString& file, const QString& whatFailed,
+                    const QString& engineText) {
+    const QString shown = FailureText(db, whatFailed, engineText);
+    return shown == engineText ? file + ": " + engineText : shown;
+}
+
 // Opens the connection and checks the file; gives an empty text when it can be used.
 QString openAndCheck(const QFileInfo& info, const QString& file, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
     db.setDatabaseName(info.absoluteFilePath());
     db.setConnectOptions(BusyTimeoutOption);
+    const QString cannotOpen = QObject::tr("The database file %1 cannot be opened.").arg(file);
     if (!db.open())
-        return file + ": " + db.lastError().text();
+        return fileRefusal(db, file, cannotOpen, EngineErrorText(db.lastError()));
     if (!RegisterNameCollation(db))
         return file + ": " + QObject::tr("the name order cannot be set up.");
     QString engineError;
     {
         QSqlQuery probe(db);
         if (!probe.exec("SELECT count(*) FROM sqlite_master"))
-            return file + ": " + probe.lastError().text();
+            return fileRefusal(db, file, cannotOpen, EngineErrorText(probe.lastError()));
     }
     if (!CheckSchema(db, &engineError) || !probeWriteLock(db, &engineError))
-        return file + ": " + engineError;
+        return fileRefusal(db, file, cannotOpen, engineError);
     return {};
 }
 
@@ -107,12 +150,14 @@ QString DatabaseFilePath(const QSqlDatabase& db) {
 }
 
 bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
+    if (path.isEmpty()) {
+        *error = QObject::tr("No database file was given.");
+        return false;
+    }
     if (IsServerUrl(path))
         return OpenServerDatabase(path, error, connectionName);
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
-    // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
-    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.exists())
         *error =
             QObject::tr("The database file %1 does not exist. Make one with "
@@ -122,13 +167,8 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
         *error = QObject::tr("%1 is not a database file but a folder.").arg(file);
     else if (!info.isFile())
         *error = QObject::tr("%1 is not a regular file.").arg(file);
-    else if (!info.isReadable())
-        *error = QObject::tr("The database file %1 cannot be read.").arg(file);
-    else if (!info.isWritable() || !(info.permissions() & writeBits))
-        *error = QObject::tr("The database file %1 is read-only.").arg(file);
-    else if (const QString folder = fileFolder(info); !QFileInfo(folder).isWritable())
-        *error = QObject::tr("The folder %1 cannot be written to, so %2 cannot be saved.")
-                     .arg(QDir::toNativeSeparators(folder), info.fileName());
+    else if (const QString refused = accessRefusal(info, file); !refused.isEmpty())
+        *error = refused;
     else
         *error = openAndCheck(info, file, connectionName);
     if (error->isEmpty()) {
@@ -144,6 +184,10 @@ bool OpenScheduleDb(const QString& path, QString* error, const QString& connecti
 }
 
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName) {
+    if (path.isEmpty()) {
+        *error = QObject::tr("No database file was given.");
+        return false;
+    }
     if (IsServerUrl(path))
         return CreateServerDatabase(path, error, connectionName);
     const QFileInfo info(path);
@@ -156,13 +200,15 @@ bool CreateDatabaseFile(const QString& path, QString* error, const QString& conn
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
         db.setDatabaseName(info.absoluteFilePath());
+        const QString cannotCreate =
+            QObject::tr("The database file %1 cannot be created.").arg(file);
         if (!db.open()) {
-            *error = file + ": " + db.lastError().text();
+            *error = fileRefusal(db, file, cannotCreate, EngineErrorText(db.lastError()));
         } else {
             QString schemaError;
             ok = CreateSchema(db, &schemaError);
             if (!ok)
-                *error = file + ": " + schemaError;
+                *error = fileRefusal(db, file, cannotCreate, schemaError);
             db.close();
         }
     }
@@ -174,7 +220,7 @@ bool CreateDatabaseFile(const QString& path, QString* error, const QString& conn
 
 void ExecOrThrow(QSqlQuery& query) {
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(EngineErrorText(query.lastError()));
 }
 
 QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values) {
@@ -183,7 +229,7 @@ QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& 
     // Results are read once from first to last; the driver then keeps no copy of the rows.
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(EngineErrorText(query.lastError()));
     for (const QVariant& value : values)
         query.addBindValue(value);
     ExecOrThrow(query);
@@ -251,8 +297,13 @@ bool CheckDatabaseFile(QSqlDatabase& db, QString* error) {
         return false;
     }
     db.driver()->setProperty(MoveReportedProperty, true);
-    *error =
-        QObject::tr("The database file %1 was moved or deleted. Put it back to save.").arg(file);
+    // A file that is there, only not to be written, is no file to put back.
+    const QFileInfo info(db.databaseName());
+    const QString refused = info.isFile() ? accessRefusal(info, file) : QString();
+    *error = !refused.isEmpty() ? refused
+                                : QObject::tr("The database file %1 was moved or deleted. Put it "
+                                              "back to save.")
+                                      .arg(file);
     return false;
 }
 
@@ -278,7 +329,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     if (!CheckDatabaseFile(db, error))
         return false;
     if (!db.transaction()) {
-        *error = db.lastError().text();
+        *error = EngineErrorText(db.lastError());
         return false;
     }
     try {
@@ -295,7 +346,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
         throw;
     }
     if (!db.commit()) {
-        *error = db.lastError().text();
+        *error = EngineErrorText(db.lastError());
         db.rollback();
         reportMoveDuringWrite(db, error);
         return false;
@@ -310,7 +361,9 @@ void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler) {
         readErrorReports().remove(db.connectionName());
 }
 
-void ReportReadError(const QSqlDatabase& db, const QString& text) {
+void ReportReadError(const QSqlDatabase& db, const QString& engineText) {
+    const QString text =
+        FailureText(db, QObject::tr("The database could not be read."), engineText);
     const auto found = readErrorReports().find(db.connectionName());
     if (found == readErrorReports().end()) {
         std::fprintf(stderr, "kestrane: %s\n", qPrintable(text));

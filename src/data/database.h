@@ -7,6 +7,8 @@
 #include <optional>
 #include <stdexcept>
 
+class QSqlError;
+
 inline const QString DatabaseFileName = QStringLiteral("kestrane.mdb");
 
 // kestrane.mdb in the program's folder.
@@ -14,7 +16,8 @@ QString DefaultDatabasePath();
 
 // Opens an existing database file and checks that it holds the three tables with all their
 // fields. Never creates anything. On failure the connection is removed and error holds a
-// message that names the file. A server URL (data/server.h) opens that server database.
+// message that names the file (or says that no file was given, for an empty path). A server
+// URL (data/server.h) opens that server database.
 bool OpenScheduleDb(const QString& path, QString* error,
                     const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
 
@@ -36,6 +39,15 @@ private:
     QString text_;
 };
 
+// What the engine said of an error, followed by the driver's words for the step that failed;
+// empty when the engine said nothing, as those words alone give no reason.
+QString EngineErrorText(const QSqlError& error);
+
+// The message the user is shown when work on db failed with engineText: that text as it is,
+// whatFailed (the program's own sentence) when the engine gave none, and for a file that
+// another program holds locked one sentence that says so, whatever was being done.
+QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText);
+
 // Runs a prepared query; throws DatabaseError with the engine's text when it fails.
 void ExecOrThrow(QSqlQuery& query);
 // Prepares and runs a statement; throws DatabaseError when either fails or the file moved.
@@ -44,7 +56,8 @@ QSqlQuery ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& 
 // The file a connection of OpenScheduleDb opened may be moved, deleted or replaced while the
 // program runs; the engine would then go on reading the old file and refuse every write.
 // Gives true while the file at the path is the one open. Otherwise error says that the file
-// was moved or deleted and where it was, and a file now at the path that passes the checks of
+// was moved or deleted and where it was (or, when a file is there that cannot be read or
+// written, says that as start-up would), and a file now at the path that passes the checks of
 // start-up is opened, once nothing runs on the connection: at once when the user has already
 // been told of the move, else after this one report, so that nothing is written to a file
 // the user has not been told of. Connections opened otherwise are not checked.
@@ -56,18 +69,18 @@ int DatabaseFileReopenings(const QSqlDatabase& db);
 void ThrowIfDatabaseFileMoved(QSqlDatabase& db);
 
 // Runs work inside one transaction, after CheckDatabaseFile: all of it is committed, or it is
-// rolled back and the engine's message is returned in error. Any other exception leaving work is
-// rethrown after the rollback, so no transaction is ever left open.
+// rolled back and the engine's message (empty when it gave none) is returned in error. Any other
+// exception leaving work is rethrown after the rollback, so no transaction is ever left open.
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
 // A read that fails during work is reported and the operation that needed it abandoned: the
 // program goes on with what it shows and keeps, unsaved edits included. Each connection has
 // its own handler, set by whoever opened it (an empty one removes it); without one the message
-// goes to stderr. The handler shows the message; while one is showing, further failures of the
-// connection (a held scroll arrow) are not shown again.
+// goes to stderr. The handler shows the message, as FailureText words it; while one is showing,
+// further failures of the connection (a held scroll arrow) are not shown again.
 using ReadErrorHandler = std::function<void(const QString& text)>;
 void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler);
-void ReportReadError(const QSqlDatabase& db, const QString& text);
+void ReportReadError(const QSqlDatabase& db, const QString& engineText);
 
 // Runs a read on db; gives its result, or nullopt once an engine error has been reported.
 template <class Work>

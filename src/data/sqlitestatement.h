@@ -13,7 +13,7 @@ struct sqlite3_stmt;
 sqlite3* SqliteHandle(QSqlDatabase& db);
 
 // One prepared statement on that connection, reused by resetting it. Engine failures throw
-// DatabaseError with the text Qt's driver would give.
+// DatabaseError with the text EngineErrorText gives for the error Qt's driver would report.
 class SqliteStatement {
 public:
     SqliteStatement(QSqlDatabase& db, const QString& sql);
@@ -38,6 +38,7 @@ public:
     std::optional<QTime> time(int column) const;
 
 private:
+    QString errorText(const QString& driverText) const;
     [[noreturn]] void fail(const QString& driverText) const;
 
     sqlite3* connection = nullptr;

@@ -16,7 +16,7 @@ Statement::Statement(QSqlDatabase& db, const QString& sql) {
     // Rows are read once, first to last: the driver keeps no copy of those already read.
     server->setForwardOnly(true);
     if (!server->prepare(sql))
-        throw DatabaseError(server->lastError().text());
+        throw DatabaseError(EngineErrorText(server->lastError()));
 }
 
 Statement::~Statement() = default;
@@ -45,7 +45,7 @@ bool Statement::step() {
     if (server->next())
         return true;
     if (server->lastError().isValid())
-        throw DatabaseError(server->lastError().text());
+        throw DatabaseError(EngineErrorText(server->lastError()));
     return false;
 }
 
