@@ -332,8 +332,8 @@ bool frmSchedule::AskYesNo(const QString& message) {
     return ShowMessage(message, tr("Warning"), MessageYesNo, this) == ResultYes;
 }
 
-void frmSchedule::ShowSaveError(const QString& engineText) {
-    ShowMessage(engineText, tr("Error"), MessageInfo, this);
+void frmSchedule::ShowSaveError(const QString& whatFailed, const QString& engineText) {
+    ShowMessage(FailureText(ScheduleDb, whatFailed, engineText), tr("Error"), MessageInfo, this);
     noticeReopenedFile();
 }
 

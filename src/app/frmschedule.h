@@ -63,7 +63,7 @@ public:
     void EnableTemplateFilter(bool enabled) override;
     void ScheduleSaved(int savedBy) override;
     bool AskYesNo(const QString& message) override;
-    void ShowSaveError(const QString& engineText) override;
+    void ShowSaveError(const QString& whatFailed, const QString& engineText) override;
     void LockOtherTabs(int owner, bool locked) override;
     bool TabsLockedBy(int owner) const override;
     bool EmployeesChanged() override;

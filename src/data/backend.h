@@ -115,6 +115,12 @@ public:
     // load and save keeps the versions of the rows it saw.
     virtual bool hearsOtherSaves() const { return false; }
 
+    // The one sentence that tells the user that another program holds the database, when
+    // engineText is the engine's text for that; empty otherwise.
+    virtual QString busyFailureText(const QString& engineText) const {
+        Q_UNUSED(engineText)
+        return {};
+    }
     // A save ended by an engine error: the error is told in the user's terms where the
     // backend knows more (a file moved while it was written).
     virtual void explainFailedWrite(QString* error) { Q_UNUSED(error) }

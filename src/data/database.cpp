@@ -32,13 +32,28 @@ QString DatabaseFilePath(const QSqlDatabase& db) {
     return backend ? backend->filePath() : QString();
 }
 
+QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText) {
+    if (const Backend* backend = FindBackend(db))
+        if (const QString busy = backend->busyFailureText(engineText); !busy.isEmpty())
+            return busy;
+    return engineText.trimmed().isEmpty() ? whatFailed : engineText;
+}
+
 bool OpenScheduleDb(const QString& path, QString* error, const QString& connectionName) {
+    if (path.isEmpty()) {
+        *error = QObject::tr("No database file was given.");
+        return false;
+    }
     if (IsServerUrl(path))
         return OpenServerDatabase(path, error, connectionName);
     return OpenFileDatabase(path, error, connectionName);
 }
 
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName) {
+    if (path.isEmpty()) {
+        *error = QObject::tr("No database file was given.");
+        return false;
+    }
     if (IsServerUrl(path))
         return CreateServerDatabase(path, error, connectionName);
     return CreateFileDatabase(path, error, connectionName);
@@ -99,7 +114,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
     if (!backend.checkFile(error))
         return false;
     if (!db.transaction()) {
-        *error = db.lastError().text();
+        *error = EngineErrorText(db.lastError());
         return false;
     }
     const CheckedScope checked(backend);
@@ -117,7 +132,7 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
         throw;
     }
     if (!db.commit()) {
-        *error = db.lastError().text();
+        *error = EngineErrorText(db.lastError());
         db.rollback();
         backend.explainFailedWrite(error);
         return false;
@@ -132,7 +147,9 @@ void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler) {
         readErrorReports().remove(db.connectionName());
 }
 
-void ReportReadError(const QSqlDatabase& db, const QString& text) {
+void ReportReadError(const QSqlDatabase& db, const QString& engineText) {
+    const QString text =
+        FailureText(db, QObject::tr("The database could not be read."), engineText);
     const auto found = readErrorReports().find(db.connectionName());
     if (found == readErrorReports().end()) {
         std::fprintf(stderr, "kestrane: %s\n", qPrintable(text));

@@ -16,7 +16,8 @@ inline const QString DatabaseFileName = QStringLiteral("kestrane.mdb");
 
 // Opens an existing database file and checks that it holds the three tables with all their
 // fields. Never creates anything. On failure the connection is removed and error holds a
-// message that names the file. A server URL (data/server.h) opens that server database.
+// message that names the file (or says that no file was given, for an empty path). A server
+// URL (data/server.h) opens that server database.
 bool OpenScheduleDb(const QString& path, QString* error,
                     const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
 
@@ -26,6 +27,11 @@ QString DatabaseFilePath(const QSqlDatabase& db);
 // Creates a new database file with the empty tables; refuses an existing path. For a server URL
 // the tables are made in that empty server database.
 bool CreateDatabaseFile(const QString& path, QString* error, const QString& connectionName);
+
+// The message the user is shown when work on db failed with engineText: that text as it is,
+// whatFailed (the program's own sentence) when the engine gave none, and for a file that
+// another program holds locked one sentence that says so, whatever was being done.
+QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText);
 
 // How long a file connection opened after this waits for another program's write before it
 // reports the file as busy; 5 seconds unless set.
@@ -40,7 +46,8 @@ int ExecOrThrow(QSqlDatabase& db, const QString& sql, const QVariantList& values
 // file is checked before each save (RunInTransaction), as each read begins (TryRead, or a
 // statement outside one) and when this is called, say as the window is activated.
 // Gives true while the file at the path is the one open. Otherwise error says that the file
-// was moved or deleted and where it was, and a file now at the path that passes the checks of
+// was moved or deleted and where it was (or, when a file is there that cannot be read or
+// written, says that as start-up would), and a file now at the path that passes the checks of
 // start-up is opened, once nothing runs on the connection: at once when the user has already
 // been told of the move, else after this one report, so that nothing is written to a file
 // the user has not been told of. Connections opened otherwise are not checked.
@@ -59,18 +66,18 @@ FileWatch* DatabaseFileWatch(const QSqlDatabase& db);
 bool HearsOtherSaves(const QSqlDatabase& db);
 
 // Runs work inside one transaction, after CheckDatabaseFile: all of it is committed, or it is
-// rolled back and the engine's message is returned in error. Any other exception leaving work is
-// rethrown after the rollback, so no transaction is ever left open.
+// rolled back and the engine's message (empty when it gave none) is returned in error. Any other
+// exception leaving work is rethrown after the rollback, so no transaction is ever left open.
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
 // A read that fails during work is reported and the operation that needed it abandoned: the
 // program goes on with what it shows and keeps, unsaved edits included. Each connection has
 // its own handler, set by whoever opened it (an empty one removes it); without one the message
-// goes to stderr. The handler shows the message; while one is showing, further failures of the
-// connection (a held scroll arrow) are not shown again.
+// goes to stderr. The handler shows the message, as FailureText words it; while one is showing,
+// further failures of the connection (a held scroll arrow) are not shown again.
 using ReadErrorHandler = std::function<void(const QString& text)>;
 void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler);
-void ReportReadError(const QSqlDatabase& db, const QString& text);
+void ReportReadError(const QSqlDatabase& db, const QString& engineText);
 
 // A read of the connection: checks its file as it begins (throwing DatabaseError when the file
 // moved), and no statement of the read checks it again.

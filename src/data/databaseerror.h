@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+class QSqlError;
+
 // An error of the database engine, carrying the engine's text.
 class DatabaseError : public std::runtime_error {
 public:
@@ -13,3 +15,7 @@ public:
 private:
     QString text_;
 };
+
+// What the engine said of an error, followed by the driver's words for the step that failed;
+// empty when the engine said nothing, as those words alone give no reason.
+QString EngineErrorText(const QSqlError& error);

@@ -176,7 +176,7 @@ QString busyTimeoutOption() {
 bool probeWriteLock(QSqlDatabase& db, QString* engineError) {
     QSqlQuery query(db);
     if (!query.exec("BEGIN IMMEDIATE")) {
-        *engineError = query.lastError().text();
+        *engineError = EngineErrorText(query.lastError());
         return false;
     }
     query.exec("ROLLBACK");
@@ -189,23 +189,61 @@ QString fileFolder(const QFileInfo& info) {
     return QFileInfo(info.canonicalFilePath()).absolutePath();
 }
 
+// SQLite's text for a file another connection holds locked (SQLITE_BUSY). Qt keeps no error code
+// for BEGIN and COMMIT, only this text, so the text is what tells a busy file.
+bool isBusyFile(const QString& engineText) {
+    static const QString busy = QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY));
+    return engineText.startsWith(busy) &&
+           (engineText.size() == busy.size() || engineText.at(busy.size()) == u' ');
+}
+
+QString lockedFileText(const QString& path) {
+    return QObject::tr("The database file %1 is locked by another program. Try again when "
+                       "it is done.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+// Why a file that is there cannot be used in place; empty when it can be read and written.
+QString accessRefusal(const QFileInfo& info, const QString& file) {
+    // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
+    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    if (!info.isReadable())
+        return QObject::tr("The database file %1 cannot be read.").arg(file);
+    if (!info.isWritable() || !(info.permissions() & writeBits))
+        return QObject::tr("The database file %1 is read-only.").arg(file);
+    if (const QString folder = fileFolder(info); !QFileInfo(folder).isWritable())
+        return QObject::tr("The folder %1 cannot be written to, so %2 cannot be saved.")
+            .arg(QDir::toNativeSeparators(folder), info.fileName());
+    return {};
+}
+
+// A refusal by the engine, named by the file as every refusal of a file is; whatFailed when the
+// engine gave no reason, and the one sentence of a locked file for a busy one.
+QString fileRefusal(const QSqlDatabase& db, const QString& file, const QString& whatFailed,
+                    const QString& engineText) {
+    if (isBusyFile(engineText))
+        return lockedFileText(db.databaseName());
+    return engineText.trimmed().isEmpty() ? whatFailed : file + ": " + engineText;
+}
+
 // Opens the connection and checks the file; gives an empty text when it can be used.
 QString openAndCheck(const QFileInfo& info, const QString& file, const QString& connectionName) {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
     db.setDatabaseName(info.absoluteFilePath());
     db.setConnectOptions(busyTimeoutOption());
+    const QString cannotOpen = QObject::tr("The database file %1 cannot be opened.").arg(file);
     if (!db.open())
-        return file + ": " + db.lastError().text();
+        return fileRefusal(db, file, cannotOpen, EngineErrorText(db.lastError()));
     if (!RegisterNameCollation(db))
         return file + ": " + QObject::tr("the name order cannot be set up.");
     QString engineError;
     {
         QSqlQuery probe(db);
         if (!probe.exec("SELECT count(*) FROM sqlite_master"))
-            return file + ": " + probe.lastError().text();
+            return fileRefusal(db, file, cannotOpen, EngineErrorText(probe.lastError()));
     }
     if (!CheckSchema(db, &engineError) || !probeWriteLock(db, &engineError))
-        return file + ": " + engineError;
+        return fileRefusal(db, file, cannotOpen, engineError);
     return {};
 }
 
@@ -317,8 +355,6 @@ bool CheckSchema(QSqlDatabase& db, QString* error) {
 bool OpenFileDatabase(const QString& path, QString* error, const QString& connectionName) {
     const QFileInfo info(path);
     const QString file = QDir::toNativeSeparators(info.absoluteFilePath());
-    // Permission bits too: root may write any file, yet a read-only file is meant to stay so.
-    const auto writeBits = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
     if (!info.exists())
         *error =
             QObject::tr("The database file %1 does not exist. Make one with "
@@ -328,13 +364,8 @@ bool OpenFileDatabase(const QString& path, QString* error, const QString& connec
         *error = QObject::tr("%1 is not a database file but a folder.").arg(file);
     else if (!info.isFile())
         *error = QObject::tr("%1 is not a regular file.").arg(file);
-    else if (!info.isReadable())
-        *error = QObject::tr("The database file %1 cannot be read.").arg(file);
-    else if (!info.isWritable() || !(info.permissions() & writeBits))
-        *error = QObject::tr("The database file %1 is read-only.").arg(file);
-    else if (const QString folder = fileFolder(info); !QFileInfo(folder).isWritable())
-        *error = QObject::tr("The folder %1 cannot be written to, so %2 cannot be saved.")
-                     .arg(QDir::toNativeSeparators(folder), info.fileName());
+    else if (const QString refused = accessRefusal(info, file); !refused.isEmpty())
+        *error = refused;
     else
         *error = openAndCheck(info, file, connectionName);
     if (error->isEmpty()) {
@@ -360,13 +391,15 @@ bool CreateFileDatabase(const QString& path, QString* error, const QString& conn
     {
         QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", connectionName);
         db.setDatabaseName(info.absoluteFilePath());
+        const QString cannotCreate =
+            QObject::tr("The database file %1 cannot be created.").arg(file);
         if (!db.open()) {
-            *error = file + ": " + db.lastError().text();
+            *error = fileRefusal(db, file, cannotCreate, EngineErrorText(db.lastError()));
         } else {
             QString schemaError;
             ok = CreateSchema(db, &schemaError);
             if (!ok)
-                *error = file + ": " + schemaError;
+                *error = fileRefusal(db, file, cannotCreate, schemaError);
             db.close();
         }
     }
@@ -445,6 +478,10 @@ qint64 FileBackend::lastInsertId() {
     return sqlite3_last_insert_rowid(handle());
 }
 
+QString FileBackend::busyFailureText(const QString& engineText) const {
+    return isBusyFile(engineText) ? lockedFileText(database().databaseName()) : QString();
+}
+
 QString FileBackend::filePath() const {
     return database().databaseName();
 }
@@ -495,8 +532,13 @@ bool FileBackend::checkFile(QString* error) {
         return false;
     }
     moveReported = true;
-    *error =
-        QObject::tr("The database file %1 was moved or deleted. Put it back to save.").arg(file);
+    // A file that is there, only not to be written, is no file to put back.
+    const QFileInfo info(database().databaseName());
+    const QString refused = info.isFile() ? accessRefusal(info, file) : QString();
+    *error = !refused.isEmpty() ? refused
+                                : QObject::tr("The database file %1 was moved or deleted. Put it "
+                                              "back to save.")
+                                      .arg(file);
     return false;
 }
 

@@ -87,6 +87,7 @@ public:
     QString filePath() const override;
     FileWatch* fileWatch() override { return watch; }
     int reopenings() const override { return reopenCount; }
+    QString busyFailureText(const QString& engineText) const override;
     void explainFailedWrite(QString* error) override;
     void countEmployeeWrites() override;
     std::optional<WriteStamp> employeeStamp() override;

@@ -5,6 +5,7 @@
 #include "data/rowtypes.h"
 
 #include <QCoreApplication>
+#include <QSqlError>
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3* connection, const QString& sql) : connection(connection) {
@@ -69,11 +70,10 @@ bool SqliteStatement::step() {
     case SQLITE_DONE:
         return false;
     default:
-        const QString driverText =
-            QCoreApplication::translate("QSQLiteResult", "Unable to fetch row");
-        const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
+        const QString text =
+            errorText(QCoreApplication::translate("QSQLiteResult", "Unable to fetch row"));
         sqlite3_reset(statement);
-        throw DatabaseError(message.isEmpty() ? driverText : message + u' ' + driverText);
+        throw DatabaseError(text);
     }
 }
 
@@ -121,7 +121,12 @@ std::optional<QTime> SqliteStatement::time(int column) const {
     return TimeFromStored(QString::fromUtf8(reinterpret_cast<const char*>(text), bytes));
 }
 
+QString SqliteStatement::errorText(const QString& driverText) const {
+    return EngineErrorText(QSqlError(driverText, QString::fromUtf8(sqlite3_errmsg(connection)),
+                                     QSqlError::StatementError,
+                                     QString::number(sqlite3_errcode(connection))));
+}
+
 void SqliteStatement::fail(const QString& driverText) const {
-    const QString message = QString::fromUtf8(sqlite3_errmsg(connection));
-    throw DatabaseError(message.isEmpty() ? driverText : message + u' ' + driverText);
+    throw DatabaseError(errorText(driverText));
 }

@@ -11,7 +11,7 @@ struct sqlite3_stmt;
 
 // One prepared statement of the file backend, on SQLite's own connection: reads and writes
 // where Qt's query layer, one variant per value, is the cost. Engine failures throw
-// DatabaseError with the text Qt's driver would give.
+// DatabaseError with the text EngineErrorText gives for the error Qt's driver would report.
 class SqliteStatement final : public PreparedStatement {
 public:
     SqliteStatement(sqlite3* connection, const QString& sql);
@@ -33,6 +33,7 @@ public:
     std::optional<QTime> time(int column) const override;
 
 private:
+    QString errorText(const QString& driverText) const;
     [[noreturn]] void fail(const QString& driverText) const;
     void bindNull(int parameter);
 

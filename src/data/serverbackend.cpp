@@ -422,7 +422,7 @@ const QString SavedChannel = QStringLiteral("kestrane_saved");
 
 void execOrThrow(QSqlQuery& query) {
     if (!query.exec())
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(EngineErrorText(query.lastError()));
 }
 
 // Prepares and runs a statement with the values bound in order.
@@ -431,7 +431,7 @@ QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& va
     // Results are read once from first to last; the driver then keeps no copy of the rows.
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw DatabaseError(query.lastError().text());
+        throw DatabaseError(EngineErrorText(query.lastError()));
     for (const QVariant& value : values)
         query.addBindValue(value);
     execOrThrow(query);
@@ -445,7 +445,7 @@ public:
     ServerStatement(const QSqlDatabase& db, const QString& sql) : query(db) {
         query.setForwardOnly(true);
         if (!query.prepare(sql))
-            throw DatabaseError(query.lastError().text());
+            throw DatabaseError(EngineErrorText(query.lastError()));
     }
 
     void bind(int parameter, const QString& text) override { query.bindValue(parameter - 1, text); }
@@ -464,7 +464,7 @@ public:
         if (query.next())
             return true;
         if (query.lastError().isValid())
-            throw DatabaseError(query.lastError().text());
+            throw DatabaseError(EngineErrorText(query.lastError()));
         return false;
     }
     int run() override {

@@ -61,8 +61,9 @@ public:
     virtual void ScheduleSaved(int savedBy) = 0;
     // A Yes/No question titled "Warning"; true on Yes.
     virtual bool AskYesNo(const QString& message) = 0;
-    // Shows an engine error of a failed save (title "Error").
-    virtual void ShowSaveError(const QString& engineText) = 0;
+    // Shows the error of a failed save (title "Error"), as FailureText words it: whatFailed is
+    // the program's own sentence, for an engine that gave no text.
+    virtual void ShowSaveError(const QString& whatFailed, const QString& engineText) = 0;
 
     // The one save question for unsaved edits: when editState is Changed, asks the question;
     // Yes runs save and makes the state Saved, No makes it Unchanged.

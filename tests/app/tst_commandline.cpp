@@ -40,6 +40,17 @@ QProcessEnvironment NoDisplay() {
     return environment;
 }
 
+// The refusals of a --database value, %1 standing for the path: a file that is not there, and
+// an empty value, which names no file at all.
+void AddDatabaseRefusals() {
+    QTest::addColumn<QString>("file"); // in the test's folder; empty for an empty --database
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("missing file") << "missing.mdb"
+                                  << "The database file %1 does not exist.";
+    QTest::newRow("empty value") << ""
+                                 << "No database file was given.";
+}
+
 } // namespace
 
 // The program's arguments: which database it opens, and what it answers before any window.
@@ -52,9 +63,11 @@ private slots:
     void scaleFactorIsChecked();
     void databaseOptionOpensThatFile_data();
     void databaseOptionOpensThatFile();
+    void unusableDatabaseIsRefused_data();
     void unusableDatabaseIsRefused();
     void programAnswersBeforeAnyWindow_data();
     void programAnswersBeforeAnyWindow();
+    void programPrintsTheRefusal_data();
     void programPrintsTheRefusal();
     void answersNeedNoDisplay_data();
     void answersNeedNoDisplay();
@@ -183,10 +196,17 @@ void CommandLineTest::databaseOptionOpensThatFile() {
     QVERIFY(noDialogs.allAnswered());
 }
 
+void CommandLineTest::unusableDatabaseIsRefused_data() {
+    AddDatabaseRefusals();
+}
+
 void CommandLineTest::unusableDatabaseIsRefused() {
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath("missing.mdb");
+    const QString path = file.isEmpty() ? QString() : QDir(dir.path()).filePath(file);
     const CommandLine command = ParseCommandLine({"kestrane", "--database", path});
+    QVERIFY(!command.exitAtOnce);
     auto seen = AnswerNextDialog();
     int exitCode = 0;
     auto window = OpenMainWindow(command.databasePath, &exitCode);
@@ -194,8 +214,8 @@ void CommandLineTest::unusableDatabaseIsRefused() {
     QCOMPARE(exitCode, int(ExitRefused));
     QVERIFY(seen->seen);
     QCOMPARE(seen->title, QString("Error"));
-    QVERIFY2(seen->message.contains(QDir::toNativeSeparators(path)), qPrintable(seen->message));
-    QVERIFY2(seen->message.contains("does not exist"), qPrintable(seen->message));
+    const QString expected = refusal.replace("%1", QDir::toNativeSeparators(path));
+    QVERIFY2(seen->message.startsWith(expected), qPrintable(seen->message));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
@@ -229,17 +249,24 @@ void CommandLineTest::programAnswersBeforeAnyWindow() {
         QVERIFY2(result.err.contains("--database"), qPrintable(result.err));
 }
 
+void CommandLineTest::programPrintsTheRefusal_data() {
+    AddDatabaseRefusals();
+}
+
 // The built program names the refused file on standard error before its message waits for an
 // answer; nobody can answer a message of another process, so the test ends the program then.
 void CommandLineTest::programPrintsTheRefusal() {
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
     QTemporaryDir dir;
-    const QString path = QDir(dir.path()).filePath("missing.mdb");
+    const QString path = file.isEmpty() ? QString() : QDir(dir.path()).filePath(file);
     QProcess process;
+    process.setWorkingDirectory(dir.path());
     process.start(ProgramPath, {"--database", path});
     QVERIFY(process.waitForStarted(60000));
     QByteArray err;
-    const QByteArray expected = "kestrane: The database file " +
-                                QDir::toNativeSeparators(path).toLocal8Bit() + " does not exist.";
+    const QByteArray expected =
+        "kestrane: " + refusal.replace("%1", QDir::toNativeSeparators(path)).toLocal8Bit();
     QTRY_VERIFY_WITH_TIMEOUT((err += process.readAllStandardError()).contains(expected), 20000);
     QCOMPARE(process.state(), QProcess::Running);
     process.kill();

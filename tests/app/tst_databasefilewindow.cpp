@@ -126,6 +126,32 @@ private slots:
         QVERIFY(!storedWeek(aside));
     }
 
+    // The file put back without write permission: Save says that it cannot be written, not
+    // that it is gone, and keeps the edits; once it may be written, the next Save goes into it.
+    void putBackReadOnly() {
+        editAWeek();
+        QVERIFY(QFile::copy(window->path, aside));
+        QVERIFY(QFile::remove(window->path));
+        QVERIFY(QFile::copy(aside, window->path));
+        QVERIFY(QFile::setPermissions(window->path, QFile::ReadOwner | QFile::ReadGroup));
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QList<SeenDialog> seen = save(1);
+            QCOMPARE(seen.size(), 1);
+            QCOMPARE(seen[0].title, QString("Error"));
+            QCOMPARE(seen[0].message, "The database file " +
+                                          QDir::toNativeSeparators(window->path) +
+                                          " is read-only.");
+            expectEditsKept();
+        }
+        QVERIFY(!storedWeek(window->path));
+
+        QVERIFY(QFile::setPermissions(window->path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(save(0).size(), 0);
+        QCOMPARE(form->state.WeekEditState, int(Saved));
+        QVERIFY(storedWeek(window->path));
+        QVERIFY(!storedWeek(aside));
+    }
+
     // Another database moved over the file: Save says so and keeps the edits; the file now
     // there is shown on the next read and the next Save writes into it.
     void replacedByAnotherDatabase() {

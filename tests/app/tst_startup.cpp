@@ -241,8 +241,7 @@ void StartupTest::lockedFileIsReported() {
     QVERIFY(!window);
     QCOMPARE(exitCode, 1);
     QVERIFY(seen->seen);
-    QVERIFY2(seen->message.contains("locked"), qPrintable(seen->message));
-    QVERIFY(seen->message.contains("kestrane.mdb"));
+    QCOMPARE(seen->message, LockedFileMessage(path));
     lock.exec("ROLLBACK");
 }
 

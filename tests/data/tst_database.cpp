@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 
@@ -34,6 +35,11 @@ private slots:
     void midnightEndsAreStoredAsMidnight();
     void weekRecordsAreFoundByTheirSundayOnly();
     void readErrorsGoToTheirConnectionsHandler();
+    void engineErrorTextKeepsOnlyWhatTheEngineSaid_data();
+    void engineErrorTextKeepsOnlyWhatTheEngineSaid();
+    void failureTextIsNeverWithoutWords_data();
+    void failureTextIsNeverWithoutWords();
+    void readErrorsWithoutWordsSayWhatFailed();
 
 private:
     // Every template's name in the order of its id, as the lists are filled from.
@@ -286,6 +292,81 @@ void DatabaseTest::readErrorsGoToTheirConnectionsHandler() {
     SetReadErrorHandler(other, {});
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase("other");
+}
+
+void DatabaseTest::engineErrorTextKeepsOnlyWhatTheEngineSaid_data() {
+    QTest::addColumn<QString>("driverText");
+    QTest::addColumn<QString>("databaseText");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("both") << "Unable to fetch row"
+                          << "disk I/O error"
+                          << "disk I/O error Unable to fetch row";
+    QTest::newRow("the engine's only") << ""
+                                       << "no such table: Week"
+                                       << "no such table: Week";
+    QTest::newRow("the driver's only") << "Unable to fetch row"
+                                       << ""
+                                       << "";
+    QTest::newRow("the engine's blank") << "Unable to commit transaction"
+                                        << "  "
+                                        << "";
+    QTest::newRow("neither") << ""
+                             << ""
+                             << "";
+}
+
+void DatabaseTest::engineErrorTextKeepsOnlyWhatTheEngineSaid() {
+    QFETCH(QString, driverText);
+    QFETCH(QString, databaseText);
+    QFETCH(QString, expected);
+    QCOMPARE(EngineErrorText(QSqlError(driverText, databaseText, QSqlError::StatementError, "1")),
+             expected);
+}
+
+void DatabaseTest::failureTextIsNeverWithoutWords_data() {
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("expected"); // %1 the file; "busy" the busy file's sentence
+    const QString failed = "The employee could not be saved.";
+    const QString busy = CurrentEngine() == Engine::File ? "busy" : "";
+    QTest::newRow("the engine's text") << "the disk is full Unable to fetch row"
+                                       << "the disk is full Unable to fetch row";
+    QTest::newRow("no text") << "" << failed;
+    QTest::newRow("blanks") << " \n " << failed;
+    // The texts SQLite and Qt give a file another connection holds, for a statement and for a
+    // BEGIN or COMMIT; a server gives no such text, so there it is kept as it is.
+    QTest::newRow("held lock") << "database is locked Unable to fetch row"
+                               << (busy.isEmpty() ? "database is locked Unable to fetch row"
+                                                  : busy);
+    QTest::newRow("held lock at commit")
+        << "database is locked Unable to commit transaction"
+        << (busy.isEmpty() ? "database is locked Unable to commit transaction" : busy);
+    QTest::newRow("held lock, the engine's text alone")
+        << "database is locked" << (busy.isEmpty() ? "database is locked" : busy);
+    QTest::newRow("a table locked by this connection")
+        << "database table is locked Unable to fetch row"
+        << "database table is locked Unable to fetch row";
+    QTest::newRow("the program's own text")
+        << "The week of 12-20-2026 of Ann was changed by someone else; reload it to see their "
+           "changes, or save again to replace them."
+        << "The week of 12-20-2026 of Ann was changed by someone else; reload it to see their "
+           "changes, or save again to replace them.";
+}
+
+void DatabaseTest::failureTextIsNeverWithoutWords() {
+    QFETCH(QString, engineText);
+    QFETCH(QString, expected);
+    if (expected == "busy")
+        expected = LockedFileMessage(database->address());
+    QCOMPARE(FailureText(db, "The employee could not be saved.", engineText), expected);
+}
+
+// A read the engine refuses without a word of its own says what could not be done.
+void DatabaseTest::readErrorsWithoutWordsSayWhatFailed() {
+    QStringList heard;
+    SetReadErrorHandler(db, [&](const QString& text) { heard << text; });
+    QVERIFY(!TryRead(db, []() -> bool { throw DatabaseError(QString()); }));
+    SetReadErrorHandler(db, {});
+    QCOMPARE(heard, QStringList{"The database could not be read."});
 }
 
 KESTRANE_BOTH_ENGINES_MAIN(DatabaseTest, QApplication)

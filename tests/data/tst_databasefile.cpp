@@ -1,4 +1,5 @@
 #include "data/database.h"
+#include "data/employeestore.h"
 #include "data/records.h"
 #include "data/schema.h"
 #include "testsupport.h"
@@ -160,15 +161,21 @@ private slots:
         QCOMPARE(storedIds(path), (QStringList{"B2", "Z9"}));
     }
 
-    // A file at the path that start-up would refuse is not opened.
+    // A file at the path that start-up would refuse is not opened. One that is there but may
+    // not be written is said to be so, as start-up says it: there is nothing to put back.
     void unusableFileIsNotOpened_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("not a database") << "text";
-        QTest::newRow("a table missing") << "no UserSchedule";
-        QTest::newRow("read-only") << "read-only";
+        QTest::addColumn<QString>("refusal"); // after the file's name; empty: it was moved
+        QTest::newRow("not a database") << "text"
+                                        << "";
+        QTest::newRow("a table missing") << "no UserSchedule"
+                                         << "";
+        QTest::newRow("read-only") << "read-only"
+                                   << " is read-only.";
     }
     void unusableFileIsNotOpened() {
         QFETCH(QString, kind);
+        QFETCH(QString, refusal);
         QVERIFY(QFile::rename(path, aside));
         if (kind == "text") {
             QFile text(path);
@@ -185,8 +192,16 @@ private slots:
             else
                 QFile::setPermissions(path, QFile::ReadOwner);
         }
-        expectGone(addEmployee(db, "B2"));
-        expectGone(readError(db));
+        if (refusal.isEmpty()) {
+            expectGone(addEmployee(db, "B2"));
+            expectGone(readError(db));
+        } else {
+            const QString expected =
+                "The database file " + QDir::toNativeSeparators(path) + refusal;
+            QCOMPARE(addEmployee(db, "B2"), expected);
+            QCOMPARE(readError(db), expected);
+            QCOMPARE(storedIds(aside), QStringList{"A1"});
+        }
         // The file put back in its place is used again.
         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         QVERIFY(QFile::remove(path));
@@ -212,6 +227,80 @@ private slots:
         expectGone(error);
         QCOMPARE(storedIds(aside), QStringList{"A1"});
         QVERIFY(!QFile::exists(path));
+    }
+
+    // A file that is there can be written again once its permissions let it: the next write
+    // goes into it, as the user who made it writable expects.
+    void readOnlyFileMadeWritable() {
+        QVERIFY(QFile::rename(path, aside));
+        QVERIFY(QFile::copy(aside, path));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+        QCOMPARE(addEmployee(db, "B2"),
+                 "The database file " + QDir::toNativeSeparators(path) + " is read-only.");
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(addEmployee(db, "B2"), QString());
+        QCOMPARE(storedIds(path), (QStringList{"A1", "B2"}));
+        QCOMPARE(storedIds(aside), QStringList{"A1"});
+    }
+
+    // An engine that refuses without a word of its own: the user reads what failed.
+    void refusalWithoutWordsSaysWhatFailed() {
+        ArrangeFixture(path, [](QSqlDatabase& fixture) {
+            QSqlQuery trigger(fixture);
+            QVERIFY(trigger.exec("Create trigger refuse before insert on UserInfo "
+                                 "begin select raise(abort, ''); end"));
+        });
+        const EmployeeChangeResult result = AddEmployee(db, "B2", "Bob");
+        QCOMPARE(result.outcome, EmployeeChange::Failed);
+        QCOMPARE(result.error, QString());
+        QCOMPARE(FailureText(db, "The employee could not be added.", result.error),
+                 QString("The employee could not be added."));
+        QCOMPARE(storedIds(path), QStringList{"A1"});
+    }
+
+    // Another program holding the file: a write, a read and a commit that wait for it in vain
+    // are all told in the same words.
+    void heldFileIsToldInOneSentence_data() {
+        QTest::addColumn<QString>("held");    // what the other program holds
+        QTest::addColumn<QString>("refused"); // what the program tries
+        QTest::newRow("a write under a write lock") << "write lock"
+                                                    << "write";
+        QTest::newRow("a read under a write lock") << "write lock"
+                                                   << "read";
+        QTest::newRow("the commit under a read") << "read"
+                                                 << "write";
+    }
+    void heldFileIsToldInOneSentence() {
+        QFETCH(QString, held);
+        QFETCH(QString, refused);
+        QString shown;
+        {
+            QSqlDatabase other = FixtureConnection(path, "databasefile-holder");
+            QSqlQuery hold(other);
+            if (held == "write lock") {
+                QVERIFY(hold.exec("BEGIN EXCLUSIVE"));
+            } else {
+                // A read inside a transaction keeps its shared lock until the transaction ends.
+                QVERIFY(hold.exec("BEGIN"));
+                QVERIFY(hold.exec("Select count(*) from UserInfo") && hold.next());
+            }
+            if (refused == "write") {
+                const EmployeeChangeResult result = AddEmployee(db, "B2", "Bob");
+                QCOMPARE(result.outcome, EmployeeChange::Failed);
+                shown = FailureText(db, "The employee could not be added.", result.error);
+            } else {
+                SetReadErrorHandler(db, [&](const QString& text) { shown = text; });
+                QVERIFY(!TryRead(db, [&] { return employeeIds(db); }));
+                SetReadErrorHandler(db, {});
+            }
+            hold.finish();
+            QVERIFY(hold.exec("ROLLBACK"));
+            hold = QSqlQuery();
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("databasefile-holder");
+        QCOMPARE(shown, LockedFileMessage(path));
+        QCOMPARE(storedIds(path), QStringList{"A1"});
     }
 
     // Connections not opened as the program's database are not watched.

@@ -73,6 +73,11 @@ QSqlDatabase FixtureConnection(const QString& path, const QString& connectionNam
     return db;
 }
 
+QString LockedFileMessage(const QString& path) {
+    return "The database file " + QDir::toNativeSeparators(path) +
+           " is locked by another program. Try again when it is done.";
+}
+
 void AddFixtureEmployee(QSqlDatabase& db, const QString& id, const QString& name, qint64 week1,
                         qint64 week2) {
     QSqlQuery query(db);

@@ -27,6 +27,9 @@ ShiftRecord ShiftsFromSqlRecord(const QSqlRecord& record);
 
 QSqlDatabase FixtureConnection(const QString& path, const QString& connectionName = "fixture");
 
+// The message every tab and start-up show when another program holds the file at path locked.
+QString LockedFileMessage(const QString& path);
+
 // Adds employees (id, name, odd-week template id, even-week template id) with all fields.
 void AddFixtureEmployee(QSqlDatabase& db, const QString& id, const QString& name, qint64 week1 = 0,
                         qint64 week2 = 0);

@@ -266,7 +266,7 @@ bool DayTab::SaveDaySchedule() {
         grid->MarkSaved();
         return true;
     }
-    host.ShowSaveError(error);
+    host.ShowSaveError(tr("The day schedule could not be saved."), error);
     return false;
 }
 

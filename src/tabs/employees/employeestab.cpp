@@ -204,7 +204,7 @@ void EmployeesTab::templateBox_Click(const TemplateBox& box) {
     const EmployeeChangeResult result =
         SetEmployeeTemplate(host.Database(), employee.rowId, box.slot, templateId);
     if (result.outcome != EmployeeChange::Stored) {
-        host.ShowSaveError(result.error);
+        host.ShowSaveError(tr("The employee's template could not be saved."), result.error);
         showTemplate(box, employee.*box.field);
         return;
     }
@@ -229,8 +229,8 @@ bool EmployeesTab::askEmployee(const QString& caption, const EmployeeRecord& pre
     return true;
 }
 
-void EmployeesTab::finishChange(const EmployeeChangeResult& result, const QString& id,
-                                const EmployeeEdit& edit, bool wasCurrent) {
+void EmployeesTab::finishChange(const EmployeeChangeResult& result, const QString& whatFailed,
+                                const QString& id, const EmployeeEdit& edit, bool wasCurrent) {
     switch (result.outcome) {
     case EmployeeChange::Stored: {
         employeeStored(edit, wasCurrent);
@@ -247,7 +247,7 @@ void EmployeesTab::finishChange(const EmployeeChangeResult& result, const QStrin
     case EmployeeChange::Failed:
         // A file that refused the write (another program holding its lock) would refuse the
         // refresh's reads too, and make the user wait and read the same error again.
-        host.ShowSaveError(result.error);
+        host.ShowSaveError(whatFailed, result.error);
         return;
     }
     host.RefreshCurrentTab();
@@ -274,7 +274,8 @@ void EmployeesTab::cmdEAdd_Click() {
     const EmployeeChangeResult result = AddEmployee(host.Database(), id, name);
     if (result.outcome == EmployeeChange::Stored)
         host.EmployeeAdded();
-    finishChange(result, id, {{result.addedRowId, id, name}}, current);
+    finishChange(result, tr("The employee could not be added."), id,
+                 {{result.addedRowId, id, name}}, current);
 }
 
 void EmployeesTab::cmdEEdit_Click() {
@@ -291,7 +292,8 @@ void EmployeesTab::cmdEEdit_Click() {
     edited.userid = id;
     edited.name = name;
     const bool current = keptListCurrent();
-    finishChange(EditEmployee(host.Database(), preset.rowId, id, name), id, {edited}, current);
+    finishChange(EditEmployee(host.Database(), preset.rowId, id, name),
+                 tr("The employee could not be saved."), id, {edited}, current);
 }
 
 void EmployeesTab::cmdEDelete_Click() {
@@ -304,8 +306,8 @@ void EmployeesTab::cmdEDelete_Click() {
     if (!host.AskYesNo(tr("Are you sure you want to delete %1?").arg(chosen.name)))
         return;
     const bool current = keptListCurrent();
-    finishChange(DeleteEmployee(host.Database(), chosen.rowId), chosen.userid, {chosen, true},
-                 current);
+    finishChange(DeleteEmployee(host.Database(), chosen.rowId),
+                 tr("The employee could not be deleted."), chosen.userid, {chosen, true}, current);
 }
 
 bool EmployeesTab::keptListCurrent() {

@@ -81,11 +81,12 @@ private:
     // Asks the employee dialog; false when it was cancelled or a field was left empty.
     bool askEmployee(const QString& caption, const EmployeeRecord& preset, QString* id,
                      QString* name);
-    // Follows an add, edit or delete: a stored change is shown, a refused one reported; then
-    // the tab is refreshed, except after an engine error, which has changed nothing. wasCurrent
-    // tells whether the kept list was current before the write.
-    void finishChange(const EmployeeChangeResult& result, const QString& id,
-                      const EmployeeEdit& edit, bool wasCurrent);
+    // Follows an add, edit or delete: a stored change is shown, a refused one reported (an
+    // engine error as whatFailed says, when the engine gave no text); then the tab is refreshed,
+    // except after an engine error, which has changed nothing. wasCurrent tells whether the kept
+    // list was current before the write.
+    void finishChange(const EmployeeChangeResult& result, const QString& whatFailed,
+                      const QString& id, const EmployeeEdit& edit, bool wasCurrent);
     // After a change was written: the kept list, every view and lstENames follow it, the one
     // entry moved in place unless the list was read anew.
     void employeeStored(const EmployeeEdit& edit, bool wasCurrent);

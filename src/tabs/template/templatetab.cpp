@@ -242,7 +242,7 @@ bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
         creating ? AddTemplate(host.Database(), state.NewTemplateName, writeRows)
                  : StoreTemplateShifts(host.Database(), state.CurrentTemplateName, writeRows);
     if (result.outcome != TemplateChange::Stored) {
-        host.ShowSaveError(result.error);
+        host.ShowSaveError(tr("The template could not be saved."), result.error);
         return false;
     }
     host.ScheduleSaved(TemplateTabIndex);
@@ -434,7 +434,7 @@ bool TemplateTab::renameOpenTemplate(const QString& name) {
     const TemplateChangeResult result =
         RenameTemplateNamed(host.Database(), state.CurrentTemplateName, name);
     if (result.outcome == TemplateChange::Failed)
-        host.ShowSaveError(result.error);
+        host.ShowSaveError(tr("The template could not be renamed."), result.error);
     return result.outcome == TemplateChange::Stored;
 }
 
@@ -445,7 +445,7 @@ void TemplateTab::cmdDelete_Click() {
     // A template already gone is no failure: the tab is emptied all the same.
     const TemplateChangeResult result = DeleteTemplateNamed(host.Database(), name);
     if (result.outcome == TemplateChange::Failed) {
-        host.ShowSaveError(result.error);
+        host.ShowSaveError(tr("The template could not be deleted."), result.error);
         return;
     }
     ResetTemplateGrid();

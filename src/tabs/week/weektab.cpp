@@ -302,7 +302,7 @@ bool WeekTab::SaveWeekSchedule() {
             removeEditor();
         return true;
     }
-    host.ShowSaveError(error);
+    host.ShowSaveError(tr("The week schedule could not be saved."), error);
     return false;
 }
 

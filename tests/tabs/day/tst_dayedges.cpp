@@ -29,6 +29,7 @@ private slots:
     void blankTemplateNameIsNoName();
     void lockedFileDuringScrollKeepsEdits();
     void failedReadKeepsTheDayShown();
+    void refusedSaveWithoutWordsSaysWhatFailed();
     void lockedDayKeepsItsEditsThroughStaffChanges();
 
 private:
@@ -194,7 +195,7 @@ void TestDayEdges::failedReadKeepsTheDayShown() {
         form->dayTab->CommitDate(DateText(other));
         QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 20000);
         QCOMPARE(error.at(0).title, QString("Error"));
-        QVERIFY2(error.at(0).message.contains("locked"), qPrintable(error.at(0).message));
+        QCOMPARE(error.at(0).message, LockedFileMessage(window->path));
         QCOMPARE(form->state.DayDate, today);
         QCOMPARE(form->dayTab->mebDate->maskedText(), DateText(today));
         QCOMPARE(form->state.DayLoaded, 0);
@@ -202,6 +203,25 @@ void TestDayEdges::failedReadKeepsTheDayShown() {
     showDay(other);
     QCOMPARE(form->state.DayLoaded, int(LoadedState));
     QCOMPARE(form->dayTab->lblDay->text(), other.toString("dddd"));
+}
+
+// The engine refuses the day's row without a word of its own: Save says what failed and keeps
+// the edits.
+void TestDayEdges::refusedSaveWithoutWordsSaysWhatFailed() {
+    ArrangeFixture(window->path, [](QSqlDatabase& db) {
+        QSqlQuery trigger(db);
+        QVERIFY(trigger.exec("Create trigger refuse before insert on UserSchedule "
+                             "begin select raise(abort, ''); end"));
+    });
+    PaintCells(form->dayTab->grid, 0, 4 * 2, 4 * 4 - 1);
+    QCOMPARE(form->state.DayEditState, int(Changed));
+    const DialogAnswerer error({QString()});
+    form->cmdSave->click();
+    QVERIFY(error.allAnswered());
+    QCOMPARE(error.at(0).title, QString("Error"));
+    QCOMPARE(error.at(0).message, QString("The day schedule could not be saved."));
+    QCOMPARE(form->state.DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("02:00-04:00"));
 }
 
 // A day locked by a third shift leaves only the Employees tab to go to; a change of the staff

@@ -186,6 +186,28 @@ struct Fixture {
             QCOMPARE(box->currentIndex(), -1);
     }
 
+    // Makes the change that control starts for the employee of row 1, as the user does (Add,
+    // Edit and Delete clicked and their dialogs answered, the first week's template chosen
+    // with the keyboard), and answers the message that follows; seen gets what the dialogs
+    // showed.
+    void change(const QString& control, QList<SeenDialog>* seen) {
+        QList<DialogAnswer> answers;
+        if (control == "cmdEDelete")
+            answers << Yes;
+        else if (control == "cmdEAdd")
+            answers << TypeEmployee("EF3", "Cy");
+        else if (control == "cmdEEdit")
+            answers << TypeEmployee("CD2", "Bee");
+        answers << AnyKey;
+        DialogAnswerer dialogs(answers);
+        if (control == "cboOddWeek")
+            choose(tab().cboOddWeek, Qt::Key_Down);
+        else
+            clickButton(form->findChild<QPushButton*>(control));
+        *seen = dialogs.seen();
+        QVERIFY(dialogs.allAnswered());
+    }
+
     // The names the Day tab lists, from the kept employee list.
     QStringList dayNames() const {
         QStringList names;
@@ -211,6 +233,8 @@ private slots:
     void failingAddKeepsTableAndList();
     void heldLockReportedOnce_data();
     void heldLockReportedOnce();
+    void refusalWithoutWordsSaysWhatFailed_data();
+    void refusalWithoutWordsSaysWhatFailed();
     void renameResortsList();
     void idChangeCarriesOverrideRows();
     void editToTakenIdRefused_data();
@@ -413,39 +437,77 @@ void TestEmployeesTab::failingAddKeepsTableAndList() {
 }
 
 void TestEmployeesTab::heldLockReportedOnce_data() {
-    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("control");
     QTest::newRow("Add") << "cmdEAdd";
     QTest::newRow("Edit") << "cmdEEdit";
     QTest::newRow("Delete") << "cmdEDelete";
+    QTest::newRow("First Week Template") << "cboOddWeek";
 }
 
 // Another program holding the file locked (as while it writes, so that it cannot be read
-// either): the change waits out the busy time once, reports the engine's error once and leaves
-// the employees and the tab as they were.
+// either): the change reports it once, in the words every tab uses for a file another program
+// holds, and leaves the employees and the tab as they were.
 void TestEmployeesTab::heldLockReportedOnce() {
-    QFETCH(QString, button);
+    QFETCH(QString, control);
     Fixture fixture;
+    InsertTemplate(fixture.db, "Early", everyDay(6, 14));
     AddFixtureEmployee(fixture.db, "AB1", "Ann");
     AddFixtureEmployee(fixture.db, "CD2", "Bea");
     fixture.openWindow();
     fixture.click(1);
-    const DialogAnswer change = button == "cmdEDelete" ? Yes
-                                : button == "cmdEAdd"  ? TypeEmployee("EF3", "Cy")
-                                                       : TypeEmployee("CD2", "Bee");
+    QList<SeenDialog> seen;
     fixture.exec("BEGIN EXCLUSIVE");
-    {
-        DialogAnswerer answers{change, AnyKey};
-        fixture.clickButton(fixture.form->findChild<QPushButton*>(button));
-        QVERIFY(answers.allAnswered());
-        QCOMPARE(answers.count(), 2);
-        QCOMPARE(answers.at(1).title, QString("Error"));
-        QVERIFY2(answers.at(1).message.contains("locked"), qPrintable(answers.at(1).message));
-    }
+    fixture.change(control, &seen);
     fixture.exec("ROLLBACK");
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last().title, QString("Error"));
+    QCOMPARE(seen.last().message, LockedFileMessage(fixture.path));
     QCOMPARE(fixture.employeeRows(), QStringList({"AB1:Ann:0:0", "CD2:Bea:0:0"}));
     QCOMPARE(ItemTexts(fixture.list()), QStringList({"Ann", "Bea"}));
     QCOMPARE(fixture.list()->currentRow(), 1);
     QVERIFY(fixture.tab().cmdEEdit->isEnabled());
+    QCOMPARE(fixture.tab().cboOddWeek->currentIndex(), 0);
+}
+
+void TestEmployeesTab::refusalWithoutWordsSaysWhatFailed_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("refused"); // the change of UserInfo the engine refuses
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Add") << "cmdEAdd"
+                         << "insert"
+                         << "The employee could not be added.";
+    QTest::newRow("Edit") << "cmdEEdit"
+                          << "update"
+                          << "The employee could not be saved.";
+    QTest::newRow("Delete") << "cmdEDelete"
+                            << "delete"
+                            << "The employee could not be deleted.";
+    QTest::newRow("First Week Template") << "cboOddWeek"
+                                         << "update"
+                                         << "The employee's template could not be saved.";
+}
+
+// The engine refuses a change without a word of its own: the message says what failed.
+void TestEmployeesTab::refusalWithoutWordsSaysWhatFailed() {
+    QFETCH(QString, control);
+    QFETCH(QString, refused);
+    QFETCH(QString, message);
+    Fixture fixture;
+    InsertTemplate(fixture.db, "Early", everyDay(6, 14));
+    AddFixtureEmployee(fixture.db, "AB1", "Ann");
+    AddFixtureEmployee(fixture.db, "CD2", "Bea");
+    fixture.exec("Create trigger refuse before " + refused +
+                 " on UserInfo begin select raise(abort, ''); end");
+    fixture.openWindow();
+    fixture.click(1);
+    QList<SeenDialog> seen;
+    fixture.change(control, &seen);
+    QVERIFY(!seen.isEmpty());
+    QCOMPARE(seen.last().title, QString("Error"));
+    QCOMPARE(seen.last().message, message);
+    QCOMPARE(fixture.employeeRows(), QStringList({"AB1:Ann:0:0", "CD2:Bea:0:0"}));
+    QCOMPARE(ItemTexts(fixture.list()), QStringList({"Ann", "Bea"}));
+    QCOMPARE(fixture.tab().cboOddWeek->currentIndex(), 0);
 }
 
 void TestEmployeesTab::renameResortsList() {

@@ -611,7 +611,7 @@ void TestReportsTab::failingPrinterShowsError() {
     QCOMPARE(pdfPages(dir->filePath("week.pdf")), 1);
 }
 
-// While another program holds the file, a redraw shows the engine's message once, however many
+// While another program holds the file, a redraw shows the message once, however many
 // times one click redraws, and leaves the preview blank rather than names without shifts.
 void TestReportsTab::unreadableReportStaysBlank() {
     ArrangeFixture(path, [](QSqlDatabase& db) { AddNumberedEmployees(db, 3); });
@@ -634,7 +634,7 @@ void TestReportsTab::unreadableReportStaysBlank() {
         QCoreApplication::processEvents();
         QCOMPARE(error.count(), 1);
         QCOMPARE(error.at(0).title, QString("Error"));
-        QVERIFY2(error.at(0).message.contains("locked"), qPrintable(error.at(0).message));
+        QCOMPARE(error.at(0).message, LockedFileMessage(path));
         QVERIFY(isBlank(tab->picPreview->Image()));
         QVERIFY(error.allAnswered());
     }
@@ -670,7 +670,7 @@ void TestReportsTab::unreadableReportPrintsNoPage() {
     QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(dialogs.count(), 2, 20000);
     QVERIFY(dialogs.allAnswered());
-    QVERIFY2(dialogs.at(1).message.contains("locked"), qPrintable(dialogs.at(1).message));
+    QCOMPARE(dialogs.at(1).message, LockedFileMessage(path));
     QCOMPARE(QFile::exists(pdf), fileThere);
     if (fileThere)
         QCOMPARE(contentsOf(pdf), old);

@@ -958,8 +958,7 @@ void TemplateTabTest::failedSaveKeepsTheEdits() {
         f.form->cmdSave->click();
         QVERIFY(script.allAnswered());
         QCOMPARE(script.seen().first().title, QString("Error"));
-        QVERIFY2(script.seen().first().message.contains("locked"),
-                 qPrintable(script.seen().first().message));
+        QCOMPARE(script.seen().first().message, LockedFileMessage(f.path));
     } else {
         DialogAnswerer script(question);
         if (how == "leave")
@@ -973,7 +972,7 @@ void TemplateTabTest::failedSaveKeepsTheEdits() {
         QVERIFY(script.allAnswered());
         QCOMPARE(script.seen()[0].message, SaveQuestion);
         QCOMPARE(script.seen()[1].title, QString("Error"));
-        QVERIFY(script.seen()[1].message.contains("locked"));
+        QCOMPARE(script.seen()[1].message, LockedFileMessage(f.path));
     }
     f.exec("ROLLBACK");
 
@@ -1010,7 +1009,7 @@ void TemplateTabTest::failedRenameAndDeleteChangeNothing() {
         f.tab().lstDays->setFocus();
         QTRY_VERIFY(script.allAnswered());
         QCOMPARE(script.seen().first().title, QString("Error"));
-        QVERIFY(script.seen().first().message.contains("locked"));
+        QCOMPARE(script.seen().first().message, LockedFileMessage(f.path));
         QCOMPARE(name->text(), QString("Day"));
         QCOMPARE(f.form->state.CurrentTemplateName, QString("Day"));
     }
@@ -1018,7 +1017,7 @@ void TemplateTabTest::failedRenameAndDeleteChangeNothing() {
         DialogAnswerer script({Yes, AnyKey});
         f.tab().cmdDelete->click();
         QVERIFY(script.allAnswered());
-        QVERIFY(script.seen()[1].message.contains("locked"));
+        QCOMPARE(script.seen()[1].message, LockedFileMessage(f.path));
         QCOMPARE(f.form->state.TemplateMode, TemplateMode::Editing);
         QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Day"));
     }

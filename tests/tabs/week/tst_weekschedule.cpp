@@ -1339,6 +1339,7 @@ void WeekScheduleTest::failedReadKeepsTheWeekShown() {
         QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 20000);
         QVERIFY(lock.exec("ROLLBACK"));
         QCOMPARE(error.at(0).title, QString("Error"));
+        QCOMPARE(error.at(0).message, LockedFileMessage(path));
     }
     QCOMPARE(form->state.WeekDate, JuneSunday);
     QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
