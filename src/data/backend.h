@@ -11,7 +11,7 @@
 //   employeelist, schedulestore, templatestore,        the kept list and the stores
 //   employeestore, integritycheck
 // Only the backends (filebackend*, serverbackend*) reach an engine: nothing else asks which
-// engine a connection is on, calls SQLite or runs a QSqlQuery.
+// engine a connection is on, calls SQLite or runs a query of Qt's SQL module.
 
 #include "core/employee.h"
 #include "data/rowtypes.h"

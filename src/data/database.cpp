@@ -89,18 +89,12 @@ bool HearsOtherSaves(const QSqlDatabase& db) {
     return backend && backend->hearsOtherSaves();
 }
 
-ReadScope::ReadScope(const QSqlDatabase& db) {
-    Backend* found = FindBackend(db);
-    if (!found || found->inCheckedScope()) {
-        backend = found;
-        if (backend)
-            backend->enterCheckedScope();
+ReadScope::ReadScope(const QSqlDatabase& db) : backend(FindBackend(db)) {
+    if (!backend)
         return;
-    }
     QString error;
-    if (!found->checkFile(&error))
+    if (!backend->inCheckedScope() && !backend->checkFile(&error))
         throw DatabaseError(error);
-    backend = found;
     backend->enterCheckedScope();
 }
 

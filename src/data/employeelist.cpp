@@ -2,6 +2,7 @@
 
 #include "data/backends.h"
 #include "data/collation.h"
+#include "data/database.h"
 #include "data/records.h"
 #include "data/rowversions.h"
 
@@ -19,6 +20,7 @@ bool sameEmployee(const EmployeeRecord& a, const EmployeeRecord& b) {
 EmployeeList::EmployeeList() : collator(NameCollator()) {}
 
 void EmployeeList::Read(QSqlDatabase& db) {
+    const ReadScope reading(db);
     Backend& backend = BackendOf(db);
     backend.countEmployeeWrites();
     // Stamped before reading, so that a write during the read counts as one after it.

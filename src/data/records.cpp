@@ -18,6 +18,7 @@ NameRank nameRank(const Statement& query, int column) {
 
 // The templates a query of the form "Select * from ScheduleTemplate ..." lists.
 QVector<TemplateRecord> templates(QSqlDatabase& db, QString sql, const QVariantList& values = {}) {
+    const ReadScope reading(db);
     sql.replace(QLatin1String("Select * from"),
                 "Select SchedTempId, TempName, " + ShiftFieldNames().join(", ") + " from",
                 Qt::CaseInsensitive);
@@ -55,6 +56,7 @@ void bindShifts(QVariantList& values, const ShiftRecord& shifts) {
 } // namespace
 
 QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
+    const ReadScope reading(db);
     // The employee queries end with EmployeeOrder; sorting once here with sort keys costs a
     // fraction of SQLite calling the collation for every comparison.
     QString listing = sql;
@@ -181,6 +183,7 @@ void bindShifts(Statement& statement, int firstParameter, const ShiftRecord& shi
 
 void ReadWeekRecords(QSqlDatabase& db, const QDate& start, const QVector<int>& fields,
                      const QStringList* userids, const std::function<void(WeekRecord&&)>& take) {
+    const ReadScope reading(db);
     const QVector<int> read = fields.isEmpty() ? allFields() : fields;
     QString sql = "Select Userid, " + fieldList(read) + " from UserSchedule where StartDate = ?";
     if (userids)

@@ -386,11 +386,13 @@ bool runSave(QSqlDatabase& db, const std::function<void()>& work, QString* error
 } // namespace
 
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate) {
+    const ReadScope reading(db);
     return readWeekSources(db, parityDate, weekFields(), Overrides::All);
 }
 
 WeekSources LoadWeekSources(QSqlDatabase& db, const QDate& parityDate,
                             const QVector<EmployeeRecord>& employees) {
+    const ReadScope reading(db);
     return readWeekSources(db, parityDate, weekFields(), Overrides::Listed, &employees);
 }
 
@@ -432,6 +434,7 @@ QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& template
 int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                     const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
                     QVector<bool>& rowChanged) {
+    const ReadScope reading(db);
     RememberWeekRows(db, WeekStartDate(dayDate), WeekView::Day);
     // Each record's day is marked once, into a row of its own, and laid into every row it governs.
     using DayHours = std::array<uint8_t, ShiftMap::HourSlots>;
@@ -468,6 +471,7 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                      const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
+    const ReadScope reading(db);
     RememberWeekRows(db, WeekStartDate(weekDate), WeekView::Week);
     // Each record's cells are made once, and every row it governs shares them (an edit of a row
     // copies them then); the texts of one shift are one text.
