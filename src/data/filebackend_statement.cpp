@@ -39,9 +39,10 @@ void SqliteStatement::bind(int parameter, qint64 value) {
         fail(QCoreApplication::translate("QSQLiteResult", "Unable to bind parameters"));
 }
 
-// As Qt's driver binds them: NULL, whole numbers and truth values as integers, the rest as text.
+// As Qt's driver binds them: NULL (a null text too), whole numbers and truth values as
+// integers, the rest as text.
 void SqliteStatement::bind(int parameter, const QVariant& value) {
-    if (value.isNull()) {
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())) {
         bindNull(parameter);
         return;
     }

@@ -122,6 +122,31 @@ private slots:
         QSqlDatabase::removeDatabase(Connection);
     }
 
+    // Values reach the file as Qt's driver binds them: a null text as NULL, numbers as integers.
+    void valuesAreBoundAsTheDriverBindsThem() {
+        const QString path = CreateFixtureDatabase(dir, "values.mdb");
+        QString error;
+        QVERIFY2(OpenScheduleDb(path, &error, Connection), qPrintable(error));
+        {
+            QSqlDatabase db = QSqlDatabase::database(Connection);
+            QCOMPARE(ExecOrThrow(db,
+                                 "Insert into UserInfo (Userid, Name, Street, SchTempIdWeek1, "
+                                 "UseFingerprint) values (?, ?, ?, ?, ?)",
+                                 {"A1", QString(), QString(""), qint64(7), true}),
+                     1);
+            QSqlQuery row = RunQuery(db, "Select typeof(Name), typeof(Street), "
+                                         "typeof(SchTempIdWeek1), UseFingerprint from UserInfo");
+            QVERIFY(row.next());
+            QCOMPARE(row.value(0).toString(), QString("null"));
+            QCOMPARE(row.value(1).toString(), QString("text"));
+            QCOMPARE(row.value(2).toString(), QString("integer"));
+            QCOMPARE(row.value(3).toLongLong(), 1);
+            row = QSqlQuery();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Connection);
+    }
+
     // The file connections the program opens wait for a held file as long as set.
     void busyTimeoutIsTakenByNewConnections() {
         const QString path = CreateFixtureDatabase(dir, "busy.mdb");
