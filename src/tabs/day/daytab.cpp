@@ -55,11 +55,10 @@ QPushButton* dayButton(QWidget* canvas, const char* name, const QString& caption
 } // namespace
 
 DayTab::DayTab(TabHost& host, PlanSession& session, QWidget* canvas)
-    : host(host), session(session) {
+    : host(host), session(session), model(session.day()) {
     FollowSession(session, *this, this, DayTabIndex);
     buildControls(canvas);
-    dateCommit = new DateCommit(host, DayTabIndex, mebDate, session.day().DayEditState,
-                                session.day().DayDate,
+    dateCommit = new DateCommit(host, DayTabIndex, mebDate, model.DayEditState, model.DayDate,
                                 {.waitForModalDialogs = false,
                                  .hiddenCommitAsLeaving = false,
                                  .handDateTo = ReportsTabIndex},
@@ -105,12 +104,11 @@ void DayTab::buildControls(QWidget* canvas) {
     vscNames->setPageStep(NamesLargeChange);
     PlaceTwips(vscNames, 1950, 1500, 225, 2610);
 
-    DayModel& day = session.day();
     grid = new ShiftGrid(session.display(), ShiftGrid::Day,
-                         {day.DayMap, day.DayEditState, day.DayQuarterTwips, day.DayHoursShown,
-                          day.DayCellsPerHour, day.DayRowTwips, session.EmployeeCount,
-                          [&day] { return day.DayLoaded != 0; }, &session.Employees,
-                          &session.RowChanged, &day.DayListIndex},
+                         {model.DayMap, model.DayEditState, model.DayQuarterTwips,
+                          model.DayHoursShown, model.DayCellsPerHour, model.DayRowTwips,
+                          session.EmployeeCount, [this] { return model.DayLoaded != 0; },
+                          &session.Employees, &session.RowChanged, &model.DayListIndex},
                          canvas, host.ZoomBox(DayTabIndex));
     grid->setParent(this);
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
@@ -140,28 +138,28 @@ void DayTab::StartUp() {
 void DayTab::EnterDayTab() {
     host.SetBar(DayTabIndex);
     grid->LayoutHourLabels();
-    if (session.day().DayFirstEntry && !session.display().Loading) {
-        session.day().DayFirstEntry = false;
+    if (model.DayFirstEntry && !session.display().Loading) {
+        model.DayFirstEntry = false;
         FillDayNames(0);
-        session.day().DayEditState = Unchanged;
+        model.DayEditState = Unchanged;
         sizeForFirstEntry();
         grid->ClearTimeFields();
         host.FillTemplateFilter();
         // A date handed over by the tab switch is already on its way.
-        if (session.day().DayDate == NoDate && !dateCommit->Pending())
+        if (model.DayDate == NoDate && !dateCommit->Pending())
             CommitDate(::DateText(QDate::currentDate()));
     }
     applyShiftLimitLock();
 
-    const EditState edits = session.day().DayEditState;
+    const EditState edits = model.DayEditState;
     host.EnableSave(edits == Changed);
     if (edits == Changed)
         host.EnableCancel(true);
     else if (edits != ShiftLimitError)
         host.EnableCancel(false);
 
-    if (session.day().DayLoaded == 0) {
-        session.day().DayEditState = Unchanged;
+    if (model.DayLoaded == 0) {
+        model.DayEditState = Unchanged;
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
         host.EnableSave(false);
@@ -173,12 +171,11 @@ void DayTab::EnterDayTab() {
 
 void DayTab::sizeForFirstEntry() {
     // A third of a row more than the rows shown, so the last row is not cut by the frame.
-    const int height =
-        session.day().DayRowsShown * session.day().DayRowTwips + session.day().DayRowTwips / 3;
+    const int height = model.DayRowsShown * model.DayRowTwips + model.DayRowTwips / 3;
     lstNames->resize(lstNames->width(), Px(height));
     vscNames->resize(vscNames->width(), Px(height));
     lstNames->setCurrentRow(-1);
-    const int width = session.day().DayHoursShown * 4 * session.day().DayQuarterTwips;
+    const int width = model.DayHoursShown * 4 * model.DayQuarterTwips;
     grid->Container()->resize(Px(width), Px(height));
     grid->Scroll()->move(grid->Scroll()->x(),
                          grid->Container()->y() + grid->Container()->height() + Px(ScrollBarGap));
@@ -187,7 +184,7 @@ void DayTab::sizeForFirstEntry() {
 // The lock of a row with too many shifts: the day, the list and the filter cannot change and
 // only the Employees tab can be chosen, until the row is mended or the edits cancelled.
 void DayTab::applyShiftLimitLock() {
-    const bool locked = session.day().DayEditState == ShiftLimitError;
+    const bool locked = model.DayEditState == ShiftLimitError;
     if (locked)
         session.display().SavedDayIndex = lstNames->currentRow();
     mebDate->setEnabled(!locked);
@@ -207,7 +204,7 @@ void DayTab::applyShiftLimitLock() {
 void DayTab::FillDayNames(int topRow) {
     const QVector<EmployeeRecord>& employees = session.Employees;
     const int count = employees.size();
-    const int maximum = std::max(0, count - session.day().DayRowsShown);
+    const int maximum = std::max(0, count - model.DayRowsShown);
     topRow = std::clamp(topRow, 0, maximum);
     {
         const QSignalBlocker blocker(vscNames);
@@ -218,11 +215,11 @@ void DayTab::FillDayNames(int topRow) {
     grid->SetRowCount(count);
     grid->SetTopRow(topRow);
     if (count == 0) {
-        session.day().DayLoaded = 0;
+        model.DayLoaded = 0;
         return;
     }
-    const QSize rowSize(lstNames->width(), Px(session.day().DayRowTwips));
-    const int end = std::min(count, topRow + session.day().DayRowsShown);
+    const QSize rowSize(lstNames->width(), Px(model.DayRowTwips));
+    const int end = std::min(count, topRow + model.DayRowsShown);
     for (int row = topRow; row < end; ++row) {
         auto* item = new QListWidgetItem(employees[row].name, lstNames);
         item->setSizeHint(rowSize);
@@ -235,26 +232,26 @@ void DayTab::vscNames_Change(int value) {
 
 bool DayTab::ReloadDayGrid() {
     grid->ClearUndo();
-    if (session.day().DayDate == NoDate) {
-        ClearShiftMap(session.day().DayMap, HoursPerDay, session.day().DayMap.rowCount());
+    if (model.DayDate == NoDate) {
+        ClearShiftMap(model.DayMap, HoursPerDay, model.DayMap.rowCount());
         ClearRowChanged(session.RowChanged, session.EmployeeCount);
         grid->Redraw();
         return true;
     }
     const std::optional<int> listed = TryRead(session.ScheduleDb, [this] {
-        return ::LoadDaySchedule(session.ScheduleDb, session.Employees, session.day().DayDate,
-                                 session.day().DayMap, session.EmployeeCount, session.RowChanged);
+        return ::LoadDaySchedule(session.ScheduleDb, session.Employees, model.DayDate, model.DayMap,
+                                 session.EmployeeCount, session.RowChanged);
     });
     if (!listed) {
         // What the grid shows may no longer be the file's: nothing of it can be edited until
         // the day loads, which the next entry of the tab tries again.
         reloadPending = true;
-        session.day().DayLoaded = 0;
+        model.DayLoaded = 0;
         grid->Redraw();
         return false;
     }
     reloadPending = false;
-    session.day().DayLoaded = *listed == 0 ? 0 : LoadedState;
+    model.DayLoaded = *listed == 0 ? 0 : LoadedState;
     grid->SetRowCount(*listed);
     grid->Redraw();
     // The time fields show the reloaded row, never times from before the reload.
@@ -263,11 +260,11 @@ bool DayTab::ReloadDayGrid() {
 }
 
 bool DayTab::SaveDaySchedule() {
-    if (session.day().DayDate == NoDate)
+    if (model.DayDate == NoDate)
         return true;
     QString error;
-    if (::SaveDaySchedule(session.ScheduleDb, session.Employees, session.day().DayDate,
-                          session.day().DayMap, session.RowChanged, &error)) {
+    if (::SaveDaySchedule(session.ScheduleDb, session.Employees, model.DayDate, model.DayMap,
+                          session.RowChanged, &error)) {
         session.ScheduleSaved(DayTabIndex);
         grid->MarkSaved();
         return true;
@@ -278,15 +275,15 @@ bool DayTab::SaveDaySchedule() {
 
 void DayTab::Save() {
     if (SaveDaySchedule())
-        session.day().DayEditState = Saved;
+        model.DayEditState = Saved;
 }
 
 void DayTab::Arrive() {
     const QString reportDate = host.DateTextOf(ReportsTabIndex);
     const QDate printDate = ParseDateText(reportDate);
-    if (printDate.isValid() && printDate != session.day().DayDate)
+    if (printDate.isValid() && printDate != model.DayDate)
         CommitDate(reportDate);
-    if (reloadPending && session.day().DayDate != NoDate)
+    if (reloadPending && model.DayDate != NoDate)
         ReloadDayGrid();
 }
 
@@ -295,12 +292,12 @@ void DayTab::ScheduleSaved(int, SaveNotice) {
 }
 
 bool DayTab::SaveStands() const {
-    return session.day().DayEditState == Saved;
+    return model.DayEditState == Saved;
 }
 
 SaveAnswer DayTab::SettleEdits(Settling why) {
     const SaveAnswer answer =
-        host.AskToSave(session.day().DayEditState, tr("Do you want to save the current schedules?"),
+        host.AskToSave(model.DayEditState, tr("Do you want to save the current schedules?"),
                        [this] { return SaveDaySchedule(); });
     if (answer == SaveAnswer::Discarded && why == Settling::Leaving)
         ReloadDayGrid();
@@ -313,17 +310,17 @@ void DayTab::HourFormatChanged(bool current) {
 
 void DayTab::EmployeesChanged() {
     lstNames->clear();
-    session.day().DayLoaded = LoadedState;
+    model.DayLoaded = LoadedState;
     FillDayNames(0);
-    if (session.day().DayDate == NoDate)
-        session.day().DayLoaded = 0;
+    if (model.DayDate == NoDate)
+        model.DayLoaded = 0;
     else
         ReloadDayGrid();
 }
 
 // As EmployeesChanged, with the rows in place: the grid shows them as a reload would.
 void DayTab::EmployeeRowMoved() {
-    if (session.day().DayDate == NoDate || reloadPending) {
+    if (model.DayDate == NoDate || reloadPending) {
         EmployeesChanged();
         return;
     }
@@ -331,7 +328,7 @@ void DayTab::EmployeeRowMoved() {
     grid->ClearUndo();
     lstNames->clear();
     FillDayNames(0);
-    session.day().DayLoaded = session.Employees.isEmpty() ? 0 : LoadedState;
+    model.DayLoaded = session.Employees.isEmpty() ? 0 : LoadedState;
     grid->SetRowCount(session.Employees.size());
     grid->Redraw();
     grid->RowListClicked();
@@ -339,7 +336,7 @@ void DayTab::EmployeeRowMoved() {
 
 // The same employees, in the same rows: the day is read again where the user scrolled to.
 void DayTab::OthersSaved() {
-    if (session.day().DayDate != NoDate)
+    if (model.DayDate != NoDate)
         ReloadDayGrid();
 }
 
@@ -357,15 +354,15 @@ void DayTab::Cancel() {
     grid->SetScrollValue(0);
     vscNames->setValue(0);
     mebDate->clearText();
-    session.day().DayEditState = Unchanged;
+    model.DayEditState = Unchanged;
 }
 
 void DayTab::ClearDay() {
     grid->ClearUndo();
-    ClearShiftMap(session.day().DayMap, HoursPerDay, session.day().DayMap.rowCount());
+    ClearShiftMap(model.DayMap, HoursPerDay, model.DayMap.rowCount());
     ClearRowChanged(session.RowChanged, session.EmployeeCount);
-    session.day().DayDate = NoDate;
-    session.day().DayLoaded = 0;
+    model.DayDate = NoDate;
+    model.DayLoaded = 0;
     lblDay->clear();
 }
 
@@ -388,7 +385,7 @@ bool DayTab::selectEmployee(int employee) {
 
 // Up, Down, Page Up and Page Down move through every employee, not only the rows shown.
 bool DayTab::lstNames_KeyPress(int key) {
-    const int steps[] = {-1, 1, -session.day().DayRowsShown, session.day().DayRowsShown};
+    const int steps[] = {-1, 1, -model.DayRowsShown, model.DayRowsShown};
     const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
     const int index = int(std::find(std::begin(keys), std::end(keys), key) - std::begin(keys));
     if (index == int(std::size(keys)) || session.Employees.isEmpty())
@@ -427,11 +424,11 @@ void DayTab::LoadTypedDate() {
             host.RefreshCurrentTab();
         return;
     }
-    const QDate shown = session.day().DayDate;
-    session.day().DayDate = date;
+    const QDate shown = model.DayDate;
+    model.DayDate = date;
     if (!ReloadDayGrid()) {
         // The day shown stays, with its date.
-        session.day().DayDate = shown;
+        model.DayDate = shown;
         mebDate->setText(shown == NoDate ? QString() : ::DateText(shown));
         host.RefreshCurrentTab();
         return;
@@ -440,8 +437,8 @@ void DayTab::LoadTypedDate() {
     lblDay->setText(WeekdayName(WeekdayNumber(date) - 1));
     // Saved tells the other tabs, when they are entered, to reload what this tab wrote, so a
     // new date keeps it.
-    if (session.day().DayEditState != Saved)
-        session.day().DayEditState = Unchanged;
+    if (model.DayEditState != Saved)
+        model.DayEditState = Unchanged;
 }
 
 void DayTab::cmdPreviousDay_Click() {

@@ -37,7 +37,7 @@ public:
     void OthersSaved() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
-    QDate LoadedDate() const override { return session.day().DayDate; }
+    QDate LoadedDate() const override { return model.DayDate; }
     QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterDayTab();
@@ -83,6 +83,8 @@ private:
 
     TabHost& host;
     PlanSession& session;
+    // What this tab shows, which the session owns.
+    DayModel& model;
     DateCommit* dateCommit = nullptr;
     // Another tab saved, or the day shown did not load: the next arrival loads it again.
     bool reloadPending = false;

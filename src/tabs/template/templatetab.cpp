@@ -51,15 +51,14 @@ void SelectRow(QListWidget* list, int row) {
 } // namespace
 
 TemplateTab::TemplateTab(TabHost& host, PlanSession& session, QWidget* canvas)
-    : host(host), session(session) {
+    : host(host), session(session), model(session.templates()) {
     FollowSession(session, *this, this, TemplateTabIndex);
     buildControls(canvas);
-    TemplateModel& model = session.templates();
     grid =
         new ShiftGrid(session.display(), ShiftGrid::Template,
                       {model.TemplateMap, model.TemplateEditState, model.TemplateQuarterTwips,
                        model.TemplateHoursShown, model.TemplateCellsPerHour, model.TemplateRowTwips,
-                       TemplateRows, [&model] { return model.TemplateMode != TemplateMode::None; }},
+                       TemplateRows, [this] { return model.TemplateMode != TemplateMode::None; }},
                       canvas, host.ZoomBox(TemplateTabIndex));
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == TemplateTabIndex; });
@@ -120,15 +119,15 @@ void TemplateTab::StartUp() {
 
 void TemplateTab::EnterTemplateTab() {
     if (session.display().Loading) {
-        session.templates().TemplateMode = TemplateMode::None;
-        session.templates().TemplateEditState = Unchanged;
+        model.TemplateMode = TemplateMode::None;
+        model.TemplateEditState = Unchanged;
     }
     host.SetBar(TemplateTabIndex);
     grid->LayoutHourLabels();
-    if (session.templates().TemplateEditState != Saved)
+    if (model.TemplateEditState != Saved)
         FillTemplateList(lstSchedules);
     grid->FillZoomCombo();
-    if (session.templates().TemplateMode == TemplateMode::None)
+    if (model.TemplateMode == TemplateMode::None)
         fillWeekdays();
     if (session.display().Loading) {
         cmdDelete->setEnabled(false);
@@ -137,7 +136,7 @@ void TemplateTab::EnterTemplateTab() {
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
     } else {
-        if (session.templates().TemplateEditState == ShiftLimitError)
+        if (model.TemplateEditState == ShiftLimitError)
             lockLists();
         else
             unlockLists();
@@ -157,7 +156,7 @@ void TemplateTab::fillWeekdays() {
 // would drop or reload the template can be reached.
 void TemplateTab::lockLists() {
     session.display().SavedDayIndex = SelectedRow(lstDays);
-    session.templates().SavedTemplateIndex = SelectedRow(lstSchedules);
+    model.SavedTemplateIndex = SelectedRow(lstSchedules);
     lstSchedules->setEnabled(false);
     lstDays->setEnabled(false);
     host.LockOtherTabs(TemplateTabIndex, true);
@@ -170,29 +169,27 @@ void TemplateTab::unlockLists() {
         SelectRow(lstDays, session.display().SavedDayIndex);
         // Only the template still open gets its entry back, found by name since a rename
         // during the lock reorders the list; opening it again would reload it.
-        if (session.templates().TemplateMode == TemplateMode::Editing &&
-            session.templates().SavedTemplateIndex >= 0)
+        if (model.TemplateMode == TemplateMode::Editing && model.SavedTemplateIndex >= 0)
             showOpenTemplateSelected();
     }
     host.LockOtherTabs(TemplateTabIndex, false);
 }
 
 void TemplateTab::showTemplateMode() {
-    switch (session.templates().TemplateMode) {
+    switch (model.TemplateMode) {
     case TemplateMode::Creating:
     case TemplateMode::Editing:
-        cmdDelete->setEnabled(session.templates().TemplateMode == TemplateMode::Editing);
-        lblETemp->setText(session.templates().TemplateMode == TemplateMode::Editing
-                              ? tr("Editing Template")
-                              : tr("Creating Template"));
+        cmdDelete->setEnabled(model.TemplateMode == TemplateMode::Editing);
+        lblETemp->setText(model.TemplateMode == TemplateMode::Editing ? tr("Editing Template")
+                                                                      : tr("Creating Template"));
         lblETemp->setAccessibleName(lblETemp->text());
-        txtTempName->setText(session.templates().CurrentTemplateName);
+        txtTempName->setText(model.CurrentTemplateName);
         lblETemp->show();
         txtTempName->show();
         break;
     default:
         cmdDelete->setEnabled(false);
-        session.templates().TemplateEditState = Unchanged;
+        model.TemplateEditState = Unchanged;
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
         txtTempName->hide();
@@ -202,18 +199,18 @@ void TemplateTab::showTemplateMode() {
 }
 
 void TemplateTab::showSaveCancel() {
-    const bool changed = session.templates().TemplateEditState == Changed;
+    const bool changed = model.TemplateEditState == Changed;
     host.EnableSave(changed);
     // After a paint broke the limit, Cancel keeps the state the paint's press gave it.
-    if (session.templates().TemplateEditState != ShiftLimitError)
+    if (model.TemplateEditState != ShiftLimitError)
         host.EnableCancel(changed);
 }
 
 void TemplateTab::ResetTemplateGrid() {
-    ClearShiftMap(session.templates().TemplateMap, HoursPerDay, TemplateRows);
+    ClearShiftMap(model.TemplateMap, HoursPerDay, TemplateRows);
     // With the map emptied no row breaks the limit any more, so the lock is lifted at once.
-    if (session.templates().TemplateEditState == ShiftLimitError)
-        session.templates().TemplateEditState = Unchanged;
+    if (model.TemplateEditState == ShiftLimitError)
+        model.TemplateEditState = Unchanged;
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
     grid->ClearToGridLines();
@@ -238,15 +235,14 @@ void TemplateTab::refillTemplateFilter() {
 }
 
 bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
-    const bool creating = session.templates().TemplateMode == TemplateMode::Creating;
+    const bool creating = model.TemplateMode == TemplateMode::Creating;
     auto writeRows = [&](ShiftRecord& shifts) {
         for (int row = 0; row < rows; ++row)
             WriteShiftFields(map, shifts, row, row, hours);
     };
     const TemplateChangeResult result =
-        creating ? AddTemplate(session.ScheduleDb, session.templates().NewTemplateName, writeRows)
-                 : StoreTemplateShifts(session.ScheduleDb, session.templates().CurrentTemplateName,
-                                       writeRows);
+        creating ? AddTemplate(session.ScheduleDb, model.NewTemplateName, writeRows)
+                 : StoreTemplateShifts(session.ScheduleDb, model.CurrentTemplateName, writeRows);
     if (result.outcome != TemplateChange::Stored) {
         host.ShowSaveError(result.error);
         return false;
@@ -254,57 +250,54 @@ bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
     session.ScheduleSaved(TemplateTabIndex);
     grid->MarkSaved();
     if (creating)
-        host.AddToTemplateFilter(session.templates().NewTemplateName);
+        host.AddToTemplateFilter(model.NewTemplateName);
     return true;
 }
 
 bool TemplateTab::saveAndShow() {
-    const bool creating = session.templates().TemplateMode == TemplateMode::Creating;
-    if (!SaveTemplate(session.templates().TemplateMap, HoursPerDay, TemplateRows))
+    const bool creating = model.TemplateMode == TemplateMode::Creating;
+    if (!SaveTemplate(model.TemplateMap, HoursPerDay, TemplateRows))
         return false;
-    session.templates().TemplateEditState = Saved;
+    model.TemplateEditState = Saved;
     if (creating) {
         refillTemplateList();
-        SelectListItem(lstSchedules, session.templates().NewTemplateName, true);
+        SelectListItem(lstSchedules, model.NewTemplateName, true);
         refillTemplateFilter();
     }
     return true;
 }
 
 void TemplateTab::Cancel() {
-    ClearShiftMap(session.templates().TemplateMap, HoursPerDay, TemplateRows);
+    ClearShiftMap(model.TemplateMap, HoursPerDay, TemplateRows);
     grid->ClearToGridLines();
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
     grid->ClearUndo();
-    session.templates().TemplateMode = TemplateMode::None;
-    session.templates().TemplateEditState = Unchanged;
+    model.TemplateMode = TemplateMode::None;
+    model.TemplateEditState = Unchanged;
 }
 
 bool TemplateTab::settleChangedTemplate() {
-    return host.AskToSave(session.templates().TemplateEditState,
-                          tr("Do you want to save the current template?"),
+    return host.AskToSave(model.TemplateEditState, tr("Do you want to save the current template?"),
                           [this] { return saveAndShow(); }) != SaveAnswer::SaveFailed;
 }
 
 SaveAnswer TemplateTab::SettleEdits(Settling why) {
     const SaveAnswer answer = host.AskToSave(
-        session.templates().TemplateEditState, tr("Do you want to save the current template?"),
-        [this] {
-            return SaveTemplate(session.templates().TemplateMap, HoursPerDay, TemplateRows);
-        });
+        model.TemplateEditState, tr("Do you want to save the current template?"),
+        [this] { return SaveTemplate(model.TemplateMap, HoursPerDay, TemplateRows); });
     if (answer == SaveAnswer::Saved && why == Settling::Leaving)
         refillTemplateList();
     return answer;
 }
 
 void TemplateTab::Arrive() {
-    session.templates().TemplateMode = TemplateMode::None;
+    model.TemplateMode = TemplateMode::None;
     ResetTemplateGrid();
 }
 
 bool TemplateTab::SaveStands() const {
-    return session.templates().TemplateEditState == Saved;
+    return model.TemplateEditState == Saved;
 }
 
 void TemplateTab::HourFormatChanged(bool current) {
@@ -327,12 +320,12 @@ void TemplateTab::lstSchedules_Click() {
     if (!loadTemplate(name)) {
         // The edits were settled above, so closing the template loses nothing.
         ResetTemplateGrid();
-        session.templates().TemplateMode = TemplateMode::None;
+        model.TemplateMode = TemplateMode::None;
         host.RefreshCurrentTab();
         return;
     }
-    session.templates().CurrentTemplateName = name;
-    session.templates().TemplateMode = TemplateMode::Editing;
+    model.CurrentTemplateName = name;
+    model.TemplateMode = TemplateMode::Editing;
     host.RefreshCurrentTab();
 }
 
@@ -341,10 +334,9 @@ bool TemplateTab::loadTemplate(const QString& name) {
         TryRead(session.ScheduleDb, [&] { return OpenTemplateNamed(session.ScheduleDb, name); });
     if (!record)
         return false;
-    ClearShiftMap(session.templates().TemplateMap, HoursPerDay, TemplateRows);
+    ClearShiftMap(model.TemplateMap, HoursPerDay, TemplateRows);
     if (*record)
-        LoadTemplateMap(session.templates().TemplateMap, TemplateRows, ShiftsPerDay,
-                        (*record)->shifts);
+        LoadTemplateMap(model.TemplateMap, TemplateRows, ShiftsPerDay, (*record)->shifts);
     grid->ClearUndo();
     grid->SetScrollValue(0);
     grid->Redraw();
@@ -359,30 +351,29 @@ void TemplateTab::OthersSaved() {
         QScopedValueRollback guard(openingTemplate, true);
         refillTemplateList();
     }
-    if (session.templates().TemplateMode != TemplateMode::Editing)
+    if (model.TemplateMode != TemplateMode::Editing)
         return;
     const std::optional<bool> stillThere = TryRead(session.ScheduleDb, [&] {
-        return OpenTemplateNamed(session.ScheduleDb, session.templates().CurrentTemplateName)
-            .has_value();
+        return OpenTemplateNamed(session.ScheduleDb, model.CurrentTemplateName).has_value();
     });
     if (!stillThere)
         return;
-    if (!*stillThere || !loadTemplate(session.templates().CurrentTemplateName)) {
+    if (!*stillThere || !loadTemplate(model.CurrentTemplateName)) {
         ResetTemplateGrid();
-        session.templates().TemplateMode = TemplateMode::None;
-        session.templates().CurrentTemplateName.clear();
+        model.TemplateMode = TemplateMode::None;
+        model.CurrentTemplateName.clear();
     }
     showOpenTemplateSelected();
 }
 
 void TemplateTab::showOpenTemplateSelected() {
     QScopedValueRollback guard(openingTemplate, true);
-    if (session.templates().TemplateMode != TemplateMode::Editing) {
+    if (model.TemplateMode != TemplateMode::Editing) {
         lstSchedules->clearSelection();
         return;
     }
     const QList<QListWidgetItem*> found = lstSchedules->findItems(
-        session.templates().CurrentTemplateName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        model.CurrentTemplateName, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found.isEmpty())
         lstSchedules->clearSelection();
     else
@@ -395,10 +386,10 @@ void TemplateTab::cmdNew_Click() {
     const bool named = askNewTemplateName();
     ResetTemplateGrid();
     if (named) {
-        session.templates().CurrentTemplateName = session.templates().NewTemplateName;
-        session.templates().TemplateMode = TemplateMode::Creating;
+        model.CurrentTemplateName = model.NewTemplateName;
+        model.TemplateMode = TemplateMode::Creating;
     } else {
-        session.templates().TemplateMode = TemplateMode::None;
+        model.TemplateMode = TemplateMode::None;
     }
     host.RefreshCurrentTab();
 }
@@ -413,7 +404,7 @@ bool TemplateTab::askNewTemplateName() {
             ShowMessage(tr("No template name was given!"), tr("Error"), MessageInfo, host.Window());
             return false;
         }
-        session.templates().NewTemplateName = name;
+        model.NewTemplateName = name;
         const std::optional<bool> exists = templateExists(name);
         if (!exists)
             return false;
@@ -429,28 +420,28 @@ std::optional<bool> TemplateTab::templateExists(const QString& name) {
 
 void TemplateTab::txtTempName_LostFocus() {
     const QString typed = txtTempName->text();
-    if (session.templates().TemplateMode == TemplateMode::Editing && !typed.trimmed().isEmpty() &&
-        typed != session.templates().CurrentTemplateName && renameOpenTemplate(typed)) {
-        session.templates().CurrentTemplateName = typed;
+    if (model.TemplateMode == TemplateMode::Editing && !typed.trimmed().isEmpty() &&
+        typed != model.CurrentTemplateName && renameOpenTemplate(typed)) {
+        model.CurrentTemplateName = typed;
         refillTemplateList();
         refillTemplateFilter();
         return;
     }
-    txtTempName->setText(session.templates().CurrentTemplateName);
+    txtTempName->setText(model.CurrentTemplateName);
 }
 
 // Gives true when the open template now has the name; a name that any template has, in any
 // letter case, is refused.
 bool TemplateTab::renameOpenTemplate(const QString& name) {
     const TemplateChangeResult result =
-        RenameTemplateNamed(session.ScheduleDb, session.templates().CurrentTemplateName, name);
+        RenameTemplateNamed(session.ScheduleDb, model.CurrentTemplateName, name);
     if (result.outcome == TemplateChange::Failed)
         host.ShowSaveError(result.error);
     return result.outcome == TemplateChange::Stored;
 }
 
 void TemplateTab::cmdDelete_Click() {
-    const QString name = session.templates().CurrentTemplateName;
+    const QString name = model.CurrentTemplateName;
     if (!host.AskYesNo(tr("Are you sure you want to delete the %1 template?").arg(name)))
         return;
     // A template already gone is no failure: the tab is emptied all the same.
@@ -462,8 +453,8 @@ void TemplateTab::cmdDelete_Click() {
     ResetTemplateGrid();
     lstSchedules->clear();
     refillTemplateFilter();
-    session.templates().TemplateMode = TemplateMode::None;
-    session.templates().TemplateEditState = Unchanged;
+    model.TemplateMode = TemplateMode::None;
+    model.TemplateEditState = Unchanged;
     host.RefreshCurrentTab();
 }
 

@@ -86,5 +86,7 @@ private:
 
     TabHost& host;
     PlanSession& session;
+    // What this tab shows, which the session owns.
+    TemplateModel& model;
     bool openingTemplate = false;
 };

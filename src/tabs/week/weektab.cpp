@@ -73,11 +73,11 @@ bool isEditKey(const QKeyEvent* key) {
 } // namespace
 
 WeekTab::WeekTab(TabHost& host, PlanSession& session, QWidget* canvas)
-    : host(host), session(session) {
+    : host(host), session(session), model(session.week()) {
     FollowSession(session, *this, this, WeekTabIndex);
     buildControls(canvas);
     dateCommit = new DateCommit(
-        host, WeekTabIndex, mebWeekDate, session.week().WeekEditState, session.week().WeekDate,
+        host, WeekTabIndex, mebWeekDate, model.WeekEditState, model.WeekDate,
         {.waitForModalDialogs = true, .hiddenCommitAsLeaving = true, .handDateTo = -1},
         {.save = [this] { return SaveWeekSchedule(); },
          .loadTypedDate = [this] { LoadTypedDate(); }},
@@ -161,8 +161,7 @@ void WeekTab::buildControls(QWidget* canvas) {
 
     picWeekUnder =
         clippingFrame(canvas, "picWeekUnder", tr("Week grid frame"), 1905, 1470, 6225, 2520);
-    picWeekTable =
-        new WeekGridPicture(session.week().WeekTable, picWeekUnder->findChild<QWidget*>());
+    picWeekTable = new WeekGridPicture(model.WeekTable, picWeekUnder->findChild<QWidget*>());
     picWeekTable->setObjectName("picWeekTable");
     picWeekTable->setAccessibleName(tr("Week grid"));
     picWeekTable->move(Px(GridStartLeft), -Px(PictureTopOffset));
@@ -195,7 +194,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     connect(mebWeekDate, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebWeekDate_KeyPress);
     connect(mebPicHour, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebPicHour_EnterOrTab);
     connect(mebPicHour, &MaskedEdit::lostFocus, this, [this] {
-        if (session.week().WeekLoaded != 0)
+        if (model.WeekLoaded != 0)
             CommitWeekCell();
     });
     connect(mebPicHour, &QLineEdit::textEdited, this, &WeekTab::mebPicHour_TextEdited);
@@ -242,11 +241,11 @@ void WeekTab::EnterWeekTab() {
     host.SetBar(WeekTabIndex);
     if (session.display().Loading)
         return;
-    if (session.week().WeekFirstEntry) {
+    if (model.WeekFirstEntry) {
         // The editor is on no cell yet, so it stays out of sight until the first press.
         blankEditor();
-        session.week().WeekFirstEntry = false;
-        session.week().WeekEditState = Unchanged;
+        model.WeekFirstEntry = false;
+        model.WeekEditState = Unchanged;
         DrawWeekNames();
         if (!ParseDateText(mebWeekDate->maskedText()).isValid()) {
             ClearWeek();
@@ -254,51 +253,50 @@ void WeekTab::EnterWeekTab() {
             CommitDate(::DateText(WeekStartDate(QDate::currentDate())));
         }
     }
-    if (session.week().WeekLoaded == 0)
+    if (model.WeekLoaded == 0)
         mebPicHour->hide();
-    host.EnableSave(session.week().WeekEditState == Changed);
-    host.EnableCancel(session.week().WeekEditState == Changed);
+    host.EnableSave(model.WeekEditState == Changed);
+    host.EnableCancel(model.WeekEditState == Changed);
 }
 
 void WeekTab::Arrive() {
     const QString reportDate = host.DateTextOf(ReportsTabIndex);
     const QDate printDate = ParseDateText(reportDate);
     const QDate dayDate = host.DateOf(DayTabIndex);
-    if (dayDate != NoDate && session.week().WeekDate != WeekStartDate(dayDate))
+    if (dayDate != NoDate && model.WeekDate != WeekStartDate(dayDate))
         CommitDate(host.DateTextOf(DayTabIndex));
-    else if (dayDate == NoDate && printDate.isValid() &&
-             WeekStartDate(printDate) != session.week().WeekDate)
+    else if (dayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != model.WeekDate)
         CommitDate(reportDate);
-    if (session.week().WeekDate != NoDate && reloadPending)
+    if (model.WeekDate != NoDate && reloadPending)
         ReloadWeek();
 }
 
 void WeekTab::ScheduleSaved(int, SaveNotice notice) {
     // A save that still stands reloads only a week that is loaded.
-    if (notice == SaveNotice::JustSaved || session.week().WeekLoaded == LoadedState)
+    if (notice == SaveNotice::JustSaved || model.WeekLoaded == LoadedState)
         reloadPending = true;
 }
 
 bool WeekTab::SaveStands() const {
-    return session.week().WeekEditState == Saved;
+    return model.WeekEditState == Saved;
 }
 
 SaveAnswer WeekTab::SettleEdits(Settling why) {
     commitShownEditor();
-    const SaveAnswer answer = host.AskToSave(session.week().WeekEditState,
-                                             tr("Do you want to save the current schedules?"),
-                                             [this] { return SaveWeekSchedule(); });
+    const SaveAnswer answer =
+        host.AskToSave(model.WeekEditState, tr("Do you want to save the current schedules?"),
+                       [this] { return SaveWeekSchedule(); });
     if (answer == SaveAnswer::Discarded && why == Settling::Leaving)
         ReloadWeek();
     return answer;
 }
 
 bool WeekTab::SaveWeekSchedule() {
-    if (session.week().WeekDate == NoDate)
+    if (model.WeekDate == NoDate)
         return true;
     QString error;
-    if (::SaveWeekSchedule(session.ScheduleDb, session.Employees, session.week().WeekDate,
-                           session.week().WeekTable, session.RowChanged, &error)) {
+    if (::SaveWeekSchedule(session.ScheduleDb, session.Employees, model.WeekDate, model.WeekTable,
+                           session.RowChanged, &error)) {
         session.ScheduleSaved(WeekTabIndex);
         undo->MarkSaved();
         // The grid shows what was saved; an editor the user has left would stand over it as
@@ -315,15 +313,15 @@ void WeekTab::Save() {
     // The cell being typed in is part of what is saved.
     commitShownEditor();
     if (SaveWeekSchedule())
-        session.week().WeekEditState = Saved;
+        model.WeekEditState = Saved;
 }
 
 void WeekTab::Cancel() {
     removeEditor();
     ClearWeek();
     clearWeekGrid();
-    session.week().WeekLoaded = 0;
-    session.week().WeekEditState = Unchanged;
+    model.WeekLoaded = 0;
+    model.WeekEditState = Unchanged;
 }
 
 void WeekTab::EmployeesChanged() {
@@ -333,8 +331,8 @@ void WeekTab::EmployeesChanged() {
         const QSignalBlocker blocker(vscWeekNames);
         vscWeekNames->setValue(0);
     }
-    if (session.week().WeekDate == NoDate) {
-        session.week().WeekLoaded = 0;
+    if (model.WeekDate == NoDate) {
+        model.WeekLoaded = 0;
         clearWeekGrid();
     } else {
         loadWeek();
@@ -345,7 +343,7 @@ void WeekTab::EmployeesChanged() {
 
 // As EmployeesChanged, with the rows in place: the grid shows them as a reload would.
 void WeekTab::EmployeeRowMoved() {
-    if (session.week().WeekDate == NoDate || reloadPending) {
+    if (model.WeekDate == NoDate || reloadPending) {
         EmployeesChanged();
         return;
     }
@@ -356,14 +354,14 @@ void WeekTab::EmployeeRowMoved() {
         const QSignalBlocker blocker(vscWeekNames);
         vscWeekNames->setValue(0);
     }
-    session.week().WeekLoaded = session.Employees.isEmpty() ? 0 : LoadedState;
+    model.WeekLoaded = session.Employees.isEmpty() ? 0 : LoadedState;
     DrawWeekGrid();
     DrawWeekNames();
 }
 
 // The same employees, in the same rows: the week is read again where the user scrolled to.
 void WeekTab::OthersSaved() {
-    if (session.week().WeekDate == NoDate)
+    if (model.WeekDate == NoDate)
         return;
     removeEditor();
     loadWeek();
@@ -376,26 +374,25 @@ void WeekTab::OthersSaved() {
 bool WeekTab::loadWeek() {
     undo->Clear();
     const std::optional<int> listed = TryRead(session.ScheduleDb, [this] {
-        return LoadWeekSchedule(session.ScheduleDb, session.Employees, session.week().WeekDate,
-                                session.week().WeekTable, session.EmployeeCount,
-                                session.RowChanged);
+        return LoadWeekSchedule(session.ScheduleDb, session.Employees, model.WeekDate,
+                                model.WeekTable, session.EmployeeCount, session.RowChanged);
     });
     // Nothing of a week that did not load can be edited; the next entry tries again.
-    session.week().WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
+    model.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
     reloadPending = !listed;
     return listed.has_value();
 }
 
 bool WeekTab::ReloadWeek() {
     // Without a week there is nothing to load: the view stays empty.
-    if (session.week().WeekDate == NoDate) {
+    if (model.WeekDate == NoDate) {
         showNoWeek();
         return true;
     }
     removeEditor();
     vscWeekNames->setValue(0);
-    const int firstDay = std::min(WeekdayNumber(session.week().WeekDate) - 1, LastFirstDay);
-    session.week().WeekDate = WeekStartDate(session.week().WeekDate);
+    const int firstDay = std::min(WeekdayNumber(model.WeekDate) - 1, LastFirstDay);
+    model.WeekDate = WeekStartDate(model.WeekDate);
     hscWeekHours->setValue(firstDay);
     hscWeekHours_Change(firstDay);
     const bool loaded = loadWeek();
@@ -407,19 +404,19 @@ bool WeekTab::ReloadWeek() {
 void WeekTab::showNoWeek() {
     removeEditor();
     undo->Clear();
-    session.week().WeekLoaded = 0;
-    ClearWeekTable(session.week().WeekTable,
-                   std::max(session.EmployeeCount, int(session.week().WeekTable.size()) - 1));
+    model.WeekLoaded = 0;
+    ClearWeekTable(model.WeekTable,
+                   std::max(session.EmployeeCount, int(model.WeekTable.size()) - 1));
     clearDayDates();
     clearWeekGrid();
 }
 
 void WeekTab::ClearWeek() {
     undo->Clear();
-    ClearWeekTable(session.week().WeekTable,
-                   std::max(session.EmployeeCount, int(session.week().WeekTable.size()) - 1));
+    ClearWeekTable(model.WeekTable,
+                   std::max(session.EmployeeCount, int(model.WeekTable.size()) - 1));
     mebWeekDate->clearText();
-    session.week().WeekDate = NoDate;
+    model.WeekDate = NoDate;
     vscWeekNames->setValue(0);
     placePictureTops(0);
     // Monday to Wednesday in view, as at start.
@@ -431,7 +428,7 @@ void WeekTab::ClearWeek() {
 void WeekTab::DrawWeekNames() {
     const int rows = listedRows();
     if (rows == 0) {
-        session.week().WeekLoaded = 0;
+        model.WeekLoaded = 0;
         picWSNames->setRows(0);
         picWeekTable->setRows(0);
         return;
@@ -458,7 +455,7 @@ void WeekTab::showDayDates() {
     const int first = hscWeekHours->value();
     for (int k = 0; k < DaysInView; ++k) {
         // The last week of the calendar ends on a Friday: its Saturday is no date.
-        const QDate date = AddDays(session.week().WeekDate, first + k);
+        const QDate date = AddDays(model.WeekDate, first + k);
         lblDDate[k]->setText(InDateBoxRange(date) ? shortDate(date) : QString());
     }
 }
@@ -476,7 +473,7 @@ void WeekTab::hscWeekHours_Change(int value) {
         cmdDay[k]->setText(WeekdayName(value + k));
         cmdDay[k]->setAccessibleName(cmdDay[k]->text());
     }
-    if (session.week().WeekDate != NoDate)
+    if (model.WeekDate != NoDate)
         showDayDates();
     picWeekTable->move(Px(-DayTwips * value - GridLeftOffset), picWeekTable->y());
 }
@@ -503,9 +500,9 @@ void WeekTab::cmdNextWeek_Click() {
 }
 
 void WeekTab::cmdDay_Click(int k) {
-    if (session.week().WeekDate == NoDate)
+    if (model.WeekDate == NoDate)
         return;
-    const QDate date = AddDays(session.week().WeekDate, hscWeekHours->value() + k);
+    const QDate date = AddDays(model.WeekDate, hscWeekHours->value() + k);
     if (!InDateBoxRange(date))
         return;
     const QString text = ::DateText(date);
@@ -547,21 +544,21 @@ void WeekTab::LoadTypedDate() {
     // 1 January 1900 means no date; a date whose Sunday lies before the calendar has no week.
     if (!date.isValid() || date == NoDate || !InDateBoxRange(WeekStartDate(date))) {
         // No week: the box and the view are emptied, the scroll bars stay where they were.
-        session.week().WeekDate = NoDate;
+        model.WeekDate = NoDate;
         mebWeekDate->clearText();
         showNoWeek();
         if (host.CurrentTab() == WeekTabIndex)
             host.RefreshCurrentTab();
         return;
     }
-    const QDate shown = session.week().WeekDate;
+    const QDate shown = model.WeekDate;
     const int shownFirstDay = hscWeekHours->value();
     const int shownTopRow = vscWeekNames->value();
-    session.week().WeekDate = date;
+    model.WeekDate = date;
     mebWeekDate->setText(::DateText(WeekStartDate(date)));
     if (ReloadWeek()) {
         // A save made by the question above still reloads the Day tab, which was told of it.
-        session.week().WeekEditState = Unchanged;
+        model.WeekEditState = Unchanged;
     } else {
         keepShownWeek(shown, shownFirstDay, shownTopRow);
     }
@@ -570,7 +567,7 @@ void WeekTab::LoadTypedDate() {
 }
 
 void WeekTab::keepShownWeek(const QDate& shown, int firstDay, int topRow) {
-    session.week().WeekDate = shown;
+    model.WeekDate = shown;
     if (shown == NoDate) {
         mebWeekDate->clearText();
         showNoWeek();
@@ -609,11 +606,10 @@ void WeekTab::placeEditor(int column, int row) {
 
 void WeekTab::CommitWeekCell() {
     // An editor on no cell has nothing to store, and one passed through keeps its cell.
-    if (editorColumn < 0 || editorRow < 0 || editorRow >= session.week().WeekTable.size() ||
-        !editorTyped)
+    if (editorColumn < 0 || editorRow < 0 || editorRow >= model.WeekTable.size() || !editorTyped)
         return;
     editorTyped = false;
-    QStringList& cells = session.week().WeekTable[editorRow];
+    QStringList& cells = model.WeekTable[editorRow];
     while (cells.size() < WeekTableColumns)
         cells.append(QString());
     const QStringList before = cells;
@@ -627,7 +623,7 @@ void WeekTab::CommitWeekCell() {
 }
 
 QStringList WeekTab::WeekRowAsTyped(int row) const {
-    QStringList cells = session.week().WeekTable.value(row);
+    QStringList cells = model.WeekTable.value(row);
     if (row != editorRow || !editorTyped || mebPicHour->isHidden())
         return cells;
     const QString text = mebPicHour->maskedText();
@@ -640,13 +636,13 @@ QStringList WeekTab::WeekRowAsTyped(int row) const {
 }
 
 void WeekTab::commitShownEditor() {
-    if (session.week().WeekLoaded != 0 && !mebPicHour->isHidden())
+    if (model.WeekLoaded != 0 && !mebPicHour->isHidden())
         CommitWeekCell();
 }
 
 void WeekTab::picWeekTable_MouseDown(double x, double y) {
     const int rows = listedRows();
-    if (session.week().WeekLoaded == 0 || rows == 0)
+    if (model.WeekLoaded == 0 || rows == 0)
         return;
     mebPicHour->hide();
     CommitWeekCell();
@@ -656,7 +652,7 @@ void WeekTab::picWeekTable_MouseDown(double x, double y) {
     placeEditor(column, row);
     if (oldColumn >= 0 && oldRow >= 0)
         picWeekTable->updateCell(oldColumn, oldRow);
-    const QStringList& cells = session.week().WeekTable[row];
+    const QStringList& cells = model.WeekTable[row];
     if (column < cells.size() && !cells[column].isEmpty())
         mebPicHour->setText(cells[column]);
     else
@@ -670,10 +666,10 @@ void WeekTab::picWeekTable_MouseDown(double x, double y) {
 }
 
 void WeekTab::mebPicHour_KeyDown(int) {
-    if (session.week().WeekLoaded == 0 || editorRow < 0 || editorRow >= session.RowChanged.size())
+    if (model.WeekLoaded == 0 || editorRow < 0 || editorRow >= session.RowChanged.size())
         return;
     session.RowChanged[editorRow] = true;
-    session.week().WeekEditState = Changed;
+    model.WeekEditState = Changed;
     host.RefreshCurrentTab();
 }
 
@@ -682,13 +678,13 @@ void WeekTab::mebPicHour_TextEdited() {
     // Any key that changes the text is an edit (a letter or a blank typed over a selected
     // cell empties it), not only those that mark the row on their own.
     const bool marked = editorRow >= 0 && editorRow < session.RowChanged.size() &&
-                        session.RowChanged[editorRow] && session.week().WeekEditState == Changed;
+                        session.RowChanged[editorRow] && model.WeekEditState == Changed;
     if (!marked)
         mebPicHour_KeyDown(0);
 }
 
 void WeekTab::mebPicHour_EnterOrTab() {
-    if (session.week().WeekLoaded == 0 || editorColumn < 0 || editorRow < 0)
+    if (model.WeekLoaded == 0 || editorColumn < 0 || editorRow < 0)
         return;
     const int column = editorColumn, row = editorRow;
     // Leaving the editor commits it.
@@ -726,7 +722,7 @@ void WeekTab::showSteppedRows(const QList<int>& rows) {
         picWeekTable->update();
     const int row = editorRow;
     if (rows.contains(row) && editorColumn >= 0 && !mebPicHour->isHidden()) {
-        const QStringList& cells = session.week().WeekTable[row];
+        const QStringList& cells = model.WeekTable[row];
         const QString text = editorColumn < cells.size() ? cells[editorColumn] : QString();
         if (text.isEmpty())
             blankEditor();

@@ -138,6 +138,8 @@ private:
 
     TabHost& host;
     PlanSession& session;
+    // What this tab shows, which the session owns.
+    WeekModel& model;
     int editorColumn = -1;
     int editorRow = -1;
     // Something was typed in the editor since it came to its cell or was last committed. Only
