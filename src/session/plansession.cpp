@@ -278,8 +278,47 @@ bool PlanSession::moveEmployeeRow(const EmployeeMove& listed, bool grown) {
     return true;
 }
 
-void PlanSession::ScheduleSaved(int savedBy) {
-    emit rowsSaved(savedBy);
+std::optional<int> PlanSession::LoadDay() {
+    return TryRead(ScheduleDb, [this] {
+        return ::LoadDaySchedule(ScheduleDb, Employees, day_.DayDate, day_.DayMap, EmployeeCount,
+                                 RowChanged);
+    });
+}
+
+bool PlanSession::SaveDay(QString* error) {
+    if (!::SaveDaySchedule(ScheduleDb, Employees, day_.DayDate, day_.DayMap, RowChanged, error))
+        return false;
+    emit rowsSaved(DayTabIndex);
+    return true;
+}
+
+std::optional<int> PlanSession::LoadWeek() {
+    return TryRead(ScheduleDb, [this] {
+        return ::LoadWeekSchedule(ScheduleDb, Employees, week_.WeekDate, week_.WeekTable,
+                                  EmployeeCount, RowChanged);
+    });
+}
+
+bool PlanSession::SaveWeek(QString* error) {
+    if (!::SaveWeekSchedule(ScheduleDb, Employees, week_.WeekDate, week_.WeekTable, RowChanged,
+                            error))
+        return false;
+    emit rowsSaved(WeekTabIndex);
+    return true;
+}
+
+TemplateChangeResult PlanSession::SaveTemplate(const ShiftMap& map, int hours, int rows) {
+    const bool creating = templates_.TemplateMode == TemplateMode::Creating;
+    const auto writeRows = [&](ShiftRecord& shifts) {
+        for (int row = 0; row < rows; ++row)
+            WriteShiftFields(map, shifts, row, row, hours);
+    };
+    const TemplateChangeResult result =
+        creating ? AddTemplate(ScheduleDb, templates_.NewTemplateName, writeRows)
+                 : StoreTemplateShifts(ScheduleDb, templates_.CurrentTemplateName, writeRows);
+    if (result.outcome == TemplateChange::Stored)
+        emit rowsSaved(TemplateTabIndex);
+    return result;
 }
 
 bool PlanSession::EditsHeld() const {

@@ -7,6 +7,7 @@
 #include "core/displaysettings.h"
 #include "core/employee.h"
 #include "data/employeelist.h"
+#include "data/templatestore.h"
 #include "session/templatefilterchoice.h"
 #include "session/viewmodels.h"
 
@@ -76,8 +77,17 @@ public:
     // An employee was added: counts the employees and allocates DayMap, RowChanged and
     // WeekTable anew, empty. False when the count could not be read (reported).
     bool EmployeeAdded();
-    // A view saved what other views may show: rowsSaved tells the others.
-    void ScheduleSaved(int savedBy);
+    // The loads and saves of the views. A load fills its view's rows for its date and the
+    // listed employees and clears RowChanged; it gives the number of employees listed, nullopt
+    // when they could not be read (reported). A save writes the rows of RowChanged, or the
+    // Template tab's map under its template's name, and tells the other views; *error holds
+    // the engine's text of a save that failed.
+    std::optional<int> LoadDay();
+    bool SaveDay(QString* error);
+    std::optional<int> LoadWeek();
+    bool SaveWeek(QString* error);
+    // Stores the first rows of map, of hours each, as the template being created or edited.
+    TemplateChangeResult SaveTemplate(const ShiftMap& map, int hours, int rows);
 
     // True while a view holds edits that are not saved.
     bool EditsHeld() const;

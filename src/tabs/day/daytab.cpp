@@ -238,10 +238,7 @@ bool DayTab::ReloadDayGrid() {
         grid->Redraw();
         return true;
     }
-    const std::optional<int> listed = TryRead(session.ScheduleDb, [this] {
-        return ::LoadDaySchedule(session.ScheduleDb, session.Employees, model.DayDate, model.DayMap,
-                                 session.EmployeeCount, session.RowChanged);
-    });
+    const std::optional<int> listed = session.LoadDay();
     if (!listed) {
         // What the grid shows may no longer be the file's: nothing of it can be edited until
         // the day loads, which the next entry of the tab tries again.
@@ -263,9 +260,7 @@ bool DayTab::SaveDaySchedule() {
     if (model.DayDate == NoDate)
         return true;
     QString error;
-    if (::SaveDaySchedule(session.ScheduleDb, session.Employees, model.DayDate, model.DayMap,
-                          session.RowChanged, &error)) {
-        session.ScheduleSaved(DayTabIndex);
+    if (session.SaveDay(&error)) {
         grid->MarkSaved();
         return true;
     }

@@ -236,18 +236,11 @@ void TemplateTab::refillTemplateFilter() {
 
 bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
     const bool creating = model.TemplateMode == TemplateMode::Creating;
-    auto writeRows = [&](ShiftRecord& shifts) {
-        for (int row = 0; row < rows; ++row)
-            WriteShiftFields(map, shifts, row, row, hours);
-    };
-    const TemplateChangeResult result =
-        creating ? AddTemplate(session.ScheduleDb, model.NewTemplateName, writeRows)
-                 : StoreTemplateShifts(session.ScheduleDb, model.CurrentTemplateName, writeRows);
+    const TemplateChangeResult result = session.SaveTemplate(map, hours, rows);
     if (result.outcome != TemplateChange::Stored) {
         host.ShowSaveError(result.error);
         return false;
     }
-    session.ScheduleSaved(TemplateTabIndex);
     grid->MarkSaved();
     if (creating)
         host.AddToTemplateFilter(model.NewTemplateName);

@@ -295,9 +295,7 @@ bool WeekTab::SaveWeekSchedule() {
     if (model.WeekDate == NoDate)
         return true;
     QString error;
-    if (::SaveWeekSchedule(session.ScheduleDb, session.Employees, model.WeekDate, model.WeekTable,
-                           session.RowChanged, &error)) {
-        session.ScheduleSaved(WeekTabIndex);
+    if (session.SaveWeek(&error)) {
         undo->MarkSaved();
         // The grid shows what was saved; an editor the user has left would stand over it as
         // an empty box. One still being typed in (Save by its shortcut) stays.
@@ -373,10 +371,7 @@ void WeekTab::OthersSaved() {
 
 bool WeekTab::loadWeek() {
     undo->Clear();
-    const std::optional<int> listed = TryRead(session.ScheduleDb, [this] {
-        return LoadWeekSchedule(session.ScheduleDb, session.Employees, model.WeekDate,
-                                model.WeekTable, session.EmployeeCount, session.RowChanged);
-    });
+    const std::optional<int> listed = session.LoadWeek();
     // Nothing of a week that did not load can be edited; the next entry tries again.
     model.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
     reloadPending = !listed;
