@@ -52,6 +52,8 @@ void PlanSessionTest::init() {
     ArrangeFixture(path, [this](QSqlDatabase& db) {
         early = InsertTemplate(db, "Early", {});
         InsertTemplate(db, "Late", {});
+        InsertTemplate(db, "Kim's", {});
+        InsertTemplate(db, "All", {});
         AddFixtureEmployee(db, "c3", "Cleo", early);
         AddFixtureEmployee(db, "a1", "Adam");
         AddFixtureEmployee(db, "b2", "Bea", 0, early);
@@ -93,7 +95,10 @@ void PlanSessionTest::choiceListsItsEmployees_data() {
     QTest::newRow("template") << 1 << "Early" << false << QStringList{"b2", "c3"};
     QTest::newRow("name in another case") << 1 << "EARLY" << false << QStringList{"b2", "c3"};
     QTest::newRow("template nobody uses") << 2 << "Late" << false << QStringList{};
-    QTest::newRow("template gone") << 3 << "Night" << true << QStringList{"a1", "b2", "c3"};
+    QTest::newRow("quote in the name") << 3 << "Kim's" << false << QStringList{};
+    // A template called "All" is still one template.
+    QTest::newRow("template named All") << 4 << "All" << false << QStringList{};
+    QTest::newRow("template gone") << 5 << "Night" << true << QStringList{"a1", "b2", "c3"};
 }
 
 void PlanSessionTest::choiceListsItsEmployees() {
