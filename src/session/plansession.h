@@ -1,8 +1,10 @@
 #pragma once
 
-// Members keep the names the plan's routines give them (ScheduleDb, Employees, DayMap,
-// EmployeesChanged, ...); every other member, new or moved, is lowerCamel, with a trailing
-// underscore only where a private field would clash with its accessor.
+// Naming, for this layer and what moves into it: the plan's variables keep their established
+// names (ScheduleDb, Employees, DayMap, ...); public routines are PascalCase
+// as the plan's routines are (ListEmployees, EmployeesChanged, LoadDay); accessors, signals,
+// private functions and other fields are lowerCamel, with a trailing underscore only on a
+// private field that an accessor of the same name shows.
 
 #include "core/displaysettings.h"
 #include "core/employee.h"

@@ -44,9 +44,9 @@ void ShiftGrid::endStroke() {
         return;
     const ShiftRow before = *strokeBefore_;
     strokeBefore_.reset();
-    const QString name = rowName(drag.DragRow);
-    pushRowEdit(drag.PaintAdd ? tr("paint on %1").arg(name) : tr("erase on %1").arg(name),
-                drag.DragRow, before);
+    const QString name = rowName(drag_.DragRow);
+    pushRowEdit(drag_.PaintAdd ? tr("paint on %1").arg(name) : tr("erase on %1").arg(name),
+                drag_.DragRow, before);
 }
 
 void ShiftGrid::writeStep(int row, const ShiftRow& cells) {
@@ -67,7 +67,7 @@ void ShiftGrid::Redo() {
 }
 
 void ShiftGrid::step(bool redo) {
-    if (drag.Painting || !editable())
+    if (drag_.Painting || !editable())
         return;
     // A time being typed is taken as when the field is left, so its typing is what is undone.
     bool taken = false;
@@ -95,7 +95,7 @@ void ShiftGrid::step(bool redo) {
     }
     editState() = next;
     if (next == ShiftLimitError)
-        drag.InvalidRow = row;
+        drag_.InvalidRow = row;
     Redraw();
     refreshTimeFieldsFromList();
     emit refreshRequested();

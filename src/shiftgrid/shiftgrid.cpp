@@ -377,7 +377,7 @@ void ShiftGrid::zoom_Click(int index) {
 
 void ShiftGrid::syncInvalidRow() {
     const bool locked = editState() == ShiftLimitError || lockedPress_;
-    picture->setInvalidRow(locked ? drag.InvalidRow : -1);
+    picture->setInvalidRow(locked ? drag_.InvalidRow : -1);
 }
 
 void ShiftGrid::Redraw() {
@@ -409,29 +409,29 @@ void ShiftGrid::MouseDown(double x, double y) {
         return;
     StartPaintDrag(cell, row);
     refreshTimeFieldsFromList();
-    markRowChanged(drag.DragRow);
+    markRowChanged(drag_.DragRow);
     editState() = Changed;
     emit refreshRequested();
 }
 
 void ShiftGrid::StartPaintDrag(int cell, int row) {
     lockedPress_ = editState() == ShiftLimitError;
-    if (lockedPress_ && row != drag.InvalidRow)
+    if (lockedPress_ && row != drag_.InvalidRow)
         return;
     beginStroke(row);
-    drag.PaintColour = (lockedPress_ ? InvalidRowColour : WorkedColour).rgba();
-    drag.PaintAdd = true;
+    drag_.PaintColour = (lockedPress_ ? InvalidRowColour : WorkedColour).rgba();
+    drag_.PaintAdd = true;
     if (picture->colourAt(cell + 0.5, row + 0.5) != QColor(Qt::white)) {
-        drag.PaintColour = QColor(Qt::white).rgba();
-        drag.PaintAdd = false;
+        drag_.PaintColour = QColor(Qt::white).rgba();
+        drag_.PaintAdd = false;
     }
-    drag.MapAnchor = drag.MapExtent = cell;
-    drag.DragRow = row;
-    PaintCell(map(), cell, row, cellsPerHour(), drag.PaintAdd);
-    drag.DragAnchor = cell;
-    drag.DragEnd = cell + 1;
+    drag_.MapAnchor = drag_.MapExtent = cell;
+    drag_.DragRow = row;
+    PaintCell(map(), cell, row, cellsPerHour(), drag_.PaintAdd);
+    drag_.DragAnchor = cell;
+    drag_.DragEnd = cell + 1;
     selectPressedRow(row);
-    drag.Painting = true;
+    drag_.Painting = true;
     picture->setBarsShown(true);
     syncInvalidRow();
     picture->updateRow(row);
@@ -472,36 +472,36 @@ void ShiftGrid::autoScroll(int cell) {
 
 void ShiftGrid::paintCells(int first, int last, bool set) {
     for (int cell = first; cell <= last; ++cell)
-        PaintCell(map(), cell, drag.DragRow, cellsPerHour(), set);
+        PaintCell(map(), cell, drag_.DragRow, cellsPerHour(), set);
 }
 
 void ShiftGrid::ExtendPaintDrag(int x) {
-    if (!drag.Painting)
+    if (!drag_.Painting)
         return;
     autoScroll(x);
     const int last = std::clamp(x, 0, picture->scaleWidth() - 1);
-    const int anchor = drag.DragAnchor;
-    const int end = drag.DragEnd;
+    const int anchor = drag_.DragAnchor;
+    const int end = drag_.DragEnd;
     // Take back the part of the previous span that the pointer has crossed back over.
     if (end > anchor && x <= anchor)
-        paintCells(drag.MapAnchor + 1, drag.MapExtent, false);
+        paintCells(drag_.MapAnchor + 1, drag_.MapExtent, false);
     else if (end < anchor && x >= anchor)
-        paintCells(drag.MapExtent, drag.MapAnchor - 1, false);
+        paintCells(drag_.MapExtent, drag_.MapAnchor - 1, false);
     if (anchor < x && x < end)
-        paintCells(last, drag.MapExtent, false);
+        paintCells(last, drag_.MapExtent, false);
     else if (end < x && x <= anchor)
-        paintCells(drag.MapExtent, last, false);
+        paintCells(drag_.MapExtent, last, false);
     // The current span, from the anchor to the pointer.
     if (x >= anchor) {
-        drag.DragEnd = x + 1;
-        drag.MapExtent = last;
-        paintCells(drag.MapAnchor, drag.MapExtent, drag.PaintAdd);
+        drag_.DragEnd = x + 1;
+        drag_.MapExtent = last;
+        paintCells(drag_.MapAnchor, drag_.MapExtent, drag_.PaintAdd);
     } else {
-        drag.DragEnd = x;
-        paintCells(last, drag.MapAnchor, drag.PaintAdd);
-        drag.MapExtent = last;
+        drag_.DragEnd = x;
+        paintCells(last, drag_.MapAnchor, drag_.PaintAdd);
+        drag_.MapExtent = last;
     }
-    picture->updateRow(drag.DragRow);
+    picture->updateRow(drag_.DragRow);
 }
 
 void ShiftGrid::MouseUp(double, double) {
@@ -510,17 +510,17 @@ void ShiftGrid::MouseUp(double, double) {
     lockedPress_ = false;
     endStroke();
     Redraw();
-    if (CountShifts(map(), drag.DragRow, HoursPerDay) <= 2) {
+    if (CountShifts(map(), drag_.DragRow, HoursPerDay) <= 2) {
         editState() = Changed;
     } else {
         ShowMessage(tr("There can only be 2 shifts per day"), tr("Error"), MessageInfo,
                     picture->window());
         editState() = ShiftLimitError;
-        drag.InvalidRow = drag.DragRow;
+        drag_.InvalidRow = drag_.DragRow;
         syncInvalidRow();
         emit refreshRequested();
     }
-    drag.Painting = false;
+    drag_.Painting = false;
     DrawGridLines();
     refreshTimeFieldsFromList();
 }

@@ -80,7 +80,7 @@ public:
 
     Kind kind() const { return kind_; }
     // The drag state of the grid's mouse painting.
-    const PaintDrag& Drag() const { return drag; }
+    const PaintDrag& drag() const { return drag_; }
 
     // Start-up: sizes the grid picture (width 17280 twips, scale 96 across by the row count)
     // and creates hour labels 1..23 as hidden copies of label 0.
@@ -230,7 +230,7 @@ private:
     void endStroke();
 
     DisplaySettings& display;
-    PaintDrag drag;
+    PaintDrag drag_;
     const ShiftGridBinding bound;
     std::function<bool()> shown_;
     QUndoStack* undoStack_ = nullptr;

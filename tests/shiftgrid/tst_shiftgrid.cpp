@@ -260,14 +260,14 @@ void TestShiftGrid::paintDrag() {
     QCOMPARE(c, zoom == 0 ? 4 : 2);
 
     Press(grid, Cell(press, c), row);
-    QVERIFY(grid->Drag().Painting);
+    QVERIFY(grid->drag().Painting);
     for (const QString& move : moves)
         MoveTo(grid, Cell(move, c), row);
     Release(grid, Cell(moves.isEmpty() ? press : moves.last(), c), row);
 
     QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, row), expected);
     QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, otherRow), QString("01:00-02:00"));
-    QVERIFY(!grid->Drag().Painting);
+    QVERIFY(!grid->drag().Painting);
     QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
     QCOMPARE(form.templateTab->lstDays->currentRow(), row);
     // The fields show the row's first shift after the release.
@@ -285,15 +285,15 @@ void TestShiftGrid::mapAndFieldsFollowTheDrag() {
     ShiftGrid* grid = OpenTemplateGrid(form);
     QVERIFY(grid);
     Press(grid, Cell("09:00", 4), 1);
-    QCOMPARE(grid->Drag().DragRow, 1);
-    QCOMPARE(grid->Drag().PaintColour, WorkedColour);
+    QCOMPARE(grid->drag().DragRow, 1);
+    QCOMPARE(grid->drag().PaintColour, WorkedColour);
     QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
     MoveTo(grid, Cell("12:45", 4), 5); // the pointer's row is ignored after the press
     QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 1), QString("09:00-13:00"));
     QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 5), QString());
     QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "13:00", "__:__", "__:__"}));
-    QCOMPARE(grid->Drag().DragEnd, Cell("12:45", 4) + 1);
-    QCOMPARE(grid->Drag().MapExtent, Cell("12:45", 4));
+    QCOMPARE(grid->drag().DragEnd, Cell("12:45", 4) + 1);
+    QCOMPARE(grid->drag().MapExtent, Cell("12:45", 4));
     QCOMPARE(QuarterColour(grid, "12:45", 1), WorkedColour);
     MoveTo(grid, Cell("10:00", 4), 1);
     QCOMPARE(QuarterColour(grid, "12:45", 1), White);
@@ -359,16 +359,16 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
     QCOMPARE(message->title, QString("Error"));
     QCOMPARE(message->message, QString("There can only be 2 shifts per day"));
     QCOMPARE(form.session->templates().TemplateEditState, int(ShiftLimitError));
-    QCOMPARE(grid->Drag().InvalidRow, 2);
+    QCOMPARE(grid->drag().InvalidRow, 2);
     QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
     QCOMPARE(QuarterColour(grid, "15:30", 2), InvalidRowColour);
     QCOMPARE(QuarterColour(grid, "08:30", 3), WorkedColour);
-    QVERIFY(!grid->Drag().Painting);
+    QVERIFY(!grid->drag().Painting);
 
     // A press on another row changes nothing; its release repeats the message.
     auto repeated = AnswerNextDialog();
     Press(grid, Cell("18:00", 4), 3);
-    QVERIFY(!grid->Drag().Painting);
+    QVERIFY(!grid->drag().Painting);
     QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
     MoveTo(grid, Cell("19:00", 4), 3);
     Release(grid, Cell("19:00", 4), 3);
@@ -376,7 +376,7 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
     QCOMPARE(repeated->message, QString("There can only be 2 shifts per day"));
     QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 3), QString("08:00-09:00"));
     QCOMPARE(form.session->templates().TemplateEditState, int(ShiftLimitError));
-    QCOMPARE(grid->Drag().InvalidRow, 2);
+    QCOMPARE(grid->drag().InvalidRow, 2);
 
     // A zoom change keeps the row red.
     form.cboTZoom->setCurrentIndex(2);
@@ -385,8 +385,8 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
 
     // Painting the invalid row is in red; erasing the third shift mends it.
     Press(grid, Cell("15:00", 4), 2);
-    QCOMPARE(grid->Drag().PaintColour, White);
-    QVERIFY(!grid->Drag().PaintAdd);
+    QCOMPARE(grid->drag().PaintColour, White);
+    QVERIFY(!grid->drag().PaintAdd);
     QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
     MoveTo(grid, Cell("15:45", 4), 2);
     Release(grid, Cell("15:45", 4), 2);
@@ -406,7 +406,7 @@ void TestShiftGrid::notEditableWithoutTemplate() {
     Press(grid, Cell("09:00", 4), 1);
     MoveTo(grid, Cell("11:00", 4), 1);
     Release(grid, Cell("11:00", 4), 1);
-    QVERIFY(!grid->Drag().Painting);
+    QVERIFY(!grid->drag().Painting);
     QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 1), QString());
     QVERIFY(form.session->templates().TemplateEditState != Changed);
 }
@@ -912,7 +912,7 @@ void TestShiftGrid::dayGridThirdShift() {
     QVERIFY(message->seen);
     QCOMPARE(message->message, QString("There can only be 2 shifts per day"));
     QCOMPARE(form.session->day().DayEditState, int(ShiftLimitError));
-    QCOMPARE(grid->Drag().InvalidRow, 1);
+    QCOMPARE(grid->drag().InvalidRow, 1);
     QCOMPARE(QuarterColour(grid, "08:30", 1), InvalidRowColour);
     QVERIFY(form.session->RowChanged[1]);
 }
@@ -959,11 +959,11 @@ void TestShiftGrid::releaseTakenByAQuestion() {
     QVERIFY(question.allAnswered());
     QCOMPARE(question.at(0).message, QString("Do you want to save the current schedules?"));
     QCOMPARE(form.session->day().DayDate, QDate(1996, 6, 4));
-    QVERIFY(grid->Drag().Painting);
+    QVERIFY(grid->drag().Painting);
 
     // The first movement without a button ends the press; hovering paints nothing.
     HoverTo(grid, Cell("04:00", 4), 1);
-    QVERIFY(!grid->Drag().Painting);
+    QVERIFY(!grid->drag().Painting);
     HoverTo(grid, Cell("05:00", 4), 1);
     QCOMPARE(WorkedRuns(form.session->day().DayMap, 1), QString("02:00-02:15"));
     QCOMPARE(form.session->day().DayEditState, int(Changed));

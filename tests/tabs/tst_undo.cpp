@@ -229,7 +229,7 @@ void TestUndo::dayRefusedStrokeUndone() {
     QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea),
              QString("01:00-02:00,03:00-04:00,05:00-06:00"));
     QCOMPARE(form.session->day().DayEditState, int(ShiftLimitError));
-    QCOMPARE(grid->Drag().InvalidRow, Bea);
+    QCOMPARE(grid->drag().InvalidRow, Bea);
     QVERIFY(!tabs->isTabEnabled(TemplateTabIndex));
     QVERIFY(!form.cmdSave->isEnabled());
     QVERIFY(form.cmdCancel->isEnabled());
