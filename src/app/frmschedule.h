@@ -3,7 +3,6 @@
 #include "session/plansession.h"
 #include "tabs/tab.h"
 
-#include <QSqlDatabase>
 #include <QVector>
 #include <QWidget>
 #include <array>

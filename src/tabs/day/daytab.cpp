@@ -2,8 +2,6 @@
 
 #include "core/calendar.h"
 #include "core/datetext.h"
-#include "data/database.h"
-#include "data/records.h"
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
 #include "shiftgrid/gridpicture.h"

@@ -3,7 +3,6 @@
 #include "core/calendar.h"
 #include "core/datetext.h"
 #include "core/weekcell.h"
-#include "data/database.h"
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
 #include "tabs/datecommit.h"
