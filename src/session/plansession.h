@@ -1,10 +1,11 @@
 #pragma once
 
 // Naming, for this layer and what moves into it: the plan's variables keep their established
-// names (ScheduleDb, Employees, DayMap, ...); public routines are PascalCase
-// as the plan's routines are (ListEmployees, EmployeesChanged, LoadDay); accessors, signals,
-// private functions and other fields are lowerCamel, with a trailing underscore only on a
-// private field that an accessor of the same name shows.
+// names (ScheduleDb, Employees, DayMap, ...), and so do the calls moved here from the window
+// (KeptEmployees, EmployeesChanged); other public routines are PascalCase as those are
+// (ListEmployees, LoadDay); accessors, signals, private functions and other fields are
+// lowerCamel, with a trailing underscore only on a private field that an accessor of the same
+// name shows.
 
 #include "core/displaysettings.h"
 #include "core/employee.h"
