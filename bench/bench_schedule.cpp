@@ -314,7 +314,7 @@ void BM_EnterEmployeesTab(benchmark::State& state) {
         window->tabSchedule->setCurrentIndex(EmployeesTabIndex);
         ProcessUntil([names] { return names->count() > 0; });
         state.PauseTiming();
-        if (names->count() != window->state.Employees.size())
+        if (names->count() != window->session->Employees.size())
             state.SkipWithError("the Employees tab does not list every employee");
         window.reset();
         state.ResumeTiming();
@@ -337,11 +337,9 @@ void BM_ScrollNames(benchmark::State& state) {
 }
 
 // Clicks a button of a tab and waits until the tab shows the date that follows.
-bool stepDate(frmSchedule& window, const char* button, const QDate& expected,
-              QDate ScheduleState::*date) {
-    ScheduleState& state = window.state;
+bool stepDate(frmSchedule& window, const char* button, const QDate& expected, const QDate& date) {
     window.findChild<QPushButton*>(button)->click();
-    return ProcessUntil([&] { return state.*date == expected; });
+    return ProcessUntil([&] { return date == expected; });
 }
 
 // The Day tab's ">>" on the entered tab: the next day loaded and painted. Each step is undone
@@ -351,14 +349,15 @@ void BM_NextDay(benchmark::State& state) {
         openWindow(state, BenchDatabase::Kept(int(state.range(0))).path);
     if (!window || !enterTab(state, *window, DayTabIndex))
         return;
-    const QDate today = window->state.DayDate;
+    const QDate today = window->session->day().DayDate;
     for (auto _ : state) {
-        if (!stepDate(*window, "cmdNextDay", today.addDays(1), &ScheduleState::DayDate)) {
+        if (!stepDate(*window, "cmdNextDay", today.addDays(1), window->session->day().DayDate)) {
             state.SkipWithError("the next day did not load");
             break;
         }
         state.PauseTiming();
-        const bool back = stepDate(*window, "cmdPreviousDay", today, &ScheduleState::DayDate);
+        const bool back =
+            stepDate(*window, "cmdPreviousDay", today, window->session->day().DayDate);
         state.ResumeTiming();
         if (!back) {
             state.SkipWithError("the previous day did not load");
@@ -373,14 +372,15 @@ void BM_NextWeek(benchmark::State& state) {
         openWindow(state, BenchDatabase::Kept(int(state.range(0))).path);
     if (!window || !enterTab(state, *window, WeekTabIndex))
         return;
-    const QDate week = window->state.WeekDate;
+    const QDate week = window->session->week().WeekDate;
     for (auto _ : state) {
-        if (!stepDate(*window, "cmdNextWeek", week.addDays(7), &ScheduleState::WeekDate)) {
+        if (!stepDate(*window, "cmdNextWeek", week.addDays(7), window->session->week().WeekDate)) {
             state.SkipWithError("the next week did not load");
             break;
         }
         state.PauseTiming();
-        const bool back = stepDate(*window, "cmdPreviousWeek", week, &ScheduleState::WeekDate);
+        const bool back =
+            stepDate(*window, "cmdPreviousWeek", week, window->session->week().WeekDate);
         state.ResumeTiming();
         if (!back) {
             state.SkipWithError("the previous week did not load");
@@ -433,12 +433,12 @@ void BM_AddEmployee(benchmark::State& state) {
     // The benchmark runs more than once on the same copy: the ids go on from the last run.
     static int added = 0;
     for (auto _ : state) {
-        const qsizetype before = window->state.Employees.size();
+        const qsizetype before = window->session->Employees.size();
         answer.id = QString("N%1").arg(added);
         answer.name = QString("Neuer Mitarbeiter %1").arg(added++);
         add->click();
         QCoreApplication::processEvents();
-        if (answer.unexpected > 0 || window->state.Employees.size() != before + 1) {
+        if (answer.unexpected > 0 || window->session->Employees.size() != before + 1) {
             state.SkipWithError("the employee was not added");
             break;
         }

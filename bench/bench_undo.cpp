@@ -24,8 +24,8 @@ void BM_UndoPaint(benchmark::State& state) {
         return;
     }
     ShiftGrid* grid = window->dayTab->grid;
-    const double from = 20 * window->state.DayCellsPerHour + 0.5;
-    const double to = 22 * window->state.DayCellsPerHour - 0.5;
+    const double from = 20 * window->session->day().DayCellsPerHour + 0.5;
+    const double to = 22 * window->session->day().DayCellsPerHour - 0.5;
     int row = 0;
     for (auto _ : state) {
         const double y = row + 0.5;
@@ -36,7 +36,7 @@ void BM_UndoPaint(benchmark::State& state) {
         grid->Undo();
         QCoreApplication::processEvents();
     }
-    if (window->state.DayEditState != Unchanged || grid->UndoStack()->index() != 0)
+    if (window->session->day().DayEditState != Unchanged || grid->UndoStack()->index() != 0)
         state.SkipWithError("the stroke was not undone");
 }
 

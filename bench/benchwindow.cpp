@@ -41,13 +41,13 @@ std::unique_ptr<frmSchedule> OpenBenchWindow(const QString& path) {
 }
 
 bool EnterTab(frmSchedule& window, int tab) {
-    ScheduleState& state = window.state;
+    PlanSession& session = *window.session;
     window.tabSchedule->setCurrentIndex(tab);
     switch (tab) {
     case DayTabIndex:
-        return ProcessUntil([&state] { return state.DayLoaded != 0; });
+        return ProcessUntil([&session] { return session.day().DayLoaded != 0; });
     case WeekTabIndex:
-        return ProcessUntil([&state] { return state.WeekLoaded != 0; });
+        return ProcessUntil([&session] { return session.week().WeekLoaded != 0; });
     default:
         // The other entries do their work in the tab switch; the Reports tab's first entry
         // commits its date after it, which the next rounds of events draw.

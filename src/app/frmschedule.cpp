@@ -3,14 +3,8 @@
 #include "app/barshortcuts.h"
 #include "app/databasecheck.h"
 #include "app/templatefilter.h"
-#include "core/calendar.h"
 #include "core/timetext.h"
-#include "core/weektable.h"
 #include "data/database.h"
-#include "data/records.h"
-#include "data/rowversions.h"
-#include "data/schedulestore.h"
-#include "data/schema.h"
 #include "data/server.h"
 #include "dialogs/dialogsupport.h"
 #include "dialogs/frmabout.h"
@@ -87,7 +81,8 @@ private:
     QTabWidget* tabs;
 };
 
-frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(parent) {
+frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent)
+    : QWidget(parent), session(std::make_unique<PlanSession>()) {
     setObjectName("frmSchedule");
     setWindowTitle(tr("Kestrane"));
     setAccessibleName(tr("Kestrane"));
@@ -99,15 +94,12 @@ frmSchedule::frmSchedule(const QString& dbPath, QWidget* parent) : QWidget(paren
 }
 
 frmSchedule::~frmSchedule() {
-    SetReadErrorHandler(ScheduleDb, {});
+    SetReadErrorHandler(session->ScheduleDb, {});
     // The field being typed in is left while the state its leave handling writes still lives;
     // the controls are destroyed after it.
     if (QWidget* focused = QApplication::focusWidget(); focused && isAncestorOf(focused))
         focused->clearFocus();
-    const QString connection = ScheduleDb.connectionName();
-    ScheduleDb = QSqlDatabase();
-    if (!connection.isEmpty())
-        QSqlDatabase::removeDatabase(connection);
+    session->Close();
 }
 
 QWidget* frmSchedule::tabCanvas(int tab) const {
@@ -115,7 +107,7 @@ QWidget* frmSchedule::tabCanvas(int tab) const {
 }
 
 template <class TabClass> TabClass* frmSchedule::addTab(int index) {
-    auto* tab = new TabClass(*this, canvases[index]);
+    auto* tab = new TabClass(*this, *session, canvases[index]);
     tab->setParent(this);
     tabs[index] = tab;
     return tab;
@@ -193,14 +185,13 @@ void frmSchedule::startUp(const QString& dbPath) {
     // Steps 1 and 2: window size and the variables' start values (declared with them).
     move(Px(WindowLeft), Px(WindowTop));
     resize(Px(WindowWidth), Px(WindowHeight));
-    state.Loading = true;
-    state.EmployeeQuery = AllEmployeesQuery;
+    session->display().Loading = true;
 
     // Step 4: the database, checked before any tab touches it.
     const QString connection = "kestrane-" + QString::number(reinterpret_cast<quintptr>(this));
-    if (!OpenScheduleDb(dbPath, &openError, connection))
+    if (!session->Open(dbPath, &openError, connection))
         return;
-    ScheduleDb = QSqlDatabase::database(connection);
+    QSqlDatabase& ScheduleDb = session->ScheduleDb;
 
     templateTab = addTab<TemplateTab>(TemplateTabIndex);
     dayTab = addTab<DayTab>(DayTabIndex);
@@ -219,44 +210,23 @@ void frmSchedule::startUp(const QString& dbPath) {
     // Steps 6 to 10: count the employees, allocate their arrays, size the grids. A file that
     // cannot be read now is refused like one that cannot be opened.
     SetReadErrorHandler(ScheduleDb, [this](const QString& text) { openError = text; });
-    const bool read = AllocateEmployeeArrays() && ListEmployees(state.EmployeeQuery);
+    const bool read =
+        session->AllocateEmployeeArrays() && session->ListEmployees(TemplateFilterChoice::All());
     SetReadErrorHandler(ScheduleDb, [this](const QString& text) {
         ShowMessage(text, tr("Error"), MessageInfo, this);
-        noticeReopenedFile();
+        session->NoticeReopenedFile();
     });
     if (!read)
         return;
     for (Tab* tab : tabs)
         tab->StartUp();
 
-    FollowOtherSaves(ScheduleDb, this, [this] { followOthersSaves(); });
+    connect(session.get(), &PlanSession::othersSaveNoticed, this, &frmSchedule::followOthersSaves);
+    connect(session.get(), &PlanSession::fileReopened, this, &frmSchedule::RefreshCurrentTab);
+    session->ListenForOthersSaves();
 
     RefreshCurrentTab();
-    state.Loading = false;
-}
-
-bool frmSchedule::AllocateEmployeeArrays() {
-    if (!countEmployees())
-        return false;
-    allocateEmployeeArrays();
-    return true;
-}
-
-bool frmSchedule::countEmployees() {
-    const std::optional<int> records =
-        TryRead(ScheduleDb, [this] { return CountRecords(ScheduleDb, UserInfoTable); });
-    if (!records)
-        return false;
-    state.EmployeeRecordCount = *records;
-    state.EmployeeCount = state.EmployeeRecordCount > 0 ? state.EmployeeRecordCount : 10;
-    return true;
-}
-
-void frmSchedule::allocateEmployeeArrays() {
-    state.DayMap.allocate(state.EmployeeCount + 1);
-    state.RowChanged = QVector<bool>(state.EmployeeCount + 1, false);
-    state.WeekTable = QVector<QStringList>(state.EmployeeCount + 1,
-                                           QStringList(QVector<QString>(WeekTableColumns)));
+    session->display().Loading = false;
 }
 
 int frmSchedule::CurrentTab() const {
@@ -264,11 +234,11 @@ int frmSchedule::CurrentTab() const {
 }
 
 void frmSchedule::RefreshCurrentTab() {
-    noticeReopenedFile();
+    session->NoticeReopenedFile();
     const int current = CurrentTab();
     if (current >= 0 && current < TabCount)
         tabs[current]->Enter();
-    if (othersSavesPending && !editsHeld()) {
+    if (othersSavesPending && !session->EditsHeld()) {
         othersSavesPending = false;
         QTimer::singleShot(0, this, &frmSchedule::followOthersSaves);
     }
@@ -322,84 +292,30 @@ void frmSchedule::EnableTemplateFilter(bool enabled) {
     cboSchedules->setEnabled(enabled);
 }
 
-void frmSchedule::ScheduleSaved(int savedBy) {
-    for (int tab = 0; tab < TabCount; ++tab)
-        if (tab != savedBy)
-            tabs[tab]->ScheduleSaved(savedBy, SaveNotice::JustSaved);
-}
-
 bool frmSchedule::AskYesNo(const QString& message) {
     return ShowMessage(message, tr("Warning"), MessageYesNo, this) == ResultYes;
 }
 
 void frmSchedule::ShowSaveError(const QString& whatFailed, const QString& engineText) {
-    ShowMessage(FailureText(ScheduleDb, whatFailed, engineText), tr("Error"), MessageInfo, this);
-    noticeReopenedFile();
-}
-
-// The handler that noticed still works on what it read: the lists are read again after it.
-void frmSchedule::noticeReopenedFile() {
-    if (DatabaseFileReopenings(ScheduleDb) != seenReopenings)
-        QTimer::singleShot(0, this, &frmSchedule::followReopenedFile);
-}
-
-// Unsaved edits stay with the rows they were made on, and are saved by the employees' ids;
-// with none, the views and the employee list come from the file now open. The Employees tab
-// holds no unsaved edits, and its changes go by row id, so it always reads the file again.
-void frmSchedule::followReopenedFile() {
-    const int reopenings = DatabaseFileReopenings(ScheduleDb);
-    if (reopenings == seenReopenings)
-        return;
-    seenReopenings = reopenings;
-    const auto held = [](int editState) {
-        return editState == Changed || editState == ShiftLimitError;
-    };
-    if (held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState)) {
-        // The listed employees stay with the edits; the kept list the Employees tab shows is
-        // the new file's.
-        readKeptEmployees();
-        tabs[EmployeesTabIndex]->EmployeesChanged();
-    } else {
-        EmployeesChanged();
-    }
-    RefreshCurrentTab();
+    ShowMessage(FailureText(session->ScheduleDb, whatFailed, engineText), tr("Error"), MessageInfo,
+                this);
+    session->NoticeReopenedFile();
 }
 
 // Another planner saved: the template filter shows their templates; with no unsaved edits
 // anywhere, the employee list and the views are read again; unsaved edits are kept as they are,
 // and their save is checked against what changed. A question or message open now is answered
 // first.
-bool frmSchedule::editsHeld() const {
-    const auto held = [](int editState) {
-        return editState == Changed || editState == ShiftLimitError;
-    };
-    return held(state.TemplateEditState) || held(state.DayEditState) || held(state.WeekEditState);
-}
-
 void frmSchedule::followOthersSaves() {
     if (QApplication::activeModalWidget()) {
         QTimer::singleShot(OthersSavesRetry, this, &frmSchedule::followOthersSaves);
         return;
     }
-    const bool held = editsHeld();
+    const bool held = session->EditsHeld();
     templateFilter->FollowOthersSaves(held);
     othersSavesPending = held;
-    if (held)
+    if (held || !session->FollowOthersSaves())
         return;
-    const QVector<EmployeeRecord> before = state.Employees;
-    if (!ListEmployees(state.EmployeeQuery))
-        return;
-    const auto same = [](const EmployeeRecord& a, const EmployeeRecord& b) {
-        return a.rowId == b.rowId && a.userid == b.userid && a.name == b.name &&
-               a.week1 == b.week1 && a.week2 == b.week2;
-    };
-    const bool sameEmployees = std::equal(before.cbegin(), before.cend(), state.Employees.cbegin(),
-                                          state.Employees.cend(), same);
-    for (Tab* tab : tabs) {
-        if (!sameEmployees)
-            tab->EmployeesChanged();
-        tab->OthersSaved();
-    }
     RefreshCurrentTab();
 }
 
@@ -414,201 +330,6 @@ void frmSchedule::LockOtherTabs(int owner, bool locked) {
 bool frmSchedule::TabsLockedBy(int owner) const {
     const int witness = owner == TemplateTabIndex ? DayTabIndex : TemplateTabIndex;
     return !tabSchedule->isTabEnabled(witness);
-}
-
-bool frmSchedule::readKeptEmployees() {
-    return TryRead(ScheduleDb, [&] { return (keptEmployees.Read(ScheduleDb), true); }).has_value();
-}
-
-bool frmSchedule::ListEmployees(const QString& employeeQuery) {
-    if (employeeQuery == AllEmployeesQuery) {
-        if (!keptEmployees.IsCurrent(ScheduleDb) && !readKeptEmployees())
-            return false;
-        state.EmployeeQuery = employeeQuery;
-        state.Employees = keptEmployees.Records();
-        return true;
-    }
-    std::optional<QVector<EmployeeRecord>> employees =
-        TryRead(ScheduleDb, [&] { return QueryEmployees(ScheduleDb, employeeQuery); });
-    if (!employees)
-        return false;
-    state.EmployeeQuery = employeeQuery;
-    state.Employees = std::move(*employees);
-    return true;
-}
-
-bool frmSchedule::ListsCurrentKeptEmployees() {
-    // The listed employees can be another file's, kept with unsaved edits.
-    return state.EmployeeQuery == AllEmployeesQuery &&
-           state.Employees.isSharedWith(keptEmployees.Records()) &&
-           keptEmployees.IsCurrent(ScheduleDb);
-}
-
-bool frmSchedule::EmployeeAdded() {
-    const int counted = state.EmployeeRecordCount;
-    const int before = state.EmployeeCount;
-    if (!countEmployees())
-        return false;
-    // One more employee than rows counted: the arrays keep the loaded day and week, and
-    // EmployeeStored inserts the new row where the employee is listed.
-    arraysShortByOne = counted == before && state.EmployeeCount == before + 1;
-    if (!arraysShortByOne)
-        allocateEmployeeArrays();
-    return true;
-}
-
-bool frmSchedule::EmployeesChanged() {
-    if (!readKeptEmployees() || !ListEmployees(state.EmployeeQuery))
-        return false;
-    for (Tab* tab : tabs)
-        tab->EmployeesChanged();
-    return true;
-}
-
-EmployeeMove frmSchedule::EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) {
-    const bool grown = std::exchange(arraysShortByOne, false);
-    // Someone else wrote to the file meanwhile: only a read knows the list now.
-    if (!wasCurrent) {
-        if (grown)
-            allocateEmployeeArrays();
-        EmployeesChanged();
-        return {};
-    }
-    EmployeeRecord known; // a new employee has no templates
-    if (const EmployeeRecord* stored = keptEmployees.Find(edit.employee.rowId))
-        known = *stored;
-    const EmployeeMove move = keptEmployees.Apply(edit);
-    keptEmployees.MarkCurrent(ScheduleDb);
-    std::optional<EmployeeMove> listed = move;
-    if (state.EmployeeQuery == AllEmployeesQuery)
-        state.Employees = keptEmployees.Records();
-    else if (!followInFilteredList(edit, known, listed)) {
-        if (grown)
-            allocateEmployeeArrays();
-        return move;
-    }
-    if (listed && moveEmployeeRow(*listed, grown)) {
-        for (Tab* tab : tabs)
-            tab->EmployeeRowMoved();
-        return move;
-    }
-    if (grown)
-        allocateEmployeeArrays();
-    for (Tab* tab : tabs)
-        tab->EmployeesChanged();
-    return move;
-}
-
-bool frmSchedule::followInFilteredList(const EmployeeEdit& edit, const EmployeeRecord& known,
-                                       std::optional<EmployeeMove>& listedMove) {
-    // Who a template lists follows from the templates, which only its query knows.
-    if (!edit.deleted && (edit.employee.week1 != known.week1 || edit.employee.week2 != known.week2)) {
-        const QVector<EmployeeRecord> before = state.Employees;
-        if (!ListEmployees(state.EmployeeQuery))
-            return false;
-        listedMove = movedEntry(before, state.Employees, edit.employee.rowId);
-        return true;
-    }
-    listedMove = EmployeeMove{};
-    QVector<EmployeeRecord>& listed = state.Employees;
-    const auto found = std::find_if(listed.begin(), listed.end(), [&](const EmployeeRecord& e) {
-        return e.rowId == edit.employee.rowId;
-    });
-    if (found == listed.end())
-        return true;
-    listedMove->from = int(found - listed.begin());
-    listed.erase(found);
-    if (!edit.deleted) {
-        listedMove->to = PlaceByName(listed, edit.employee);
-        listed.insert(listedMove->to, edit.employee);
-    }
-    return true;
-}
-
-// The places of the entry with the row id when the lists differ in nothing else; nullopt when
-// they do.
-std::optional<EmployeeMove> frmSchedule::movedEntry(const QVector<EmployeeRecord>& before,
-                                                    const QVector<EmployeeRecord>& after,
-                                                    qint64 rowId) {
-    const auto others = [rowId](const QVector<EmployeeRecord>& list, int* place) {
-        QVector<qint64> ids;
-        ids.reserve(list.size());
-        for (int i = 0; i < list.size(); ++i) {
-            if (list[i].rowId == rowId)
-                *place = i;
-            else
-                ids << list[i].rowId;
-        }
-        return ids;
-    };
-    EmployeeMove move;
-    if (others(before, &move.from) != others(after, &move.to))
-        return std::nullopt;
-    return move;
-}
-
-// What a full load of the day and the week would give, made by one row: the rows between the
-// places follow the entry, and the entry's row is read anew for the loaded day and week. Not
-// where unsaved edits of those tabs would be dropped by the load, nor on a server, where the
-// load also remembers the versions of the week's rows.
-bool frmSchedule::moveEmployeeRow(const EmployeeMove& listed, bool grown) {
-    const auto held = [](int editState) {
-        return editState == Changed || editState == ShiftLimitError;
-    };
-    if (held(state.DayEditState) || held(state.WeekEditState) || HearsOtherSaves(ScheduleDb))
-        return false;
-    const auto governing = [this](const EmployeeRecord& employee, const QDate& date) {
-        return TryRead(ScheduleDb, [&]() -> std::optional<ShiftRecord> {
-            const WeekSources sources = LoadWeekSources(ScheduleDb, date, {employee});
-            const ShiftRecord* record = GoverningRecord(sources, employee);
-            return record ? std::optional<ShiftRecord>(*record) : std::nullopt;
-        });
-    };
-    std::optional<std::optional<ShiftRecord>> dayRecord{std::nullopt}, weekRecord{std::nullopt};
-    if (listed.to >= 0) {
-        const EmployeeRecord& employee = state.Employees[listed.to];
-        if (state.DayDate != NoDate && !(dayRecord = governing(employee, state.DayDate)))
-            return false;
-        if (state.WeekDate != NoDate && !(weekRecord = governing(employee, state.WeekDate)))
-            return false;
-    }
-    const QStringList emptyWeekRow(WeekTableColumns);
-    // Rows are inserted or removed at an index, or at the end (-1) of each array.
-    const auto insertRow = [&](int row) {
-        state.DayMap.insertRow(row < 0 ? state.DayMap.rowCount() : row);
-        state.WeekTable.insert(row < 0 ? state.WeekTable.size() : row, emptyWeekRow);
-        state.RowChanged.insert(row < 0 ? state.RowChanged.size() : row, false);
-    };
-    const auto removeRow = [&](int row) {
-        state.DayMap.removeRow(row < 0 ? state.DayMap.rowCount() - 1 : row);
-        state.WeekTable.remove(row < 0 ? state.WeekTable.size() - 1 : row);
-        state.RowChanged.remove(row < 0 ? state.RowChanged.size() - 1 : row);
-    };
-    if (grown) {
-        insertRow(listed.to);
-    } else if (listed.from >= 0 && listed.to >= 0) {
-        state.DayMap.moveRow(listed.from, listed.to);
-        state.WeekTable.move(listed.from, listed.to);
-    } else if (listed.from >= 0) {
-        removeRow(listed.from);
-        insertRow(-1);
-    } else if (listed.to >= 0) {
-        removeRow(-1);
-        insertRow(listed.to);
-    }
-    if (listed.to >= 0) {
-        for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
-            state.DayMap.cell(hour, listed.to) = 0;
-        state.WeekTable[listed.to] = emptyWeekRow;
-        if (dayRecord && *dayRecord)
-            LoadDayRow(state.DayMap, listed.to, ShiftsPerDay, **dayRecord, state.DayDate);
-        if (weekRecord && *weekRecord)
-            LoadWeekRow(state.WeekTable, listed.to, ShiftsPerDay, **weekRecord);
-    }
-    // As a load, which leaves no row edited.
-    ClearRowChanged(state.RowChanged,
-                    std::max(state.EmployeeCount, int(state.Employees.size())));
-    return true;
 }
 
 void frmSchedule::HandDate(int tab, const QString& text) {
@@ -653,8 +374,9 @@ void frmSchedule::onTabChanged(int index) {
 }
 
 void frmSchedule::chkHours_Click() {
-    state.HourFormat = chkHours->isChecked() ? Hours24 : Hours12;
-    state.TimeMask = ShiftFieldMask(state.HourFormat);
+    DisplaySettings& display = session->display();
+    display.HourFormat = chkHours->isChecked() ? Hours24 : Hours12;
+    display.TimeMask = ShiftFieldMask(display.HourFormat);
     // The tab shown follows last, so that what it shows is what the shared values hold.
     const int current = CurrentTab();
     for (int tab = 0; tab < TabCount; ++tab)
@@ -725,8 +447,8 @@ void frmSchedule::showEvent(QShowEvent* event) {
     outerSizeSet = true;
     // Once, when the window first shows, and in the background: the check of a large file
     // takes a while, and nothing needs to wait for it.
-    if (ok() && !DatabaseFilePath(ScheduleDb).isEmpty())
-        new DatabaseFileCheck(ScheduleDb.databaseName(), this);
+    if (ok() && !DatabaseFilePath(session->ScheduleDb).isEmpty())
+        new DatabaseFileCheck(session->ScheduleDb.databaseName(), this);
     // The outer size includes the window frame, which is known only once the window is shown.
     const QSize frame = frameGeometry().size() - size();
     if (!frame.isEmpty())

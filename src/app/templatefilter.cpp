@@ -3,8 +3,6 @@
 #include "app/frmschedule.h"
 #include "data/database.h"
 #include "data/records.h"
-#include "data/schedulestore.h"
-#include "data/schema.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -35,20 +33,15 @@ void TemplateFilter::cboSchedules_Click(int index) {
         asked = asked || answer != SaveAnswer::NothingToSave;
     }
     const QString text = form.cboSchedules->itemText(index);
-    const std::optional<QString> query =
-        TryRead(form.ScheduleDb, [&] { return EmployeeFilterQuery(form.ScheduleDb, index, text); });
-    // The filter's first fill chooses "All" while all employees are listed: with the kept list
-    // still the file's, nobody's place changes and the views stay as they are.
-    const bool same = query && *query == AllEmployeesQuery && form.ListsCurrentKeptEmployees();
-    if (!query || !form.ListEmployees(*query)) {
+    PlanSession& session = *form.session;
+    const std::optional<TemplateFilterChoice> choice = session.ChoiceOf(index, text);
+    if (!choice || !session.ChooseFilter(*choice)) {
         // Those listed before stay listed, with the choice that lists them.
         restoreChoice();
         form.RefreshCurrentTab();
         return;
     }
     appliedText = text;
-    for (int tab = 0; tab < TabCount && !same; ++tab)
-        form.tab(tab)->EmployeesChanged();
     // A question answered changed an edit state, which Save and Cancel must show.
     if (asked)
         form.RefreshCurrentTab();
@@ -65,7 +58,7 @@ void TemplateFilter::Fill() {
     if (filter->count() > 0)
         return;
     const std::optional<QVector<TemplateRecord>> templates =
-        TryRead(form.ScheduleDb, [&] { return QueryTemplates(form.ScheduleDb); });
+        TryRead(form.session->ScheduleDb, [&] { return QueryTemplates(form.session->ScheduleDb); });
     if (!templates)
         return;
     {
@@ -94,7 +87,7 @@ void TemplateFilter::FollowOthersSaves(bool editsHeld) {
     if (filter->count() == 0)
         return;
     const std::optional<QVector<TemplateRecord>> templates =
-        TryRead(form.ScheduleDb, [&] { return QueryTemplates(form.ScheduleDb); });
+        TryRead(form.session->ScheduleDb, [&] { return QueryTemplates(form.session->ScheduleDb); });
     if (!templates)
         return;
     const int chosen = filter->currentIndex();

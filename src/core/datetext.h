@@ -3,6 +3,9 @@
 #include <QDate>
 #include <QString>
 
+// The date meaning "no date" or "no time": 1 January 1900.
+inline const QDate NoDate = QDate(1900, 1, 1);
+
 // Date boxes show dates as MM-DD-YYYY under the mask "##-##-####".
 inline QString DateText(const QDate& date) {
     return date.toString("MM-dd-yyyy");

@@ -2,8 +2,8 @@
 
 #include "core/calendar.h"
 #include "core/clocktext.h"
+#include "core/displaysettings.h"
 #include "core/editstate.h"
-#include "core/schedulestate.h"
 #include "shiftgrid/shiftgrid.h"
 #include "widgets/maskededit.h"
 #include "widgets/rowcommand.h"
@@ -22,7 +22,8 @@ void ShiftGrid::setUpUndo(QWidget* canvas) {
 QString ShiftGrid::rowName(int row) const {
     if (kind_ == Template)
         return WeekdayName(row);
-    return row < state.Employees.size() ? state.Employees[row].name : QString();
+    const QVector<EmployeeRecord>& employees = *bound.employees;
+    return row < employees.size() ? employees[row].name : QString();
 }
 
 void ShiftGrid::pushRowEdit(const QString& text, int row, const ShiftRow& before) {
@@ -43,9 +44,9 @@ void ShiftGrid::endStroke() {
         return;
     const ShiftRow before = *strokeBefore_;
     strokeBefore_.reset();
-    const QString name = rowName(state.DragRow);
-    pushRowEdit(state.PaintAdd ? tr("paint on %1").arg(name) : tr("erase on %1").arg(name),
-                state.DragRow, before);
+    const QString name = rowName(drag_.DragRow);
+    pushRowEdit(drag_.PaintAdd ? tr("paint on %1").arg(name) : tr("erase on %1").arg(name),
+                drag_.DragRow, before);
 }
 
 void ShiftGrid::writeStep(int row, const ShiftRow& cells) {
@@ -53,8 +54,7 @@ void ShiftGrid::writeStep(int row, const ShiftRow& cells) {
         return;
     WriteShiftRow(map(), row, cells);
     // The row may differ from what was saved, whichever way the step went.
-    if (kind_ == Day && row < state.RowChanged.size())
-        state.RowChanged[row] = true;
+    markRowChanged(row);
     steppedRow_ = row;
 }
 
@@ -67,7 +67,7 @@ void ShiftGrid::Redo() {
 }
 
 void ShiftGrid::step(bool redo) {
-    if (state.Painting || !editable())
+    if (drag_.Painting || !editable())
         return;
     // A time being typed is taken as when the field is left, so its typing is what is undone.
     bool taken = false;
@@ -95,7 +95,7 @@ void ShiftGrid::step(bool redo) {
     }
     editState() = next;
     if (next == ShiftLimitError)
-        state.InvalidRow = row;
+        drag_.InvalidRow = row;
     Redraw();
     refreshTimeFieldsFromList();
     emit refreshRequested();

@@ -1,7 +1,7 @@
 #include "shiftgrid/shiftgrid.h"
 
+#include "core/displaysettings.h"
 #include "core/editstate.h"
-#include "core/schedulestate.h"
 #include "core/shiftmap.h"
 #include "core/timetext.h"
 #include "dialogs/dialogsupport.h"
@@ -130,9 +130,9 @@ constexpr int HoursShownWithMinutes = 8;
 
 } // namespace
 
-ShiftGrid::ShiftGrid(ScheduleState& state, Kind kind, ShiftGridBinding binding, QWidget* canvas,
+ShiftGrid::ShiftGrid(DisplaySettings& display, Kind kind, ShiftGridBinding binding, QWidget* canvas,
                      QComboBox* zoom)
-    : zoom(zoom), state(state), bound(std::move(binding)), kind_(kind) {
+    : zoom(zoom), display(display), bound(std::move(binding)), kind_(kind) {
     rows_ = kind == Template ? TemplateRows : 0;
     buildGrid(canvas);
     buildTimeFields(canvas);
@@ -217,7 +217,7 @@ void ShiftGrid::buildTimeFields(QWidget* canvas) {
         auto* field = new MaskedEdit(canvas);
         field->setObjectName(layout.fieldNames[i]);
         field->setAccessibleName(tr(FieldAccessibleNames[i]));
-        field->setMask(state.TimeMask);
+        field->setMask(display.TimeMask);
         field->setSelectOnEntry(true);
         field->setFont(SansFont(DialogPoints));
         PlaceTwips(field, place.left, place.top, place.width, place.height);
@@ -247,8 +247,8 @@ int ShiftGrid::selectedMapRow() const {
 }
 
 std::optional<QTime>& ShiftGrid::storedTime(int field) const {
-    std::optional<QTime>* stored[FieldCount] = {&state.TimeFrom1, &state.TimeTo1, &state.TimeFrom2,
-                                                &state.TimeTo2};
+    std::optional<QTime>* stored[FieldCount] = {&display.TimeFrom1, &display.TimeTo1,
+                                                &display.TimeFrom2, &display.TimeTo2};
     return *stored[field];
 }
 
@@ -276,7 +276,7 @@ void ShiftGrid::StartUp() {
     while (labels.size() < HourLabelCount)
         labels.push_back(newHourLabel(labels.size()));
     if (kind_ == Day)
-        rows_ = state.EmployeeCount;
+        rows_ = barRows();
     placePicture();
 }
 
@@ -304,8 +304,8 @@ void ShiftGrid::placePicture() {
 }
 
 QString ShiftGrid::hourCaption(int hour) const {
-    QString caption = QString::number(hour % state.HourFormat);
-    if (state.HourFormat == Hours12 && caption == QLatin1String("0"))
+    QString caption = QString::number(hour % display.HourFormat);
+    if (display.HourFormat == Hours12 && caption == QLatin1String("0"))
         caption = QStringLiteral("12");
     if (hoursShown() == HoursShownWithMinutes)
         caption += QStringLiteral(":00");
@@ -358,7 +358,7 @@ void ShiftGrid::FillZoomCombo() {
 }
 
 void ShiftGrid::zoom_Click(int index) {
-    if (state.Loading || index < 0 || index >= ZoomLevelCount)
+    if (display.Loading || index < 0 || index >= ZoomLevelCount)
         return;
     const int old = hoursShown();
     hoursShown() = ZoomLevels[index].hoursShown;
@@ -377,7 +377,7 @@ void ShiftGrid::zoom_Click(int index) {
 
 void ShiftGrid::syncInvalidRow() {
     const bool locked = editState() == ShiftLimitError || lockedPress_;
-    picture->setInvalidRow(locked ? state.InvalidRow : -1);
+    picture->setInvalidRow(locked ? drag_.InvalidRow : -1);
 }
 
 void ShiftGrid::Redraw() {
@@ -409,33 +409,37 @@ void ShiftGrid::MouseDown(double x, double y) {
         return;
     StartPaintDrag(cell, row);
     refreshTimeFieldsFromList();
-    if (kind_ == Day && state.DragRow < state.RowChanged.size())
-        state.RowChanged[state.DragRow] = true;
+    markRowChanged(drag_.DragRow);
     editState() = Changed;
     emit refreshRequested();
 }
 
 void ShiftGrid::StartPaintDrag(int cell, int row) {
     lockedPress_ = editState() == ShiftLimitError;
-    if (lockedPress_ && row != state.InvalidRow)
+    if (lockedPress_ && row != drag_.InvalidRow)
         return;
     beginStroke(row);
-    state.PaintColour = (lockedPress_ ? InvalidRowColour : WorkedColour).rgba();
-    state.PaintAdd = true;
+    drag_.PaintColour = (lockedPress_ ? InvalidRowColour : WorkedColour).rgba();
+    drag_.PaintAdd = true;
     if (picture->colourAt(cell + 0.5, row + 0.5) != QColor(Qt::white)) {
-        state.PaintColour = QColor(Qt::white).rgba();
-        state.PaintAdd = false;
+        drag_.PaintColour = QColor(Qt::white).rgba();
+        drag_.PaintAdd = false;
     }
-    state.MapAnchor = state.MapExtent = cell;
-    state.DragRow = row;
-    PaintCell(map(), cell, row, cellsPerHour(), state.PaintAdd);
-    state.DragAnchor = cell;
-    state.DragEnd = cell + 1;
+    drag_.MapAnchor = drag_.MapExtent = cell;
+    drag_.DragRow = row;
+    PaintCell(map(), cell, row, cellsPerHour(), drag_.PaintAdd);
+    drag_.DragAnchor = cell;
+    drag_.DragEnd = cell + 1;
     selectPressedRow(row);
-    state.Painting = true;
+    drag_.Painting = true;
     picture->setBarsShown(true);
     syncInvalidRow();
     picture->updateRow(row);
+}
+
+void ShiftGrid::markRowChanged(int row) {
+    if (kind_ == Day && row < bound.rowChanged->size())
+        (*bound.rowChanged)[row] = true;
 }
 
 void ShiftGrid::selectPressedRow(int row) {
@@ -447,7 +451,7 @@ void ShiftGrid::selectPressedRow(int row) {
         return;
     list->setCurrentRow(item);
     if (kind_ == Day)
-        state.DayListIndex = item;
+        *bound.listIndex = item;
 }
 
 void ShiftGrid::MouseMove(double x, double) {
@@ -468,36 +472,36 @@ void ShiftGrid::autoScroll(int cell) {
 
 void ShiftGrid::paintCells(int first, int last, bool set) {
     for (int cell = first; cell <= last; ++cell)
-        PaintCell(map(), cell, state.DragRow, cellsPerHour(), set);
+        PaintCell(map(), cell, drag_.DragRow, cellsPerHour(), set);
 }
 
 void ShiftGrid::ExtendPaintDrag(int x) {
-    if (!state.Painting)
+    if (!drag_.Painting)
         return;
     autoScroll(x);
     const int last = std::clamp(x, 0, picture->scaleWidth() - 1);
-    const int anchor = state.DragAnchor;
-    const int end = state.DragEnd;
+    const int anchor = drag_.DragAnchor;
+    const int end = drag_.DragEnd;
     // Take back the part of the previous span that the pointer has crossed back over.
     if (end > anchor && x <= anchor)
-        paintCells(state.MapAnchor + 1, state.MapExtent, false);
+        paintCells(drag_.MapAnchor + 1, drag_.MapExtent, false);
     else if (end < anchor && x >= anchor)
-        paintCells(state.MapExtent, state.MapAnchor - 1, false);
+        paintCells(drag_.MapExtent, drag_.MapAnchor - 1, false);
     if (anchor < x && x < end)
-        paintCells(last, state.MapExtent, false);
+        paintCells(last, drag_.MapExtent, false);
     else if (end < x && x <= anchor)
-        paintCells(state.MapExtent, last, false);
+        paintCells(drag_.MapExtent, last, false);
     // The current span, from the anchor to the pointer.
     if (x >= anchor) {
-        state.DragEnd = x + 1;
-        state.MapExtent = last;
-        paintCells(state.MapAnchor, state.MapExtent, state.PaintAdd);
+        drag_.DragEnd = x + 1;
+        drag_.MapExtent = last;
+        paintCells(drag_.MapAnchor, drag_.MapExtent, drag_.PaintAdd);
     } else {
-        state.DragEnd = x;
-        paintCells(last, state.MapAnchor, state.PaintAdd);
-        state.MapExtent = last;
+        drag_.DragEnd = x;
+        paintCells(last, drag_.MapAnchor, drag_.PaintAdd);
+        drag_.MapExtent = last;
     }
-    picture->updateRow(state.DragRow);
+    picture->updateRow(drag_.DragRow);
 }
 
 void ShiftGrid::MouseUp(double, double) {
@@ -506,17 +510,17 @@ void ShiftGrid::MouseUp(double, double) {
     lockedPress_ = false;
     endStroke();
     Redraw();
-    if (CountShifts(map(), state.DragRow, HoursPerDay) <= 2) {
+    if (CountShifts(map(), drag_.DragRow, HoursPerDay) <= 2) {
         editState() = Changed;
     } else {
         ShowMessage(tr("There can only be 2 shifts per day"), tr("Error"), MessageInfo,
                     picture->window());
         editState() = ShiftLimitError;
-        state.InvalidRow = state.DragRow;
+        drag_.InvalidRow = drag_.DragRow;
         syncInvalidRow();
         emit refreshRequested();
     }
-    state.Painting = false;
+    drag_.Painting = false;
     DrawGridLines();
     refreshTimeFieldsFromList();
 }
@@ -527,7 +531,7 @@ void ShiftGrid::ClearTimeFields() {
     for (MaskedEdit* field : fields()) {
         field->setMask(QString());
         field->clear();
-        field->setMask(state.TimeMask);
+        field->setMask(display.TimeMask);
         field->setFont(SansFont(DialogPoints));
     }
     for (int i = 0; i < FieldCount; ++i)
@@ -550,7 +554,7 @@ void ShiftGrid::ShowRowTimes(int row) {
             const int pair = std::min(shift, 1);
             if (set && !inside) {
                 const QTime start(hour, 15 * q);
-                fromFields[pair]->setText(FormatTimeOfDay(start, state.HourFormat));
+                fromFields[pair]->setText(FormatTimeOfDay(start, display.HourFormat));
                 storedTime(pair * 2) = start;
                 inside = true;
             }
@@ -559,7 +563,7 @@ void ShiftGrid::ShowRowTimes(int row) {
             if (set) {
                 const int endMinutes = hour * 60 + 15 * q + 15;
                 const QTime end((endMinutes / 60) % HoursPerDay, endMinutes % 60);
-                toFields[pair]->setText(FormatTimeOfDay(end, state.HourFormat));
+                toFields[pair]->setText(FormatTimeOfDay(end, display.HourFormat));
                 storedTime(pair * 2 + 1) = end;
             } else {
                 ++shift;
@@ -618,13 +622,13 @@ void ShiftGrid::field_LostFocus(int field) {
 bool ShiftGrid::takeTypedTime(int field) {
     MaskedEdit* box = fields()[field];
     const std::optional<QTime> typed =
-        ParseTimeField(box->maskedText(), state.HourFormat, FieldKind(field));
+        ParseTimeField(box->maskedText(), display.HourFormat, FieldKind(field));
     if (!typed) {
         storedTime(field).reset();
         return false;
     }
     // An end typed "24:00" reads as midnight does in the fields, as the list would refill it.
-    const QString shown = TakenTimeFieldText(box->maskedText(), *typed, state.HourFormat);
+    const QString shown = TakenTimeFieldText(box->maskedText(), *typed, display.HourFormat);
     if (shown != box->maskedText())
         box->setText(shown);
     if (typed == storedTime(field))
@@ -632,9 +636,8 @@ bool ShiftGrid::takeTypedTime(int field) {
     storedTime(field) = typed;
     if (!editable())
         return false;
-    const int row = kind_ == Template
-                        ? SelectedRow(rowList())
-                        : (state.DayListIndex < 0 ? -1 : namesTop() + state.DayListIndex);
+    const int row = kind_ == Template ? SelectedRow(rowList())
+                                      : (*bound.listIndex < 0 ? -1 : namesTop() + *bound.listIndex);
     return rebuildRow(row);
 }
 
@@ -643,7 +646,7 @@ bool ShiftGrid::takeTypedTime(int field) {
 void ShiftGrid::syncStoredTimes() {
     const QVector<MaskedEdit*> shown = fields();
     for (int i = 0; i < FieldCount; ++i)
-        storedTime(i) = ParseTimeField(shown[i]->maskedText(), state.HourFormat, FieldKind(i));
+        storedTime(i) = ParseTimeField(shown[i]->maskedText(), display.HourFormat, FieldKind(i));
 }
 
 bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,
@@ -656,8 +659,7 @@ bool ShiftGrid::applyShift(int row, const std::optional<QTime>& from,
             map().cell(hour, row) = 0;
     MarkShift(map(), row, shift->start.hour(), shift->start.minute(), shift->end.hour(),
               shift->end.minute());
-    if (kind_ == Day && row < state.RowChanged.size())
-        state.RowChanged[row] = true;
+    markRowChanged(row);
     return true;
 }
 
@@ -670,8 +672,8 @@ bool ShiftGrid::rebuildRow(int row) {
     if (row < 0 || row >= map().rowCount())
         return false;
     const ShiftRow before = ReadShiftRow(map(), row);
-    const bool first = applyShift(row, state.TimeFrom1, state.TimeTo1, true);
-    const bool second = applyShift(row, state.TimeFrom2, state.TimeTo2, !first);
+    const bool first = applyShift(row, display.TimeFrom1, display.TimeTo1, true);
+    const bool second = applyShift(row, display.TimeFrom2, display.TimeTo2, !first);
     if (!first && !second)
         return false;
     pushRowEdit(tr("typed time of %1").arg(rowName(row)), row, before);
@@ -707,20 +709,20 @@ void ShiftGrid::RowListClicked() {
             return;
         }
         ShowRowTimes(index);
-        if (state.TemplateMode != TemplateMode::None)
+        if (editable())
             SetTimeFieldsEnabled(true);
         return;
     }
     if (index < 0 || index + namesTop() >= rows_) {
         ClearTimeFields();
         SetTimeFieldsEnabled(false);
-        state.DayListIndex = index;
+        *bound.listIndex = index;
         return;
     }
     ShowRowTimes(index + namesTop());
-    if (state.DayLoaded != 0)
+    if (editable())
         SetTimeFieldsEnabled(true);
-    state.DayListIndex = index;
+    *bound.listIndex = index;
 }
 
 bool ShiftGrid::eventFilter(QObject* watched, QEvent* event) {

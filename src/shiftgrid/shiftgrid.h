@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/editstate.h"
+#include "core/employee.h"
 #include "core/rowedit.h"
 
 #include <QColor>
@@ -19,7 +20,7 @@ class QTime;
 class QUndoStack;
 class QWidget;
 class ShiftMap;
-struct ScheduleState;
+struct DisplaySettings;
 class GridPicture;
 
 // Colours of the grids.
@@ -39,6 +40,25 @@ struct ShiftGridBinding {
     const int& rowTwips;
     const int& barRows;
     std::function<bool()> editable;
+    // The Day grid's rows are the listed employees, whose edited rows it marks and whose list
+    // selection it keeps.
+    const QVector<EmployeeRecord>* employees = nullptr;
+    QVector<bool>* rowChanged = nullptr;
+    int* listIndex = nullptr;
+};
+
+// The drag state of mouse painting.
+struct PaintDrag {
+    bool Painting = false;
+    bool PaintAdd = true;
+    quint32 PaintColour = 0; // the colour being painted, as a QRgb value
+    int DragRow = 0;
+    int DragAnchor = 0;
+    int DragEnd = 0;
+    int MapAnchor = 0;
+    int MapExtent = 0;
+    // The row a third shift was painted on, shown in red while the grid is locked for it.
+    int InvalidRow = 0;
 };
 
 // One shift grid with everything around it: the container and the drawn grid, the hour
@@ -52,13 +72,15 @@ public:
 
     // Creates the grid's controls on the tab's canvas (tab-control coordinates); zoom is the
     // bar's zoom combo of this grid.
-    ShiftGrid(ScheduleState& state, Kind kind, ShiftGridBinding binding, QWidget* canvas,
+    ShiftGrid(DisplaySettings& display, Kind kind, ShiftGridBinding binding, QWidget* canvas,
               QComboBox* zoom);
     // Tells whether the grid's tab is the one shown; a field left while it is not shown is
     // being left by a tab switch.
     void SetShownTest(std::function<bool()> test);
 
     Kind kind() const { return kind_; }
+    // The drag state of the grid's mouse painting.
+    const PaintDrag& drag() const { return drag_; }
 
     // Start-up: sizes the grid picture (width 17280 twips, scale 96 across by the row count)
     // and creates hour labels 1..23 as hidden copies of label 0.
@@ -180,6 +202,8 @@ private:
     void syncInvalidRow();
 
     void selectPressedRow(int row);
+    // Day grid: the row differs from what was loaded.
+    void markRowChanged(int row);
     void refreshTimeFieldsFromList();
     void autoScroll(int cell);
     void paintCells(int first, int last, bool set);
@@ -205,7 +229,8 @@ private:
     void beginStroke(int row);
     void endStroke();
 
-    ScheduleState& state;
+    DisplaySettings& display;
+    PaintDrag drag_;
     const ShiftGridBinding bound;
     std::function<bool()> shown_;
     QUndoStack* undoStack_ = nullptr;

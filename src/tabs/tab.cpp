@@ -40,3 +40,21 @@ QWidget* NextInFocusOrder(const QList<QWidget*>& order, QWidget* current, bool f
     }
     return order[at];
 }
+
+void FollowSession(PlanSession& session, Tab& tab, QObject* context, int index) {
+    Tab* follower = &tab;
+    QObject::connect(&session, &PlanSession::employeesChanged, context,
+                     [follower] { follower->EmployeesChanged(); });
+    QObject::connect(&session, &PlanSession::employeeRowMoved, context,
+                     [follower] { follower->EmployeeRowMoved(); });
+    QObject::connect(&session, &PlanSession::rowsSaved, context, [follower, index](int savedBy) {
+        if (savedBy != index)
+            follower->ScheduleSaved(savedBy, SaveNotice::JustSaved);
+    });
+    QObject::connect(&session, &PlanSession::othersSaved, context,
+                     [follower](bool employeesChanged) {
+                         if (employeesChanged)
+                             follower->EmployeesChanged();
+                         follower->OthersSaved();
+                     });
+}

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/schedulestate.h"
-#include "data/employeelist.h"
+#include "core/datetext.h"
+#include "core/editstate.h"
+#include "session/plansession.h"
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -27,13 +27,10 @@ enum class Settling { Leaving, Closing };
 // while the tab that saved still stands by that save (its edit state stays Saved).
 enum class SaveNotice { JustSaved, StillSaved };
 
-// What a tab may ask of the window that holds it.
+// What a tab may ask of the window that holds it: the bar under the tabs, the messages and
+// dialogs, and the tab switch. The plan itself is the tab's PlanSession.
 class TabHost {
 public:
-    virtual QSqlDatabase& Database() = 0;
-    // The window's state: a tab changes its own group of it and reads the employees and
-    // display groups; what other tabs hold it learns through the calls below.
-    virtual ScheduleState& State() = 0;
     // The window, as owner of messages and dialogs.
     virtual QWidget* Window() = 0;
     virtual int CurrentTab() const = 0;
@@ -57,8 +54,6 @@ public:
     // A template stored anew joins a filter already filled.
     virtual void AddToTemplateFilter(const QString& name) = 0;
     virtual void EnableTemplateFilter(bool enabled) = 0;
-    // A tab saved what other tabs may show: each of the others gets a JustSaved notice.
-    virtual void ScheduleSaved(int savedBy) = 0;
     // A Yes/No question titled "Warning"; true on Yes.
     virtual bool AskYesNo(const QString& message) = 0;
     // Shows the error of a failed save (title "Error"), as FailureText words it: whatFailed is
@@ -76,21 +71,6 @@ public:
     // True while the owner's lock is in force.
     virtual bool TabsLockedBy(int owner) const = 0;
 
-    // Reads the kept and the listed employees again and has every tab follow, after employees
-    // were changed by other means than EmployeeStored; false when they could not be read
-    // (reported).
-    virtual bool EmployeesChanged() = 0;
-    // The ordered list of all employees, read at start-up and kept.
-    virtual const EmployeeList& KeptEmployees() const = 0;
-    // After the Employees tab wrote a change of one employee: the kept list takes it in place
-    // when it was current before the write (wasCurrent), or is read anew; the listed employees
-    // follow, then every tab. Gives the kept list's places of the employee before and after,
-    // both -1 when the list was read anew (or could not be read, reported).
-    virtual EmployeeMove EmployeeStored(const EmployeeEdit& edit, bool wasCurrent) = 0;
-    // An employee was added: counts the employees and allocates DayMap, RowChanged and
-    // WeekTable anew, empty. False when the count could not be read (reported).
-    virtual bool EmployeeAdded() = 0;
-
     // Writes a date text into another tab's date box, without committing it.
     virtual void HandDate(int tab, const QString& text) = 0;
     // The text another tab's date box shows.
@@ -107,8 +87,8 @@ protected:
 };
 
 // One tab of the main window. The window calls these in the order of the tab switch, the
-// Save and Cancel buttons, the closing and the bar; a tab reaches the others only through
-// its TabHost.
+// Save and Cancel buttons, the closing and the bar; what the plan session tells reaches the
+// tabs in their order through FollowSession. A tab reaches the others only through its TabHost.
 class Tab {
 public:
     virtual ~Tab() = default;
@@ -132,7 +112,7 @@ public:
     virtual bool SaveStands() const { return false; }
     // The hour format changed; current tells whether this tab is shown.
     virtual void HourFormatChanged(bool /*current*/) {}
-    // The listed employees changed (State().Employees holds them already).
+    // The listed employees changed (the session's Employees holds them already).
     virtual void EmployeesChanged() {}
     // As EmployeesChanged, after one entry moved and the window moved its rows of DayMap,
     // WeekTable and RowChanged and read that employee's row of the loaded day and week.
@@ -151,6 +131,11 @@ public:
     // (in their order on the bar) and the tab strip placed among them; the order wraps around.
     virtual QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const = 0;
 };
+
+// Connects a tab, the one of index, to what its session tells: employees changed or one of
+// their rows moved, another tab's save (not its own), another planner's save. Each tab does it
+// once it is built, so that they are told in the order of their indexes.
+void FollowSession(PlanSession& session, Tab& tab, QObject* context, int index);
 
 // The next control of a focus order that Tab can reach from current (or the previous one,
 // backwards): shown, enabled and taking the focus by Tab. Null when current is not in it.

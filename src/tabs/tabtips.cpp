@@ -2,7 +2,6 @@
 
 #include "core/datetext.h"
 #include "core/plannedhours.h"
-#include "core/schedulestate.h"
 #include "data/database.h"
 #include "data/schedulestore.h"
 #include "widgets/maskededit.h"

@@ -67,7 +67,7 @@ bool TestBarShortcuts::openTemplate() {
     if (found.isEmpty())
         return false;
     form.templateTab->lstSchedules->setCurrentItem(found.first());
-    return form.state.TemplateMode == TemplateMode::Editing;
+    return form.session->templates().TemplateMode == TemplateMode::Editing;
 }
 
 // As a click on Save, the key leaves the field being typed in first, so its time is saved too.
@@ -84,7 +84,7 @@ void TestBarShortcuts::saveKeyTakesTypedTimeAndSaves() {
     QTest::keyClicks(from, "0900");
 
     ctrl(form, Qt::Key_S);
-    QCOMPARE(form.state.TemplateEditState, int(Saved));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Saved));
     QCOMPARE(storedField(window->path, "MonIn1"), QString("09:00:00"));
     QCOMPARE(storedField(window->path, "TueIn1"), QString("08:00:00"));
     QCOMPARE(storedField(window->path, "TueOut1"), QString("10:00:00"));
@@ -109,7 +109,7 @@ void TestBarShortcuts::saveKeyNeedsSaveEnabled() {
     QVERIFY(!form.cmdSave->isVisible() || !form.cmdSave->isEnabled());
     ctrl(form, Qt::Key_S);
     QCOMPARE(storedField(window->path, "MonIn1"), QString("07:00:00"));
-    QVERIFY(form.state.TemplateEditState != Saved);
+    QVERIFY(form.session->templates().TemplateEditState != Saved);
 }
 
 // Ctrl+P is Print's click where the bar shows Print; elsewhere it opens nothing, which the
@@ -119,7 +119,7 @@ void TestBarShortcuts::printKeyOnReportsOnly() {
     frmSchedule& form = *window->form;
     ctrl(form, Qt::Key_P);
     ClickTab(form.tabSchedule, ReportsTabIndex);
-    QTRY_VERIFY(form.state.DayDate != NoDate);
+    QTRY_VERIFY(form.session->day().DayDate != NoDate);
     QVERIFY(form.cmdPrint->isVisible());
     const QString pdf = window->dir.filePath("cancelled.pdf");
     DialogAnswerer answerer{[pdf](QDialog* dialog) {

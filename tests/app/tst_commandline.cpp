@@ -191,8 +191,8 @@ void CommandLineTest::databaseOptionOpensThatFile() {
     auto window = OpenMainWindow(command.databasePath, &exitCode);
     QVERIFY(window);
     QCOMPARE(exitCode, 0);
-    QCOMPARE(QFileInfo(window->Database().databaseName()), QFileInfo(path));
-    QCOMPARE(window->state.EmployeeCount, 3);
+    QCOMPARE(QFileInfo(window->session->ScheduleDb.databaseName()), QFileInfo(path));
+    QCOMPARE(window->session->EmployeeCount, 3);
     QVERIFY(noDialogs.allAnswered());
 }
 

@@ -60,7 +60,7 @@ class DatabaseFileWindowTest : public QObject {
         form = window->form.get();
         aside = QDir(window->dir.path()).filePath("aside.mdb");
         form->tabSchedule->setCurrentIndex(WeekTabIndex);
-        QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+        QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(QDate::currentDate()));
         MaskedEdit* box = form->weekTab->mebWeekDate;
         box->setFocus(Qt::MouseFocusReason);
         QTRY_VERIFY(box->hasFocus());
@@ -69,22 +69,22 @@ class DatabaseFileWindowTest : public QObject {
         box->setCursorPosition(0);
         QTest::keyClicks(box, "06021996");
         QTest::keyClick(box, Qt::Key_Tab);
-        QTRY_COMPARE(form->state.WeekDate, JuneSunday);
+        QTRY_COMPARE(form->session->week().WeekDate, JuneSunday);
         WeekGridPicture* grid = form->weekTab->picWeekTable;
         QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(4, 0));
         QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(4, 0));
         QTRY_VERIFY(form->weekTab->mebPicHour->hasFocus());
         QTest::keyClicks(form->weekTab->mebPicHour, "07001500");
         QTest::keyClick(form->weekTab->mebPicHour, Qt::Key_Return);
-        QCOMPARE(form->state.WeekEditState, int(Changed));
+        QCOMPARE(form->session->week().WeekEditState, int(Changed));
     }
 
     // The edits are still there to be saved.
     void expectEditsKept() {
-        QCOMPARE(form->state.WeekEditState, int(Changed));
+        QCOMPARE(form->session->week().WeekEditState, int(Changed));
         QVERIFY(form->cmdSave->isEnabled());
-        QCOMPARE(form->state.WeekDate, JuneSunday);
-        QCOMPARE(form->state.WeekTable[0][4], QString("07:00 - 15:00"));
+        QCOMPARE(form->session->week().WeekDate, JuneSunday);
+        QCOMPARE(form->session->week().WeekTable[0][4], QString("07:00 - 15:00"));
     }
 
     // Save, answered as the user does; gives the messages it showed.
@@ -119,7 +119,7 @@ private slots:
         // The copy put back is opened by the next Save, which writes into it.
         QVERIFY(QFile::copy(aside, window->path));
         QCOMPARE(save(0).size(), 0);
-        QCOMPARE(form->state.WeekEditState, int(Saved));
+        QCOMPARE(form->session->week().WeekEditState, int(Saved));
         const std::optional<WeekRecord> row = storedWeek(window->path);
         QVERIFY(row);
         QCOMPARE(row->shifts.in(2, 1), std::optional<QTime>(QTime(7, 0)));
@@ -147,7 +147,7 @@ private slots:
 
         QVERIFY(QFile::setPermissions(window->path, QFile::ReadOwner | QFile::WriteOwner));
         QCOMPARE(save(0).size(), 0);
-        QCOMPARE(form->state.WeekEditState, int(Saved));
+        QCOMPARE(form->session->week().WeekEditState, int(Saved));
         QVERIFY(storedWeek(window->path));
         QVERIFY(!storedWeek(aside));
     }
@@ -172,7 +172,7 @@ private slots:
         QVERIFY(!storedWeek(window->path));
 
         QCOMPARE(save(0).size(), 0);
-        QCOMPARE(form->state.WeekEditState, int(Saved));
+        QCOMPARE(form->session->week().WeekEditState, int(Saved));
         QVERIFY(storedWeek(window->path));
         QVERIFY(!storedWeek(aside));
         // The Employees tab lists the staff of the file now open.
@@ -280,22 +280,22 @@ private slots:
         TemplateTab* tab = form->templateTab;
         QTRY_COMPARE(tab->lstSchedules->count(), 1);
         tab->lstSchedules->setCurrentRow(0);
-        QCOMPARE(form->state.CurrentTemplateName, QString("Early"));
-        const int cells = form->state.TemplateCellsPerHour;
+        QCOMPARE(form->session->templates().CurrentTemplateName, QString("Early"));
+        const int cells = form->session->templates().TemplateCellsPerHour;
         PaintCells(tab->grid, 1, 12 * cells, 17 * cells - 1); // Monday 12:00-17:00
-        QCOMPARE(form->state.TemplateEditState, int(Changed));
+        QCOMPARE(form->session->templates().TemplateEditState, int(Changed));
         QVERIFY(QFile::copy(window->path, aside));
         QVERIFY(QFile::remove(window->path));
 
         const QList<SeenDialog> seen = save(1);
         QCOMPARE(seen.size(), 1);
         QVERIFY(seen[0].message.startsWith(movedText()));
-        QCOMPARE(form->state.TemplateEditState, int(Changed));
+        QCOMPARE(form->session->templates().TemplateEditState, int(Changed));
         QVERIFY(form->cmdSave->isEnabled());
 
         QVERIFY(QFile::copy(aside, window->path));
         QCOMPARE(save(0).size(), 0);
-        QCOMPARE(form->state.TemplateEditState, int(Saved));
+        QCOMPARE(form->session->templates().TemplateEditState, int(Saved));
         ArrangeFixture(window->path, [](QSqlDatabase& db) {
             const std::optional<TemplateRecord> stored = FindTemplateByName(db, "Early");
             QVERIFY(stored);

@@ -5,10 +5,10 @@
 #include "data/records.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
+#include "shiftgrid/shiftgrid.h"
 #include "statementtrace.h"
 #include "tabs/day/daytab.h"
 #include "tabs/employees/employeestab.h"
-#include "shiftgrid/shiftgrid.h"
 #include "tabs/week/weektab.h"
 #include "tabs/week/weekundo.h"
 #include "testsupport.h"
@@ -142,14 +142,14 @@ void TestEmployeeRows::enterTab(int index) {
     ClickTab(form.tabSchedule, index);
     QTRY_COMPARE(form.tabSchedule->currentIndex(), index);
     if (index == DayTabIndex)
-        QTRY_VERIFY(form.state.DayLoaded != 0);
+        QTRY_VERIFY(form.session->day().DayLoaded != 0);
     if (index == WeekTabIndex)
-        QTRY_VERIFY(form.state.WeekLoaded != 0);
+        QTRY_VERIFY(form.session->week().WeekLoaded != 0);
 }
 
 QStringList TestEmployeeRows::fullLoads() {
     QStringList loads;
-    for (const QString& sql : TracedStatements(window->form->ScheduleDb))
+    for (const QString& sql : TracedStatements(window->form->session->ScheduleDb))
         if (sql.contains("from UserSchedule where StartDate", Qt::CaseInsensitive) &&
             !sql.contains(" in (", Qt::CaseInsensitive))
             loads << sql;
@@ -158,30 +158,30 @@ QStringList TestEmployeeRows::fullLoads() {
 
 void TestEmployeeRows::compareWithFullLoad() {
     const frmSchedule& form = *window->form;
-    const ScheduleState& state = form.state;
-    QCOMPARE(WeekStartDate(state.DayDate), WeekStartDate(QDate::currentDate()));
-    QCOMPARE(WeekStartDate(state.WeekDate), WeekStartDate(QDate::currentDate()));
+    const PlanSession& session = *form.session;
+    QCOMPARE(WeekStartDate(session.day().DayDate), WeekStartDate(QDate::currentDate()));
+    QCOMPARE(WeekStartDate(session.week().WeekDate), WeekStartDate(QDate::currentDate()));
     // A delete leaves the count as it was, an add counts again.
-    QVERIFY(state.EmployeeCount >= CountRecords(check, UserInfoTable));
+    QVERIFY(session.EmployeeCount >= CountRecords(check, UserInfoTable));
     ShiftMap dayMap;
     QVector<QStringList> weekTable;
     QVector<bool> rowChanged;
-    const int listed =
-        LoadDaySchedule(check, state.Employees, state.DayDate, dayMap, state.EmployeeCount,
-                        rowChanged);
-    LoadWeekSchedule(check, state.Employees, state.WeekDate, weekTable, state.EmployeeCount,
-                     rowChanged);
-    QCOMPARE(listed, int(state.Employees.size()));
-    QVERIFY(state.DayMap.rowCount() >= state.EmployeeCount + 1);
-    QVERIFY(state.WeekTable.size() >= state.EmployeeCount + 1);
-    QVERIFY(state.RowChanged.size() >= state.EmployeeCount + 1);
-    for (int row = 0; row <= state.EmployeeCount; ++row) {
-        const QString where = row < state.Employees.size() ? state.Employees[row].userid
-                                                           : QString("spare row");
-        QCOMPARE(dayRowText(state.DayMap, row) + " " + where, dayRowText(dayMap, row) + " " + where);
-        QCOMPARE(state.WeekTable[row].join('|') + " " + where,
+    const int listed = LoadDaySchedule(check, session.Employees, session.day().DayDate, dayMap,
+                                       session.EmployeeCount, rowChanged);
+    LoadWeekSchedule(check, session.Employees, session.week().WeekDate, weekTable,
+                     session.EmployeeCount, rowChanged);
+    QCOMPARE(listed, int(session.Employees.size()));
+    QVERIFY(session.day().DayMap.rowCount() >= session.EmployeeCount + 1);
+    QVERIFY(session.week().WeekTable.size() >= session.EmployeeCount + 1);
+    QVERIFY(session.RowChanged.size() >= session.EmployeeCount + 1);
+    for (int row = 0; row <= session.EmployeeCount; ++row) {
+        const QString where =
+            row < session.Employees.size() ? session.Employees[row].userid : QString("spare row");
+        QCOMPARE(dayRowText(session.day().DayMap, row) + " " + where,
+                 dayRowText(dayMap, row) + " " + where);
+        QCOMPARE(session.week().WeekTable[row].join('|') + " " + where,
                  weekTable[row].join('|') + " " + where);
-        QCOMPARE(state.RowChanged[row], false);
+        QCOMPARE(session.RowChanged[row], false);
     }
 }
 
@@ -192,21 +192,62 @@ void TestEmployeeRows::rowsEqualAFullLoad_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("filtered");
 
-    QTest::newRow("add to the front, taking a week row") << "add" << "" << "E9" << "Abe" << false;
-    QTest::newRow("add to the end") << "add" << "" << "E7" << "Zz" << false;
-    QTest::newRow("rename down the list") << "edit" << "E3" << "E3" << "Yan" << false;
-    QTest::newRow("rename up the list") << "edit" << "E1" << "E1" << "Al" << false;
-    QTest::newRow("new id, its week row along") << "edit" << "E5" << "X5" << "Ève" << false;
-    QTest::newRow("delete the first") << "delete" << "E3" << "" << "" << false;
-    QTest::newRow("delete the last") << "delete" << "E1" << "" << "" << false;
-    QTest::newRow("template chosen") << "template" << "E2" << "" << "" << false;
-    QTest::newRow("template given up") << "untemplate" << "E6" << "" << "" << false;
-    QTest::newRow("add while a template is listed") << "add" << "" << "E9" << "Abe" << true;
-    QTest::newRow("rename while a template is listed") << "edit" << "E4" << "E4" << "Zed" << true;
-    QTest::newRow("delete while a template is listed") << "delete" << "E6" << "" << "" << true;
-    QTest::newRow("template chosen while it is listed") << "template" << "E2" << "" << "" << true;
-    QTest::newRow("template given up while it is listed")
-        << "untemplate" << "E6" << "" << "" << true;
+    QTest::newRow("add to the front, taking a week row") << "add"
+                                                         << ""
+                                                         << "E9"
+                                                         << "Abe" << false;
+    QTest::newRow("add to the end") << "add"
+                                    << ""
+                                    << "E7"
+                                    << "Zz" << false;
+    QTest::newRow("rename down the list") << "edit"
+                                          << "E3"
+                                          << "E3"
+                                          << "Yan" << false;
+    QTest::newRow("rename up the list") << "edit"
+                                        << "E1"
+                                        << "E1"
+                                        << "Al" << false;
+    QTest::newRow("new id, its week row along") << "edit"
+                                                << "E5"
+                                                << "X5"
+                                                << "Ève" << false;
+    QTest::newRow("delete the first") << "delete"
+                                      << "E3"
+                                      << ""
+                                      << "" << false;
+    QTest::newRow("delete the last") << "delete"
+                                     << "E1"
+                                     << ""
+                                     << "" << false;
+    QTest::newRow("template chosen") << "template"
+                                     << "E2"
+                                     << ""
+                                     << "" << false;
+    QTest::newRow("template given up") << "untemplate"
+                                       << "E6"
+                                       << ""
+                                       << "" << false;
+    QTest::newRow("add while a template is listed") << "add"
+                                                    << ""
+                                                    << "E9"
+                                                    << "Abe" << true;
+    QTest::newRow("rename while a template is listed") << "edit"
+                                                       << "E4"
+                                                       << "E4"
+                                                       << "Zed" << true;
+    QTest::newRow("delete while a template is listed") << "delete"
+                                                       << "E6"
+                                                       << ""
+                                                       << "" << true;
+    QTest::newRow("template chosen while it is listed") << "template"
+                                                        << "E2"
+                                                        << ""
+                                                        << "" << true;
+    QTest::newRow("template given up while it is listed") << "untemplate"
+                                                          << "E6"
+                                                          << ""
+                                                          << "" << true;
 }
 
 // The Day and Week tabs have loaded this week; the change is made on the Employees tab.
@@ -222,7 +263,7 @@ void TestEmployeeRows::rowsEqualAFullLoad() {
     enterTab(DayTabIndex);
     if (filtered) {
         form.cboSchedules->setCurrentIndex(1);
-        QCOMPARE(form.state.EmployeeQuery, TemplateFilterQuery(early));
+        QCOMPARE(form.session->filter(), TemplateFilterChoice::Template(early));
     }
     compareWithFullLoad();
     // Steps that name rows by index, which a reload forgets.
@@ -257,7 +298,7 @@ void TestEmployeeRows::rowsEqualAFullLoad() {
     // The tabs show the rows as they are.
     enterTab(DayTabIndex);
     QCOMPARE(ItemTexts(form.dayTab->lstNames).size(),
-             std::min<int>(form.state.Employees.size(), form.state.DayRowsShown));
+             std::min<int>(form.session->Employees.size(), form.session->day().DayRowsShown));
     enterTab(WeekTabIndex);
     compareWithFullLoad();
 }

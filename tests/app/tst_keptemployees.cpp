@@ -101,7 +101,7 @@ private:
     void selectEmployee(const QString& userid);
     // Shows a tab and waits for its first entry to be done.
     void enterTab(int index);
-    QStringList listReads() { return EmployeeListReads(window->form->ScheduleDb); }
+    QStringList listReads() { return EmployeeListReads(window->form->session->ScheduleDb); }
 
     std::unique_ptr<WindowFixture> window;
     QSqlDatabase check;
@@ -166,9 +166,9 @@ void TestKeptEmployees::enterTab(int index) {
     ClickTab(form.tabSchedule, index);
     QTRY_COMPARE(form.tabSchedule->currentIndex(), index);
     if (index == DayTabIndex)
-        QTRY_VERIFY(form.state.DayLoaded != 0);
+        QTRY_VERIFY(form.session->day().DayLoaded != 0);
     if (index == WeekTabIndex)
-        QTRY_VERIFY(form.state.WeekLoaded != 0);
+        QTRY_VERIFY(form.session->week().WeekLoaded != 0);
     if (index != EmployeesTabIndex && index != TemplateTabIndex)
         QTRY_COMPARE(ItemTexts(form.cboSchedules), QStringList({"All", "Early", "Late"}));
 }
@@ -177,7 +177,7 @@ void TestKeptEmployees::startUpReadsTheListOnce() {
     QVERIFY(openWindow());
     QCOMPARE(listReads().size(), 1);
     const frmSchedule& form = *window->form;
-    QCOMPARE(described(form.state.Employees), described(inSqlOrder()));
+    QCOMPARE(described(form.session->Employees), described(inSqlOrder()));
     QCOMPARE(ItemTexts(form.employeesTab->lstENames), names(inSqlOrder()));
     QCOMPARE(ItemTexts(form.employeesTab->lstENames),
              QStringList({"Ann", "ann", "ANN", "Åsa", "Bob", "Émile", "Eve", "Zoë"}));
@@ -199,8 +199,8 @@ void TestKeptEmployees::tabEntriesReadNothing() {
     enterTab(first);
     QCOMPARE(listReads(), QStringList());
     frmSchedule& form = *window->form;
-    QCOMPARE(form.state.EmployeeQuery, AllEmployeesQuery);
-    QCOMPARE(described(form.state.Employees), described(inSqlOrder()));
+    QCOMPARE(form.session->filter(), TemplateFilterChoice::All());
+    QCOMPARE(described(form.session->Employees), described(inSqlOrder()));
 
     enterTab(EmployeesTabIndex);
     QCOMPARE(listReads(), QStringList());
@@ -242,15 +242,15 @@ void TestKeptEmployees::aListWrittenMeanwhileIsReadAgain() {
     QFETCH(int, reads);
     QVERIFY(openWindow());
     frmSchedule& form = *window->form;
-    QSqlDatabase db =
-        writer == "window" ? form.ScheduleDb : FixtureConnection(window->path, OtherConnection);
+    QSqlDatabase db = writer == "window" ? form.session->ScheduleDb
+                                         : FixtureConnection(window->path, OtherConnection);
     QSqlQuery write(db);
     QVERIFY2(write.exec(sql), qPrintable(write.lastError().text()));
     ClearStatementTrace();
 
     enterTab(DayTabIndex);
     QCOMPARE(listReads().size(), reads);
-    QCOMPARE(described(form.state.Employees), described(inSqlOrder()));
+    QCOMPARE(described(form.session->Employees), described(inSqlOrder()));
     QCOMPARE(ItemTexts(form.dayTab->lstNames), names(inSqlOrder()));
     enterTab(EmployeesTabIndex);
     QCOMPARE(listReads().size(), reads);
@@ -333,7 +333,7 @@ void TestKeptEmployees::changesMoveOneEntry() {
     enterTab(DayTabIndex);
     if (filtered) {
         form.cboSchedules->setCurrentIndex(1);
-        QCOMPARE(form.state.EmployeeQuery, TemplateFilterQuery(early));
+        QCOMPARE(form.session->filter(), TemplateFilterChoice::Template(early));
     }
     enterTab(EmployeesTabIndex);
     ClearStatementTrace();
@@ -358,7 +358,7 @@ void TestKeptEmployees::changesMoveOneEntry() {
     QCOMPARE(described(form.employeesTab->ListedEmployees()), described(inSqlOrder()));
     QVERIFY(form.employeesTab->lstENames->selectedItems().isEmpty());
     const QVector<EmployeeRecord> listed = inSqlOrder(filtered ? early : 0);
-    QCOMPARE(described(form.state.Employees), described(listed));
+    QCOMPARE(described(form.session->Employees), described(listed));
 
     enterTab(DayTabIndex);
     QCOMPARE(ItemTexts(form.dayTab->lstNames), names(listed));
@@ -397,8 +397,8 @@ void TestKeptEmployees::templateChoiceKeepsTheEntry() {
     QCOMPARE(tab.ListedEmployees().at(row).userid, QString("E2"));
     QCOMPARE(tab.ListedEmployees().at(row).week1, early);
     QCOMPARE(described(tab.ListedEmployees()), described(inSqlOrder()));
-    QCOMPARE(described(form.state.Employees), described(inSqlOrder(early)));
-    QCOMPARE(form.state.Employees.size(), 4);
+    QCOMPARE(described(form.session->Employees), described(inSqlOrder(early)));
+    QCOMPARE(form.session->Employees.size(), 4);
 }
 
 QTEST_MAIN(TestKeptEmployees)

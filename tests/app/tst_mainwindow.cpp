@@ -140,7 +140,7 @@ void MainWindowTest::tabLeavesADateBox() {
 }
 
 void MainWindowTest::closingTakesATimeStillBeingTyped() {
-    InsertTemplate(form->ScheduleDb, "Early", {});
+    InsertTemplate(form->session->ScheduleDb, "Early", {});
     form->tabSchedule->setCurrentIndex(TemplateTabIndex);
     QVERIFY(SelectListItem(form->templateTab->lstSchedules, "Early"));
     form->templateTab->lstDays->setCurrentRow(1);
@@ -158,7 +158,7 @@ void MainWindowTest::closingTakesATimeStillBeingTyped() {
     QVERIFY(form->close());
     QVERIFY(seen->seen);
     QCOMPARE(seen->message, QString("Do you want to save the current template?"));
-    const auto stored = FindTemplateByName(form->ScheduleDb, "Early");
+    const auto stored = FindTemplateByName(form->session->ScheduleDb, "Early");
     QVERIFY(stored);
     QCOMPARE(stored->shifts.in(1, 1), std::optional<QTime>(QTime(9, 0)));
     QCOMPARE(stored->shifts.out(1, 1), std::optional<QTime>(QTime(17, 0)));
@@ -168,31 +168,31 @@ void MainWindowTest::dayReloadsAfterATemplateSaveThoughTheTemplateTabWasEnteredA
     ShiftRecord early;
     early.in(1, 1) = QTime(6, 0);
     early.out(1, 1) = QTime(14, 0);
-    const qint64 id = InsertTemplate(form->ScheduleDb, "Early", early);
-    QSqlQuery(form->ScheduleDb)
+    const qint64 id = InsertTemplate(form->session->ScheduleDb, "Early", early);
+    QSqlQuery(form->session->ScheduleDb)
         .exec(QString("Update UserInfo set SchTempIdWeek1 = %1, SchTempIdWeek2 = %1").arg(id));
 
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->dayTab->CommitDate("06-03-1996"); // a Monday
-    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 3));
-    QCOMPARE(form->state.DayMap.cell(6, 0), uint8_t(15));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(1996, 6, 3));
+    QCOMPARE(form->session->day().DayMap.cell(6, 0), uint8_t(15));
 
     form->tabSchedule->setCurrentIndex(TemplateTabIndex);
     QVERIFY(SelectListItem(form->templateTab->lstSchedules, "Early"));
-    ClearShiftMap(form->state.TemplateMap, 24, 7);
-    MarkShift(form->state.TemplateMap, 1, 8, 0, 16, 0);
-    form->state.TemplateEditState = Changed; // as a paint leaves it
+    ClearShiftMap(form->session->templates().TemplateMap, 24, 7);
+    MarkShift(form->session->templates().TemplateMap, 1, 8, 0, 16, 0);
+    form->session->templates().TemplateEditState = Changed; // as a paint leaves it
     form->RefreshCurrentTab();
     form->cmdSave->click();
-    QCOMPARE(form->state.TemplateEditState, int(Saved));
+    QCOMPARE(form->session->templates().TemplateEditState, int(Saved));
 
     // Entering the Template tab again sets its state back to Unchanged.
     form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     form->tabSchedule->setCurrentIndex(TemplateTabIndex);
-    QCOMPARE(form->state.TemplateEditState, int(Unchanged));
+    QCOMPARE(form->session->templates().TemplateEditState, int(Unchanged));
     form->tabSchedule->setCurrentIndex(DayTabIndex);
-    QCOMPARE(form->state.DayMap.cell(6, 0), uint8_t(0));
-    QCOMPARE(form->state.DayMap.cell(8, 0), uint8_t(15));
+    QCOMPARE(form->session->day().DayMap.cell(6, 0), uint8_t(0));
+    QCOMPARE(form->session->day().DayMap.cell(8, 0), uint8_t(15));
 }
 
 QTEST_MAIN(MainWindowTest)

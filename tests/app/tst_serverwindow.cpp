@@ -114,10 +114,10 @@ void ServerWindowTest::openAndEditEarly(frmSchedule& form) {
     QListWidget* list = form.templateTab->lstSchedules;
     QTRY_VERIFY(!list->findItems("Early", Qt::MatchExactly).isEmpty());
     list->setCurrentItem(list->findItems("Early", Qt::MatchExactly).first());
-    QTRY_COMPARE(form.state.TemplateMode, TemplateMode::Editing);
-    const int c = form.state.TemplateCellsPerHour;
+    QTRY_COMPARE(form.session->templates().TemplateMode, TemplateMode::Editing);
+    const int c = form.session->templates().TemplateCellsPerHour;
     PaintCells(form.templateTab->grid, 1, 12 * c, 17 * c - 1);
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
 }
 
 void ServerWindowTest::initTestCase() {
@@ -157,15 +157,16 @@ void ServerWindowTest::showsWhatTheFileShows() {
     QVERIFY(!onServer->findChild<DatabaseFileCheck*>());
     for (frmSchedule* form : {onServer.get(), onFile.get()}) {
         ClickTab(form->tabSchedule, WeekTabIndex);
-        QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+        QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(QDate::currentDate()));
     }
-    QCOMPARE(onServer->state.WeekTable, onFile->state.WeekTable);
+    QCOMPARE(onServer->session->week().WeekTable, onFile->session->week().WeekTable);
     for (frmSchedule* form : {onServer.get(), onFile.get()}) {
         ClickTab(form->tabSchedule, DayTabIndex);
-        QTRY_COMPARE(form->state.DayDate, QDate::currentDate());
+        QTRY_COMPARE(form->session->day().DayDate, QDate::currentDate());
     }
-    for (int row = 0; row < onFile->state.Employees.size(); ++row)
-        QCOMPARE(WorkedRuns(onServer->state.DayMap, row), WorkedRuns(onFile->state.DayMap, row));
+    for (int row = 0; row < onFile->session->Employees.size(); ++row)
+        QCOMPARE(WorkedRuns(onServer->session->day().DayMap, row),
+                 WorkedRuns(onFile->session->day().DayMap, row));
 }
 
 void ServerWindowTest::savesAWeekOnTheServer() {
@@ -178,7 +179,7 @@ void ServerWindowTest::savesAWeekOnTheServer() {
     QVERIFY(form->ok());
     ClickTab(form->tabSchedule, WeekTabIndex);
     const QDate week = WeekStartDate(QDate::currentDate());
-    QTRY_COMPARE(form->state.WeekDate, week);
+    QTRY_COMPARE(form->session->week().WeekDate, week);
     WeekGridPicture* grid = form->weekTab->picWeekTable;
     // Sunday of Ann (the first column after the names): 08:00 to 12:00.
     QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
@@ -232,7 +233,7 @@ void ServerWindowTest::weekAnotherPlannerChangedIsRefusedWithTheEditsKept() {
     QVERIFY(form->ok());
     ClickTab(form->tabSchedule, WeekTabIndex);
     const QDate week = WeekStartDate(QDate::currentDate());
-    QTRY_COMPARE(form->state.WeekDate, week);
+    QTRY_COMPARE(form->session->week().WeekDate, week);
     WeekGridPicture* grid = form->weekTab->picWeekTable;
     QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
     QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
@@ -253,7 +254,7 @@ void ServerWindowTest::weekAnotherPlannerChangedIsRefusedWithTheEditsKept() {
                      .arg(week.toString("MM-dd-yyyy")));
     }
     QVERIFY(form->cmdSave->isEnabled());
-    QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
+    QCOMPARE(form->session->week().WeekTable[0][0], QString("08:00 - 12:00"));
     QSqlDatabase db = QSqlDatabase::database("check");
     QSqlQuery stored(db);
     QVERIFY(stored.exec("Select SunIn1 from UserSchedule where Userid = 'A1'"));
@@ -272,18 +273,18 @@ void ServerWindowTest::viewsWithoutEditsFollowAnotherPlannersSave() {
     auto form = openWindow(url);
     QVERIFY(form->ok());
     ClickTab(form->tabSchedule, WeekTabIndex);
-    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
-    QCOMPARE(form->state.WeekTable[0][0], QString());
+    QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(QDate::currentDate()));
+    QCOMPARE(form->session->week().WeekTable[0][0], QString());
     otherPlannerSaves(0, "07:00 - 15:00");
-    QTRY_COMPARE(form->state.WeekTable[0][0], QString("07:00 - 15:00"));
+    QTRY_COMPARE(form->session->week().WeekTable[0][0], QString("07:00 - 15:00"));
     QVERIFY(!form->cmdSave->isEnabled());
 
     ClickTab(form->tabSchedule, DayTabIndex);
     const QDate today = QDate::currentDate();
-    QTRY_COMPARE(form->state.DayDate, today);
-    QVERIFY(WorkedRuns(form->state.DayMap, 0) != "09:00-17:00");
+    QTRY_COMPARE(form->session->day().DayDate, today);
+    QVERIFY(WorkedRuns(form->session->day().DayMap, 0) != "09:00-17:00");
     otherPlannerSaves(2 * (today.dayOfWeek() % 7), "09:00 - 17:00");
-    QTRY_COMPARE(WorkedRuns(form->state.DayMap, 0), QString("09:00-17:00"));
+    QTRY_COMPARE(WorkedRuns(form->session->day().DayMap, 0), QString("09:00-17:00"));
 }
 
 void ServerWindowTest::openTemplateFollowsAnotherPlannersSave() {
@@ -297,8 +298,8 @@ void ServerWindowTest::openTemplateFollowsAnotherPlannersSave() {
     auto* list = form->findChild<QListWidget*>("lstSchedules");
     QTRY_COMPARE(ItemTexts(list), QStringList{"Early"});
     list->setCurrentRow(0);
-    QTRY_COMPARE(form->state.TemplateMode, TemplateMode::Editing);
-    QCOMPARE(WorkedRuns(form->state.TemplateMap, 1), QString());
+    QTRY_COMPARE(form->session->templates().TemplateMode, TemplateMode::Editing);
+    QCOMPARE(WorkedRuns(form->session->templates().TemplateMap, 1), QString());
     const QString connection = "other-planner";
     {
         QString error;
@@ -315,8 +316,8 @@ void ServerWindowTest::openTemplateFollowsAnotherPlannersSave() {
     }
     QSqlDatabase::removeDatabase(connection);
     QTRY_COMPARE(ItemTexts(list), (QStringList{"Early", "Late"}));
-    QTRY_COMPARE(WorkedRuns(form->state.TemplateMap, 1), QString("06:00-14:00"));
-    QCOMPARE(form->state.TemplateMode, TemplateMode::Editing);
+    QTRY_COMPARE(WorkedRuns(form->session->templates().TemplateMap, 1), QString("06:00-14:00"));
+    QCOMPARE(form->session->templates().TemplateMode, TemplateMode::Editing);
     QCOMPARE(list->currentItem()->text(), QString("Early"));
     QVERIFY(!form->cmdSave->isEnabled());
 }
@@ -329,12 +330,12 @@ void ServerWindowTest::followingAnotherPlannerKeepsTheScrolledRows() {
     auto form = openWindow(url);
     QVERIFY(form->ok());
     ClickTab(form->tabSchedule, WeekTabIndex);
-    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+    QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(QDate::currentDate()));
     auto* names = form->findChild<QScrollBar*>("vscWeekNames");
     QVERIFY(names && names->maximum() >= 10);
     names->setValue(10);
     otherPlannerSaves(0, "07:00 - 15:00");
-    QTRY_COMPARE(form->state.WeekTable[0][0], QString("07:00 - 15:00"));
+    QTRY_COMPARE(form->session->week().WeekTable[0][0], QString("07:00 - 15:00"));
     QCOMPARE(names->value(), 10);
     QVERIFY(!form->cmdSave->isEnabled());
 }
@@ -371,9 +372,9 @@ void ServerWindowTest::templateRenameAnotherPlannerChangedIsRefusedWithTheEditsK
     }
     QSqlDatabase db = QSqlDatabase::database("check");
     QCOMPARE(TemplateNamesByName(db), QStringList{"Early"});
-    QCOMPARE(form->state.CurrentTemplateName, QString("Early"));
-    QCOMPARE(form->state.TemplateEditState, int(Changed));
-    QCOMPARE(WorkedRuns(form->state.TemplateMap, 1), QString("12:00-17:00"));
+    QCOMPARE(form->session->templates().CurrentTemplateName, QString("Early"));
+    QCOMPARE(form->session->templates().TemplateEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form->session->templates().TemplateMap, 1), QString("12:00-17:00"));
 
     // Renamed again, the name is this planner's; the unsaved shifts are still to be saved.
     {
@@ -383,10 +384,10 @@ void ServerWindowTest::templateRenameAnotherPlannerChangedIsRefusedWithTheEditsK
         box->selectAll();
         QTest::keyClicks(box, "Dawn");
         form->templateTab->lstDays->setFocus();
-        QTRY_COMPARE(form->state.CurrentTemplateName, QString("Dawn"));
+        QTRY_COMPARE(form->session->templates().CurrentTemplateName, QString("Dawn"));
     }
     QCOMPARE(TemplateNamesByName(db), QStringList{"Dawn"});
-    QCOMPARE(form->state.TemplateEditState, int(Changed));
+    QCOMPARE(form->session->templates().TemplateEditState, int(Changed));
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
     QTRY_VERIFY(!form->cmdSave->isEnabled());
     QCOMPARE(FindTemplateByName(db, "Dawn")->shifts.in(1, 1), QTime(12, 0));
@@ -413,15 +414,15 @@ void ServerWindowTest::templateDeleteAnotherPlannerRenamedIsRefusedOnce() {
                          "their changes, or delete it again to delete it all the same."));
     }
     QCOMPARE(TemplateNamesByName(db), QStringList{"Morning"});
-    QCOMPARE(form->state.TemplateMode, TemplateMode::Editing);
-    QCOMPARE(form->state.TemplateEditState, int(Changed));
+    QCOMPARE(form->session->templates().TemplateMode, TemplateMode::Editing);
+    QCOMPARE(form->session->templates().TemplateEditState, int(Changed));
     {
         DialogAnswerer script({Yes()});
         form->templateTab->cmdDelete->click();
         QTRY_VERIFY(script.allAnswered());
     }
     QCOMPARE(TemplateNamesByName(db), QStringList());
-    QCOMPARE(form->state.TemplateMode, TemplateMode::None);
+    QCOMPARE(form->session->templates().TemplateMode, TemplateMode::None);
 }
 
 void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplates() {
@@ -437,14 +438,14 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplates() {
     QComboBox* filter = form->cboSchedules;
     QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early"}));
     filter->setCurrentIndex(1);
-    QTRY_COMPARE(form->state.Employees.size(), 1);
+    QTRY_COMPARE(form->session->Employees.size(), 1);
 
     otherPlannerRuns([](QSqlDatabase& db) {
         QCOMPARE(AddTemplate(db, "Late", [](ShiftRecord&) {}).outcome, TemplateChange::Stored);
     });
     QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Late"}));
     QCOMPARE(filter->currentText(), QString("Early"));
-    QCOMPARE(form->state.Employees.size(), 1);
+    QCOMPARE(form->session->Employees.size(), 1);
 
     otherPlannerRuns([](QSqlDatabase& db) {
         QCOMPARE(RenameTemplateNamed(db, "Late", "Night").outcome, TemplateChange::Stored);
@@ -458,7 +459,7 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplates() {
     });
     QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Night"}));
     QCOMPARE(filter->currentIndex(), 0);
-    QTRY_COMPARE(form->state.Employees.size(), 2);
+    QTRY_COMPARE(form->session->Employees.size(), 2);
     QVERIFY(!form->cmdSave->isEnabled());
 }
 
@@ -474,11 +475,11 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplatesDuringEdits(
     auto form = openWindow(url);
     QVERIFY(form->ok());
     ClickTab(form->tabSchedule, WeekTabIndex);
-    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+    QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(QDate::currentDate()));
     QComboBox* filter = form->cboSchedules;
     QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Early"}));
     filter->setCurrentIndex(1);
-    QTRY_COMPARE(form->state.Employees.size(), 1);
+    QTRY_COMPARE(form->session->Employees.size(), 1);
     WeekGridPicture* grid = form->weekTab->picWeekTable;
     QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
     QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 0));
@@ -496,7 +497,7 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplatesDuringEdits(
     // the saves before this test does.
     int heard = 0;
     QObject context;
-    FollowOtherSaves(form->ScheduleDb, &context, [&] { ++heard; });
+    FollowOtherSaves(form->session->ScheduleDb, &context, [&] { ++heard; });
     otherPlannerRuns([](QSqlDatabase& db) {
         QCOMPARE(DeleteTemplateNamed(db, "Late").outcome, TemplateChange::Stored);
         QCOMPARE(RenameTemplateNamed(db, "Early", "Dawn").outcome, TemplateChange::Stored);
@@ -505,16 +506,16 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplatesDuringEdits(
     QTRY_COMPARE(heard, 3);
     QCOMPARE(ItemTexts(filter), (QStringList{"All", "Early", "Late"}));
     QCOMPARE(filter->currentText(), QString("Early"));
-    QCOMPARE(form->state.Employees.size(), 1);
+    QCOMPARE(form->session->Employees.size(), 1);
     QVERIFY(form->cmdSave->isEnabled());
-    QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
+    QCOMPARE(form->session->week().WeekTable[0][0], QString("08:00 - 12:00"));
     // Saved, the edits no longer hold back what the other planner did.
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
     QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Dawn", "Night"}));
     QCOMPARE(filter->currentIndex(), 0);
-    QTRY_COMPARE(form->state.Employees.size(), 2);
+    QTRY_COMPARE(form->session->Employees.size(), 2);
     QVERIFY(!form->cmdSave->isEnabled());
-    QCOMPARE(form->state.WeekTable[0][0], QString("08:00 - 12:00"));
+    QCOMPARE(form->session->week().WeekTable[0][0], QString("08:00 - 12:00"));
 }
 
 // Another planner's save heard while the Week tab held edits reads nothing again; the edits
@@ -526,9 +527,9 @@ void ServerWindowTest::dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad(
     QVERIFY(form->ok());
     const QDate today = QDate::currentDate();
     ClickTab(form->tabSchedule, DayTabIndex);
-    QTRY_COMPARE(form->state.DayDate, today);
+    QTRY_COMPARE(form->session->day().DayDate, today);
     ClickTab(form->tabSchedule, WeekTabIndex);
-    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(today));
+    QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(today));
     WeekGridPicture* grid = form->weekTab->picWeekTable;
     QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
     QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
@@ -539,7 +540,7 @@ void ServerWindowTest::dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad(
 
     int heard = 0;
     QObject context;
-    FollowOtherSaves(form->ScheduleDb, &context, [&] { ++heard; });
+    FollowOtherSaves(form->session->ScheduleDb, &context, [&] { ++heard; });
     const int todayColumn = 2 * (today.dayOfWeek() % 7);
     otherPlannerSaves(todayColumn, "09:00 - 17:00");
     QTRY_COMPARE(heard, 1);
@@ -549,10 +550,10 @@ void ServerWindowTest::dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad(
         QTRY_VERIFY(script.allAnswered());
     }
     QTRY_COMPARE(form->tabSchedule->currentIndex(), int(DayTabIndex));
-    QCOMPARE(form->state.WeekTable[0][todayColumn], QString("09:00 - 17:00"));
-    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString());
+    QCOMPARE(form->session->week().WeekTable[0][todayColumn], QString("09:00 - 17:00"));
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 0), QString());
 
-    const int c = form->state.DayCellsPerHour;
+    const int c = form->session->day().DayCellsPerHour;
     PaintCells(form->dayTab->grid, 0, 18 * c, 20 * c - 1);
     QTRY_VERIFY(form->cmdSave->isEnabled());
     {

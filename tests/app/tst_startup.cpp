@@ -1,6 +1,7 @@
 #include "app/frmschedule.h"
 #include "app/startup.h"
 #include "shiftgrid/gridpicture.h"
+#include "tabs/reports/reportstab.h"
 #include "testsupport.h"
 #include "widgets/twips.h"
 
@@ -44,32 +45,36 @@ void StartupTest::startsOnEmployeesTabWithStartValues() {
     QCOMPARE(form.tabSchedule->currentIndex(), int(EmployeesTabIndex));
     QVERIFY(!form.cmdSave->isEnabled());
     QVERIFY(!form.cmdCancel->isEnabled());
-    QVERIFY(!form.state.Loading);
+    QVERIFY(!form.session->display().Loading);
     QCOMPARE(form.windowTitle(), QString("Kestrane"));
-    QCOMPARE(form.state.EmployeeCount, 3);
-    QCOMPARE(form.state.DayMap.rowCount(), 4);
-    QCOMPARE(form.state.RowChanged.size(), 4);
-    QCOMPARE(form.state.WeekTable.size(), 4);
-    QCOMPARE(form.state.WeekTable[0].size(), 15);
-    QCOMPARE(form.state.TemplateEditState, 0);
-    QCOMPARE(form.state.DayEditState, 0);
-    QCOMPARE(form.state.WeekEditState, 0);
-    QCOMPARE(form.state.TemplateMode, TemplateMode::None);
-    QCOMPARE(form.state.DayDate, NoDate);
-    QCOMPARE(form.state.WeekDate, NoDate);
+    QCOMPARE(form.session->EmployeeCount, 3);
+    QCOMPARE(form.session->day().DayMap.rowCount(), 4);
+    QCOMPARE(form.session->RowChanged.size(), 4);
+    QCOMPARE(form.session->week().WeekTable.size(), 4);
+    QCOMPARE(form.session->week().WeekTable[0].size(), 15);
+    QCOMPARE(form.session->templates().TemplateEditState, 0);
+    QCOMPARE(form.session->day().DayEditState, 0);
+    QCOMPARE(form.session->week().WeekEditState, 0);
+    QCOMPARE(form.session->templates().TemplateMode, TemplateMode::None);
+    QCOMPARE(form.session->day().DayDate, NoDate);
+    QCOMPARE(form.session->week().WeekDate, NoDate);
     QCOMPARE(NoDate, QDate(1900, 1, 1));
-    QVERIFY(form.state.DayFirstEntry && form.state.WeekFirstEntry && form.state.ReportFirstEntry);
-    QVERIFY(form.state.Landscape);
-    QCOMPARE(form.state.HourFormat, 24);
-    QCOMPARE(form.state.TimeMask, QString("##:##"));
-    QCOMPARE(form.state.PreviewFontSize, 3.0);
-    QCOMPARE(form.state.EmployeeQuery.left(36), QString("Select * from UserInfo Order by Name"));
-    QCOMPARE(
-        QList<int>({form.state.DayQuarterTwips, form.state.DayRowTwips, form.state.DayHoursShown,
-                    form.state.DayRowsShown, form.state.DayCellsPerHour}),
-        QList<int>({180, 195, 8, 13, 4}));
-    QCOMPARE(QList<int>({form.state.TemplateQuarterTwips, form.state.TemplateRowTwips,
-                         form.state.TemplateHoursShown, form.state.TemplateCellsPerHour}),
+    QVERIFY(form.session->day().DayFirstEntry && form.session->week().WeekFirstEntry &&
+            form.reportsTab->settings.ReportFirstEntry);
+    QVERIFY(form.reportsTab->settings.Landscape);
+    QCOMPARE(form.session->display().HourFormat, 24);
+    QCOMPARE(form.session->display().TimeMask, QString("##:##"));
+    QCOMPARE(form.reportsTab->settings.PreviewFontSize, 3.0);
+    QCOMPARE(EmployeeQueryText(form.session->filter()).left(36),
+             QString("Select * from UserInfo Order by Name"));
+    QCOMPARE(QList<int>({form.session->day().DayQuarterTwips, form.session->day().DayRowTwips,
+                         form.session->day().DayHoursShown, form.session->day().DayRowsShown,
+                         form.session->day().DayCellsPerHour}),
+             QList<int>({180, 195, 8, 13, 4}));
+    QCOMPARE(QList<int>({form.session->templates().TemplateQuarterTwips,
+                         form.session->templates().TemplateRowTwips,
+                         form.session->templates().TemplateHoursShown,
+                         form.session->templates().TemplateCellsPerHour}),
              QList<int>({180, 195, 8, 4}));
     QVERIFY(form.chkHours->isChecked());
 
@@ -85,10 +90,10 @@ void StartupTest::withoutEmployeesArraysHaveElevenRows() {
     QVERIFY(window);
     frmSchedule& form = *window->form;
     QVERIFY(form.ok());
-    QCOMPARE(form.state.EmployeeCount, 10);
-    QCOMPARE(form.state.DayMap.rowCount(), 11);
-    QCOMPARE(form.state.RowChanged.size(), 11);
-    QCOMPARE(form.state.WeekTable.size(), 11);
+    QCOMPARE(form.session->EmployeeCount, 10);
+    QCOMPARE(form.session->day().DayMap.rowCount(), 11);
+    QCOMPARE(form.session->RowChanged.size(), 11);
+    QCOMPARE(form.session->week().WeekTable.size(), 11);
 
     // Start-up sizes the Day grid for EmployeeCount rows and the Template grid for a week.
     auto* day = form.findChild<GridPicture*>("picTable");
@@ -328,7 +333,7 @@ void StartupTest::installedProgramOffersToCreateItsDatabase() {
         QVERIFY(window);
         QCOMPARE(exitCode, 0);
         QVERIFY2(window->ok(), qPrintable(window->error()));
-        QCOMPARE(window->state.EmployeeCount, 10);
+        QCOMPARE(window->session->EmployeeCount, 10);
         window.reset();
         QTemporaryDir other;
         QCOMPARE(SchemaOf(place.path), SchemaOf(CreateFixtureDatabase(other)));
@@ -359,7 +364,7 @@ void StartupTest::installedProgramOpensItsDatabaseWithoutAsking() {
     int exitCode = -1;
     auto window = OpenMainWindow(place.path, &exitCode, place.offerToCreate);
     QVERIFY(window);
-    QCOMPARE(window->state.EmployeeCount, 2);
+    QCOMPARE(window->session->EmployeeCount, 2);
     QVERIFY(none.seen().isEmpty());
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
@@ -389,9 +394,9 @@ void StartupTest::closingOnEmployeesOrReportsAsksNothing() {
     QVERIFY(window);
     frmSchedule& form = *window->form;
     form.tabSchedule->setCurrentIndex(tab);
-    form.state.TemplateEditState = Changed;
-    form.state.DayEditState = Changed;
-    form.state.WeekEditState = Changed;
+    form.session->templates().TemplateEditState = Changed;
+    form.session->day().DayEditState = Changed;
+    form.session->week().WeekEditState = Changed;
     const DialogAnswerer none;
     QVERIFY(form.close());
     QVERIFY(none.seen().isEmpty());

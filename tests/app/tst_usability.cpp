@@ -136,19 +136,19 @@ void CreateTemplate(frmSchedule& form) {
     // The closed dialog hands the activation back.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.state.TemplateMode, TemplateMode::Creating);
+    QCOMPARE(form.session->templates().TemplateMode, TemplateMode::Creating);
 }
 
 void OpenTemplate(frmSchedule& form) {
     form.templateTab->lstSchedules->setCurrentRow(0);
-    QCOMPARE(form.state.TemplateMode, TemplateMode::Editing);
+    QCOMPARE(form.session->templates().TemplateMode, TemplateMode::Editing);
 }
 
 // Paints Monday 12:00-14:00 on the Template grid.
 void PaintTemplate(frmSchedule& form) {
-    const int cells = form.state.TemplateCellsPerHour;
+    const int cells = form.session->templates().TemplateCellsPerHour;
     PaintCells(form.templateTab->grid, 1, 12 * cells, 14 * cells - 1);
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
 }
 
 void CreateAndChooseDay(frmSchedule& form) {
@@ -188,8 +188,8 @@ void BreakShiftLimit(frmSchedule& form, ShiftGrid* grid, int row, int cellsPerHo
 void OpenAndBreakShiftLimit(frmSchedule& form) {
     OpenTemplate(form);
     ChooseDay(form);
-    BreakShiftLimit(form, form.templateTab->grid, 1, form.state.TemplateCellsPerHour,
-                    form.state.TemplateEditState);
+    BreakShiftLimit(form, form.templateTab->grid, 1, form.session->templates().TemplateCellsPerHour,
+                    form.session->templates().TemplateEditState);
 }
 
 QWidget* NewButton(frmSchedule& form) {
@@ -201,31 +201,31 @@ QWidget* NamesList(frmSchedule& form) {
 }
 
 void ChooseName(frmSchedule& form) {
-    QTRY_COMPARE(form.state.DayLoaded, 3);
+    QTRY_COMPARE(form.session->day().DayLoaded, 3);
     form.dayTab->lstNames->setCurrentRow(1);
 }
 
 void PaintDay(frmSchedule& form) {
     ChooseName(form);
-    const int cells = form.state.DayCellsPerHour;
+    const int cells = form.session->day().DayCellsPerHour;
     PaintCells(form.dayTab->grid, 1, 12 * cells, 14 * cells - 1);
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
 }
 
 void BreakDayShiftLimit(frmSchedule& form) {
     ChooseName(form);
-    BreakShiftLimit(form, form.dayTab->grid, 1, form.state.DayCellsPerHour,
-                    form.state.DayEditState);
+    BreakShiftLimit(form, form.dayTab->grid, 1, form.session->day().DayCellsPerHour,
+                    form.session->day().DayEditState);
 }
 
 // Types a shift into a cell of the week grid.
 void TypeWeekCell(frmSchedule& form) {
-    QTRY_COMPARE(form.state.WeekLoaded, 3);
+    QTRY_COMPARE(form.session->week().WeekLoaded, 3);
     WeekGridPicture* grid = form.weekTab->picWeekTable;
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(2, 1));
     QTRY_VERIFY(form.weekTab->mebPicHour->hasFocus());
     QTest::keyClicks(form.weekTab->mebPicHour, "08001200");
-    QCOMPARE(form.state.WeekEditState, int(Changed));
+    QCOMPARE(form.session->week().WeekEditState, int(Changed));
 }
 
 void ChooseReport(frmSchedule& form, int type) {
@@ -277,7 +277,8 @@ std::unique_ptr<WindowFixture> UsabilityTest::dayTabWith(int employees) {
     if (!fixture)
         return nullptr;
     ClickTab(fixture->form->tabSchedule, DayTabIndex);
-    if (!QTest::qWaitFor([&] { return fixture->form->state.DayDate == QDate::currentDate(); }))
+    if (!QTest::qWaitFor(
+            [&] { return fixture->form->session->day().DayDate == QDate::currentDate(); }))
         return nullptr;
     return fixture;
 }
@@ -375,8 +376,8 @@ void UsabilityTest::wheelScrollsNamesAndGridTogether() {
     for (int notch = 0; notch < std::abs(notches); ++notch)
         SendWheel(target, QPoint(0, notches > 0 ? -120 : 120));
     QCOMPARE(day.vscNames->value(), topRow);
-    QCOMPARE(day.lstNames->item(0)->text(), fixture->form->state.Employees[topRow].name);
-    const int rowTwips = fixture->form->state.DayRowTwips;
+    QCOMPARE(day.lstNames->item(0)->text(), fixture->form->session->Employees[topRow].name);
+    const int rowTwips = fixture->form->session->day().DayRowTwips;
     QCOMPARE(day.grid->Picture()->y(), Px(-topRow * rowTwips - 30));
     QCOMPARE(day.grid->ScrollValue(), 0);
 }
@@ -427,9 +428,10 @@ void UsabilityTest::keysMovePastTheShownNames() {
     QVERIFY(day.lstNames->currentItem());
     QCOMPARE(day.lstNames->currentRow() + expectedTop, expectedEmployee);
     QCOMPARE(day.lstNames->currentItem()->text(),
-             fixture->form->state.Employees[expectedEmployee].name);
+             fixture->form->session->Employees[expectedEmployee].name);
     QVERIFY(day.lstNames->currentItem()->isSelected());
-    QCOMPARE(day.grid->Picture()->y(), Px(-expectedTop * fixture->form->state.DayRowTwips - 30));
+    QCOMPARE(day.grid->Picture()->y(),
+             Px(-expectedTop * fixture->form->session->day().DayRowTwips - 30));
 }
 
 void UsabilityTest::dateBoxTakesTypingAfterAClickAtItsEnd_data() {
@@ -471,7 +473,7 @@ void UsabilityTest::clickedDayDateLoadsTheTypedDay() {
     QTRY_VERIFY(box->hasSelectedText());
     QTest::keyClicks(box, "03051996");
     QTest::keyClick(box, Qt::Key_Return);
-    QTRY_COMPARE(fixture->form->state.DayDate, QDate(1996, 3, 5));
+    QTRY_COMPARE(fixture->form->session->day().DayDate, QDate(1996, 3, 5));
     QCOMPARE(fixture->form->dayTab->lblDay->text(), QStringLiteral("Tuesday"));
 }
 

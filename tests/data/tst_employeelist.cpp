@@ -285,12 +285,12 @@ void TestEmployeeList::followsTheFilter() {
     QTRY_COMPARE(ItemTexts(form.cboSchedules), QStringList({"All", "Early", "Late"}));
 
     form.cboSchedules->setCurrentIndex(2);
-    QCOMPARE(described(form.state.Employees),
+    QCOMPARE(described(form.session->Employees),
              described(QueryEmployees(db, TemplateFilterQuery(late))));
-    QCOMPARE(form.state.Employees.size(), 2);
+    QCOMPARE(form.session->Employees.size(), 2);
     form.cboSchedules->setCurrentIndex(0);
-    QCOMPARE(described(form.state.Employees), described(QueryEmployees(db, AllEmployeesQuery)));
-    QCOMPARE(form.state.Employees.size(), 3);
+    QCOMPARE(described(form.session->Employees), described(QueryEmployees(db, AllEmployeesQuery)));
+    QCOMPARE(form.session->Employees.size(), 3);
 }
 
 // An employee given another template is listed with it, and the day then shows that template.
@@ -304,16 +304,16 @@ void TestEmployeeList::followsAnEmployeesTemplateChange() {
     ClickTab(form.tabSchedule, DayTabIndex);
     auto* day = static_cast<DayTab*>(form.tab(DayTabIndex));
     day->CommitDate(DateText(WeekStartDate(EvenTuesday).addDays(1)));
-    QTRY_COMPARE(WorkedRuns(form.state.DayMap, 0), QString("08:00-12:00"));
+    QTRY_COMPARE(WorkedRuns(form.session->day().DayMap, 0), QString("08:00-12:00"));
 
     QSqlQuery change(fixture);
     QVERIFY(change.exec(
         QString("Update UserInfo set SchTempIdWeek1 = %1, SchTempIdWeek2 = %1").arg(late)));
-    QCOMPARE(form.state.Employees.first().week2, early);
-    QVERIFY(form.EmployeesChanged());
-    QCOMPARE(described(form.state.Employees), described(QueryEmployees(db, AllEmployeesQuery)));
-    QCOMPARE(form.state.Employees.first().week2, late);
-    QCOMPARE(WorkedRuns(form.state.DayMap, 0), QString("14:00-18:00"));
+    QCOMPARE(form.session->Employees.first().week2, early);
+    QVERIFY(form.session->EmployeesChanged());
+    QCOMPARE(described(form.session->Employees), described(QueryEmployees(db, AllEmployeesQuery)));
+    QCOMPARE(form.session->Employees.first().week2, late);
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, 0), QString("14:00-18:00"));
 }
 
 void TestEmployeeList::followsARenameIntoANewPlace() {
@@ -329,8 +329,8 @@ void TestEmployeeList::followsARenameIntoANewPlace() {
 
     QSqlQuery rename(fixture);
     QVERIFY(rename.exec("Update UserInfo set Name = 'Ávila' where Userid = 'e3'"));
-    QVERIFY(form.EmployeesChanged());
-    QCOMPARE(described(form.state.Employees), described(QueryEmployees(db, AllEmployeesQuery)));
+    QVERIFY(form.session->EmployeesChanged());
+    QCOMPARE(described(form.session->Employees), described(QueryEmployees(db, AllEmployeesQuery)));
     QCOMPARE(ItemTexts(static_cast<DayTab*>(form.tab(DayTabIndex))->lstNames),
              QStringList({"Ann", "Ávila", "Bob"}));
 }
@@ -348,19 +348,19 @@ void TestEmployeeList::staysAcrossASave() {
     auto* day = static_cast<DayTab*>(form.tab(DayTabIndex));
     const QDate monday = WeekStartDate(EvenTuesday).addDays(1);
     day->CommitDate(DateText(monday));
-    QTRY_COMPARE(WorkedRuns(form.state.DayMap, 1), QString("08:00-12:00"));
-    const QStringList listed = described(form.state.Employees);
+    QTRY_COMPARE(WorkedRuns(form.session->day().DayMap, 1), QString("08:00-12:00"));
+    const QStringList listed = described(form.session->Employees);
 
-    MarkShift(form.state.DayMap, 1, 13, 0, 15, 0);
-    form.state.RowChanged[1] = true;
+    MarkShift(form.session->day().DayMap, 1, 13, 0, 15, 0);
+    form.session->RowChanged[1] = true;
     QVERIFY(day->SaveDaySchedule());
-    QCOMPARE(described(form.state.Employees), listed);
+    QCOMPARE(described(form.session->Employees), listed);
     QCOMPARE(listed, described(QueryEmployees(db, AllEmployeesQuery)));
     const std::optional<WeekRecord> stored = FindWeekRecord(fixture, "e1", monday.addDays(-1));
     QVERIFY(stored);
     QCOMPARE(stored->shifts.in(1, 2), std::optional(QTime(13, 0)));
     QVERIFY(day->ReloadDayGrid());
-    QCOMPARE(WorkedRuns(form.state.DayMap, 1), QString("08:00-12:00,13:00-15:00"));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, 1), QString("08:00-12:00,13:00-15:00"));
 }
 
 QTEST_MAIN(TestEmployeeList)

@@ -108,7 +108,7 @@ QStringList FieldTexts(const ShiftGrid* grid) {
 // The Template tab current with a template being created, so the grid is editable.
 ShiftGrid* OpenTemplateGrid(frmSchedule& form, int zoomIndex = 0) {
     form.tabSchedule->setCurrentIndex(TemplateTabIndex);
-    form.state.TemplateMode = TemplateMode::Creating;
+    form.session->templates().TemplateMode = TemplateMode::Creating;
     form.RefreshCurrentTab();
     form.cboTZoom->setCurrentIndex(zoomIndex);
     return form.templateTab->grid;
@@ -252,23 +252,23 @@ void TestShiftGrid::paintDrag() {
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
     QVERIFY(grid);
-    MarkRuns(form.state.TemplateMap, row, initial);
+    MarkRuns(form.session->templates().TemplateMap, row, initial);
     const int otherRow = (row + 3) % 7;
-    MarkRuns(form.state.TemplateMap, otherRow, "01:00-02:00");
+    MarkRuns(form.session->templates().TemplateMap, otherRow, "01:00-02:00");
     grid->Redraw();
-    const int c = form.state.TemplateCellsPerHour;
+    const int c = form.session->templates().TemplateCellsPerHour;
     QCOMPARE(c, zoom == 0 ? 4 : 2);
 
     Press(grid, Cell(press, c), row);
-    QVERIFY(form.state.Painting);
+    QVERIFY(grid->drag().Painting);
     for (const QString& move : moves)
         MoveTo(grid, Cell(move, c), row);
     Release(grid, Cell(moves.isEmpty() ? press : moves.last(), c), row);
 
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, row), expected);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, otherRow), QString("01:00-02:00"));
-    QVERIFY(!form.state.Painting);
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, row), expected);
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, otherRow), QString("01:00-02:00"));
+    QVERIFY(!grid->drag().Painting);
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
     QCOMPARE(form.templateTab->lstDays->currentRow(), row);
     // The fields show the row's first shift after the release.
     const QString first = expected.section(',', 0, 0);
@@ -285,15 +285,15 @@ void TestShiftGrid::mapAndFieldsFollowTheDrag() {
     ShiftGrid* grid = OpenTemplateGrid(form);
     QVERIFY(grid);
     Press(grid, Cell("09:00", 4), 1);
-    QCOMPARE(form.state.DragRow, 1);
-    QCOMPARE(form.state.PaintColour, WorkedColour);
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(grid->drag().DragRow, 1);
+    QCOMPARE(grid->drag().PaintColour, WorkedColour);
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
     MoveTo(grid, Cell("12:45", 4), 5); // the pointer's row is ignored after the press
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 1), QString("09:00-13:00"));
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 5), QString());
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 1), QString("09:00-13:00"));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 5), QString());
     QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "13:00", "__:__", "__:__"}));
-    QCOMPARE(form.state.DragEnd, Cell("12:45", 4) + 1);
-    QCOMPARE(form.state.MapExtent, Cell("12:45", 4));
+    QCOMPARE(grid->drag().DragEnd, Cell("12:45", 4) + 1);
+    QCOMPARE(grid->drag().MapExtent, Cell("12:45", 4));
     QCOMPARE(QuarterColour(grid, "12:45", 1), WorkedColour);
     MoveTo(grid, Cell("10:00", 4), 1);
     QCOMPARE(QuarterColour(grid, "12:45", 1), White);
@@ -320,25 +320,25 @@ void TestShiftGrid::autoScroll() {
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
     QVERIFY(grid);
     QCOMPARE(grid->Scroll()->maximum(), maximum);
-    const int c = form.state.TemplateCellsPerHour;
-    const int quarter = form.state.TemplateQuarterTwips;
+    const int c = form.session->templates().TemplateCellsPerHour;
+    const int quarter = form.session->templates().TemplateQuarterTwips;
     Press(grid, Cell("07:00", c), 1);
     const int beyond = 30 * c;
     for (int move = 1; move <= maximum + 3; ++move) {
         MoveTo(grid, beyond, 1);
         QCOMPARE(grid->ScrollValue(), std::min(move, maximum));
     }
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 1), QString("07:00-24:00"));
-    QCOMPARE(int(form.state.TemplateMap.cell(24, 1)), 0);
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 1), QString("07:00-24:00"));
+    QCOMPARE(int(form.session->templates().TemplateMap.cell(24, 1)), 0);
     QCOMPARE(grid->Picture()->x(), Px(-maximum * quarter * 4 - 30));
     QCOMPARE(grid->Labels()[0]->text(),
              zoom == 0 ? QString("%1:00").arg(maximum) : QString::number(maximum));
 
     MoveTo(grid, -5, 1);
     QCOMPARE(grid->ScrollValue(), maximum - 1);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 1), leftRuns);
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 1), leftRuns);
     Release(grid, -5, 1);
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
 }
 
 void TestShiftGrid::thirdShiftLocksTheRow() {
@@ -347,8 +347,8 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
     QVERIFY(grid);
-    MarkRuns(form.state.TemplateMap, 2, "08:00-09:00,12:00-13:00");
-    MarkRuns(form.state.TemplateMap, 3, "08:00-09:00");
+    MarkRuns(form.session->templates().TemplateMap, 2, "08:00-09:00,12:00-13:00");
+    MarkRuns(form.session->templates().TemplateMap, 3, "08:00-09:00");
     grid->Redraw();
 
     auto message = AnswerNextDialog();
@@ -358,25 +358,25 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
     QVERIFY(message->seen);
     QCOMPARE(message->title, QString("Error"));
     QCOMPARE(message->message, QString("There can only be 2 shifts per day"));
-    QCOMPARE(form.state.TemplateEditState, int(ShiftLimitError));
-    QCOMPARE(form.state.InvalidRow, 2);
+    QCOMPARE(form.session->templates().TemplateEditState, int(ShiftLimitError));
+    QCOMPARE(grid->drag().InvalidRow, 2);
     QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
     QCOMPARE(QuarterColour(grid, "15:30", 2), InvalidRowColour);
     QCOMPARE(QuarterColour(grid, "08:30", 3), WorkedColour);
-    QVERIFY(!form.state.Painting);
+    QVERIFY(!grid->drag().Painting);
 
     // A press on another row changes nothing; its release repeats the message.
     auto repeated = AnswerNextDialog();
     Press(grid, Cell("18:00", 4), 3);
-    QVERIFY(!form.state.Painting);
+    QVERIFY(!grid->drag().Painting);
     QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
     MoveTo(grid, Cell("19:00", 4), 3);
     Release(grid, Cell("19:00", 4), 3);
     QVERIFY(repeated->seen);
     QCOMPARE(repeated->message, QString("There can only be 2 shifts per day"));
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 3), QString("08:00-09:00"));
-    QCOMPARE(form.state.TemplateEditState, int(ShiftLimitError));
-    QCOMPARE(form.state.InvalidRow, 2);
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 3), QString("08:00-09:00"));
+    QCOMPARE(form.session->templates().TemplateEditState, int(ShiftLimitError));
+    QCOMPARE(grid->drag().InvalidRow, 2);
 
     // A zoom change keeps the row red.
     form.cboTZoom->setCurrentIndex(2);
@@ -385,13 +385,14 @@ void TestShiftGrid::thirdShiftLocksTheRow() {
 
     // Painting the invalid row is in red; erasing the third shift mends it.
     Press(grid, Cell("15:00", 4), 2);
-    QCOMPARE(form.state.PaintColour, White);
-    QVERIFY(!form.state.PaintAdd);
+    QCOMPARE(grid->drag().PaintColour, White);
+    QVERIFY(!grid->drag().PaintAdd);
     QCOMPARE(QuarterColour(grid, "08:30", 2), InvalidRowColour);
     MoveTo(grid, Cell("15:45", 4), 2);
     Release(grid, Cell("15:45", 4), 2);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 2), QString("08:00-09:00,12:00-13:00"));
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 2),
+             QString("08:00-09:00,12:00-13:00"));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
     QCOMPARE(QuarterColour(grid, "08:30", 2), WorkedColour);
 }
 
@@ -401,13 +402,13 @@ void TestShiftGrid::notEditableWithoutTemplate() {
     frmSchedule& form = *window->form;
     form.tabSchedule->setCurrentIndex(TemplateTabIndex);
     ShiftGrid* grid = form.templateTab->grid;
-    QCOMPARE(form.state.TemplateMode, TemplateMode::None);
+    QCOMPARE(form.session->templates().TemplateMode, TemplateMode::None);
     Press(grid, Cell("09:00", 4), 1);
     MoveTo(grid, Cell("11:00", 4), 1);
     Release(grid, Cell("11:00", 4), 1);
-    QVERIFY(!form.state.Painting);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 1), QString());
-    QVERIFY(form.state.TemplateEditState != Changed);
+    QVERIFY(!grid->drag().Painting);
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 1), QString());
+    QVERIFY(form.session->templates().TemplateEditState != Changed);
 }
 
 void TestShiftGrid::zoomGeometry_data() {
@@ -454,11 +455,11 @@ void TestShiftGrid::zoomGeometry() {
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
     QVERIFY(grid);
     form.chkHours->setChecked(hours24);
-    QCOMPARE(form.state.HourFormat, hours24 ? 24 : 12);
+    QCOMPARE(form.session->display().HourFormat, hours24 ? 24 : 12);
 
-    QCOMPARE(form.state.TemplateQuarterTwips, quarter);
-    QCOMPARE(form.state.TemplateHoursShown, hoursShown);
-    QCOMPARE(form.state.TemplateCellsPerHour, cellsPerHour);
+    QCOMPARE(form.session->templates().TemplateQuarterTwips, quarter);
+    QCOMPARE(form.session->templates().TemplateHoursShown, hoursShown);
+    QCOMPARE(form.session->templates().TemplateCellsPerHour, cellsPerHour);
     QCOMPARE(grid->Picture()->width(), Px(quarter * 96));
     QCOMPARE(grid->Picture()->scaleWidth(), cellsPerHour * 24);
     QCOMPARE(grid->Scroll()->maximum(), 24 - hoursShown);
@@ -497,16 +498,16 @@ void TestShiftGrid::zoomBackRestoresQuarterWidth() {
     const QList<QPair<int, int>> steps = {{2, 60}, {0, 180}, {1, 90}, {2, 60}, {1, 90}, {0, 180}};
     for (const auto& [index, quarter] : steps) {
         form.cboTZoom->setCurrentIndex(index);
-        QCOMPARE(form.state.TemplateQuarterTwips, quarter);
+        QCOMPARE(form.session->templates().TemplateQuarterTwips, quarter);
     }
     QCOMPARE(Captions(grid, 8).join(' '), QString("0:00 1:00 2:00 3:00 4:00 5:00 6:00 7:00"));
     for (int i = 8; i < 24; ++i)
         QVERIFY(!grid->Labels()[i]->isVisible());
     // Zoom choices are ignored while start-up runs.
-    form.state.Loading = true;
+    form.session->display().Loading = true;
     form.cboTZoom->setCurrentIndex(2);
-    QCOMPARE(form.state.TemplateQuarterTwips, 180);
-    form.state.Loading = false;
+    QCOMPARE(form.session->templates().TemplateQuarterTwips, 180);
+    form.session->display().Loading = false;
 }
 
 void TestShiftGrid::drawing_data() {
@@ -523,7 +524,7 @@ void TestShiftGrid::drawing() {
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form, zoom);
     QVERIFY(grid);
-    MarkRuns(form.state.TemplateMap, 0, "09:15-09:45");
+    MarkRuns(form.session->templates().TemplateMap, 0, "09:15-09:45");
     grid->Redraw();
     // Quarters are drawn at quarter precision, also in half-hour cells.
     QCOMPARE(QuarterColour(grid, "09:00", 0), White);
@@ -638,20 +639,20 @@ void TestShiftGrid::typedTimes() {
     QVERIFY(grid);
     form.chkHours->setChecked(hours24);
     const int row = 4;
-    MarkRuns(form.state.TemplateMap, row, initial);
-    MarkRuns(form.state.TemplateMap, 1, "01:00-02:00");
+    MarkRuns(form.session->templates().TemplateMap, row, initial);
+    MarkRuns(form.session->templates().TemplateMap, 1, "01:00-02:00");
     grid->Redraw();
     form.templateTab->lstDays->setCurrentRow(row);
     QVERIFY(grid->From1()->isEnabled());
-    form.state.TemplateEditState = Unchanged;
+    form.session->templates().TemplateEditState = Unchanged;
 
     const QVector<MaskedEdit*> fields = {grid->From1(), grid->To1(), grid->From2(), grid->To2()};
     for (const QString& step : typing)
         TypeInto(fields[step.left(1).toInt()], step.mid(2));
 
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, row), expected);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 1), QString("01:00-02:00"));
-    QCOMPARE(form.state.TemplateEditState, int(changed ? Changed : Unchanged));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, row), expected);
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 1), QString("01:00-02:00"));
+    QCOMPARE(form.session->templates().TemplateEditState, int(changed ? Changed : Unchanged));
     QVERIFY(!QApplication::activeModalWidget());
 }
 
@@ -666,13 +667,13 @@ void TestShiftGrid::fieldsKeepTypedTextsUntilRefilled() {
     QCOMPARE(days->currentRow(), 2);
     TypeInto(grid->From1(), "09:05");
     TypeInto(grid->To1(), "17:20");
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 2), QString("09:00-17:15"));
-    QCOMPARE(form.state.TimeFrom1, QTime(9, 5));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 2), QString("09:00-17:15"));
+    QCOMPARE(form.session->display().TimeFrom1, QTime(9, 5));
     QCOMPARE(FieldTexts(grid).mid(0, 2), (QStringList{"09:05", "17:20"}));
     // A click on the row already selected refills the fields from the map.
     ClickListRow(days, 2);
     QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "17:15", "__:__", "__:__"}));
-    QCOMPARE(form.state.TimeFrom1, QTime(9, 0));
+    QCOMPARE(form.session->display().TimeFrom1, QTime(9, 0));
 
     TypeInto(grid->From1(), "08:00");
     TypeInto(grid->To1(), "12:00");
@@ -680,7 +681,7 @@ void TestShiftGrid::fieldsKeepTypedTextsUntilRefilled() {
     TypeInto(grid->To2(), "16:00");
     ClickListRow(days, 2);
     QCOMPARE(FieldTexts(grid), (QStringList{"08:00", "16:00", "__:__", "__:__"}));
-    QVERIFY(!form.state.TimeFrom2.has_value());
+    QVERIFY(!form.session->display().TimeFrom2.has_value());
 }
 
 void TestShiftGrid::hourFormatRefillsFields() {
@@ -689,25 +690,25 @@ void TestShiftGrid::hourFormatRefillsFields() {
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenTemplateGrid(form);
     QVERIFY(grid);
-    MarkRuns(form.state.TemplateMap, 3, "06:00-07:00,13:30-24:00");
+    MarkRuns(form.session->templates().TemplateMap, 3, "06:00-07:00,13:30-24:00");
     form.templateTab->lstDays->setCurrentRow(3);
     QCOMPARE(FieldTexts(grid), (QStringList{"06:00", "07:00", "13:30", "00:00"}));
 
     form.chkHours->setChecked(false);
-    QCOMPARE(form.state.HourFormat, 12);
-    QCOMPARE(form.state.TimeMask, QString("##:## ??"));
+    QCOMPARE(form.session->display().HourFormat, 12);
+    QCOMPARE(form.session->display().TimeMask, QString("##:## ??"));
     QCOMPARE(grid->From1()->mask(), QString("##:## ??"));
     QCOMPARE(FieldTexts(grid), (QStringList{"06:00 AM", "07:00 AM", "01:30 PM", "12:00 AM"}));
-    QCOMPARE(form.state.TimeTo2, QTime(0, 0));
+    QCOMPARE(form.session->display().TimeTo2, QTime(0, 0));
     QCOMPARE(grid->Labels()[0]->text(), QString("12:00"));
 
     form.chkHours->setChecked(true);
-    QCOMPARE(form.state.TimeMask, QString("##:##"));
+    QCOMPARE(form.session->display().TimeMask, QString("##:##"));
     QCOMPARE(FieldTexts(grid), (QStringList{"06:00", "07:00", "13:30", "00:00"}));
     QCOMPARE(grid->Labels()[0]->text(), QString("0:00"));
 
     // Three runs: the later ones replace each other in the second pair.
-    MarkRuns(form.state.TemplateMap, 5, "01:00-02:00,04:00-05:00,20:00-21:00");
+    MarkRuns(form.session->templates().TemplateMap, 5, "01:00-02:00,04:00-05:00,20:00-21:00");
     grid->ShowRowTimes(5);
     QCOMPARE(FieldTexts(grid), (QStringList{"01:00", "02:00", "20:00", "21:00"}));
 }
@@ -750,18 +751,18 @@ void TestShiftGrid::rowListSelection() {
     ShiftGrid* grid = OpenTemplateGrid(form);
     QVERIFY(grid);
     QListWidget* days = form.templateTab->lstDays;
-    MarkRuns(form.state.TemplateMap, 2, "10:00-11:00");
+    MarkRuns(form.session->templates().TemplateMap, 2, "10:00-11:00");
     days->setCurrentRow(2);
     QCOMPARE(FieldTexts(grid), (QStringList{"10:00", "11:00", "__:__", "__:__"}));
     QVERIFY(grid->From1()->isEnabled());
     days->clearSelection();
     QCOMPARE(FieldTexts(grid), (QStringList{"__:__", "__:__", "__:__", "__:__"}));
-    QVERIFY(!form.state.TimeFrom1.has_value());
+    QVERIFY(!form.session->display().TimeFrom1.has_value());
     QVERIFY(!grid->From1()->isEnabled());
     QVERIFY(!grid->To2()->isEnabled());
 
     // With no template open the fields show the day but stay disabled.
-    form.state.TemplateMode = TemplateMode::None;
+    form.session->templates().TemplateMode = TemplateMode::None;
     days->setCurrentRow(2);
     QCOMPARE(FieldTexts(grid), (QStringList{"10:00", "11:00", "__:__", "__:__"}));
     QVERIFY(!grid->From1()->isEnabled());
@@ -772,7 +773,7 @@ namespace {
 // The Day tab current with today's day loaded for the fixture's employees.
 ShiftGrid* OpenDayGrid(frmSchedule& form) {
     form.tabSchedule->setCurrentIndex(DayTabIndex);
-    if (!QTest::qWaitFor([&] { return form.state.DayLoaded != 0; }))
+    if (!QTest::qWaitFor([&] { return form.session->day().DayLoaded != 0; }))
         return nullptr;
     return form.dayTab->grid;
 }
@@ -816,13 +817,15 @@ void TestShiftGrid::fieldEnteredFullTakesTyping() {
     const bool templateGrid = kind == ShiftGrid::Template;
     ShiftGrid* grid = templateGrid ? OpenTemplateGrid(form) : OpenDayGrid(form);
     QVERIFY(grid);
-    ShiftMap& map = templateGrid ? form.state.TemplateMap : form.state.DayMap;
+    ShiftMap& map =
+        templateGrid ? form.session->templates().TemplateMap : form.session->day().DayMap;
     const int row = 1;
     MarkRuns(map, row, "07:00-11:00,16:00-20:00");
     grid->Redraw();
     ClickListRow(templateGrid ? form.templateTab->lstDays : form.dayTab->lstNames, row);
     QCOMPARE(FieldTexts(grid), (QStringList{"07:00", "11:00", "16:00", "20:00"}));
-    (templateGrid ? form.state.TemplateEditState : form.state.DayEditState) = Unchanged;
+    (templateGrid ? form.session->templates().TemplateEditState
+                  : form.session->day().DayEditState) = Unchanged;
 
     const QVector<MaskedEdit*> fields = {grid->From1(), grid->To1(), grid->From2(), grid->To2()};
     MaskedEdit* box = fields[field];
@@ -846,9 +849,11 @@ void TestShiftGrid::fieldEnteredFullTakesTyping() {
     QCOMPARE(box->maskedText(), typed);
     QTest::keyClick(box, Qt::Key_Tab);
     QCOMPARE(WorkedRuns(map, row), runs);
-    QCOMPARE(templateGrid ? form.state.TemplateEditState : form.state.DayEditState, int(Changed));
+    QCOMPARE(templateGrid ? form.session->templates().TemplateEditState
+                          : form.session->day().DayEditState,
+             int(Changed));
     if (!templateGrid)
-        QVERIFY(form.state.RowChanged[row]);
+        QVERIFY(form.session->RowChanged[row]);
 }
 
 void TestShiftGrid::dayGridPressSelectsTheName() {
@@ -863,15 +868,15 @@ void TestShiftGrid::dayGridPressSelectsTheName() {
 
     Press(grid, Cell("09:00", 4), 5);
     QCOMPARE(form.dayTab->lstNames->currentRow(), 3);
-    QCOMPARE(form.state.DayListIndex, 3);
-    QVERIFY(form.state.RowChanged[5]);
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(form.session->day().DayListIndex, 3);
+    QVERIFY(form.session->RowChanged[5]);
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
     MoveTo(grid, Cell("10:45", 4), 5);
     Release(grid, Cell("10:45", 4), 5);
-    QCOMPARE(WorkedRuns(form.state.DayMap, 5), QString("09:00-11:00"));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, 5), QString("09:00-11:00"));
     QCOMPARE(FieldTexts(grid), (QStringList{"09:00", "11:00", "__:__", "__:__"}));
-    for (int row = 0; row < form.state.RowChanged.size(); ++row)
-        QCOMPARE(form.state.RowChanged[row], row == 5);
+    for (int row = 0; row < form.session->RowChanged.size(); ++row)
+        QCOMPARE(form.session->RowChanged[row], row == 5);
     QVERIFY(grid->From1()->isEnabled());
 }
 
@@ -883,14 +888,14 @@ void TestShiftGrid::dayGridTypedTimesMarkTheRow() {
     QVERIFY(grid);
     form.dayTab->vscNames->setValue(2);
     ClickListRow(form.dayTab->lstNames, 3);
-    QCOMPARE(form.state.DayListIndex, 3);
+    QCOMPARE(form.session->day().DayListIndex, 3);
     QVERIFY(grid->From1()->isEnabled());
     TypeInto(grid->From1(), "10:10");
     TypeInto(grid->To1(), "11:00");
-    QCOMPARE(WorkedRuns(form.state.DayMap, 5), QString("10:15-11:00"));
-    QVERIFY(form.state.RowChanged[5]);
-    QVERIFY(!form.state.RowChanged[3]);
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, 5), QString("10:15-11:00"));
+    QVERIFY(form.session->RowChanged[5]);
+    QVERIFY(!form.session->RowChanged[3]);
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
 }
 
 void TestShiftGrid::dayGridThirdShift() {
@@ -899,17 +904,17 @@ void TestShiftGrid::dayGridThirdShift() {
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenDayGrid(form);
     QVERIFY(grid);
-    MarkRuns(form.state.DayMap, 1, "08:00-09:00,12:00-13:00");
+    MarkRuns(form.session->day().DayMap, 1, "08:00-09:00,12:00-13:00");
     grid->Redraw();
     auto message = AnswerNextDialog();
     Press(grid, Cell("15:00", 4), 1);
     Release(grid, Cell("15:00", 4), 1);
     QVERIFY(message->seen);
     QCOMPARE(message->message, QString("There can only be 2 shifts per day"));
-    QCOMPARE(form.state.DayEditState, int(ShiftLimitError));
-    QCOMPARE(form.state.InvalidRow, 1);
+    QCOMPARE(form.session->day().DayEditState, int(ShiftLimitError));
+    QCOMPARE(grid->drag().InvalidRow, 1);
     QCOMPARE(QuarterColour(grid, "08:30", 1), InvalidRowColour);
-    QVERIFY(form.state.RowChanged[1]);
+    QVERIFY(form.session->RowChanged[1]);
 }
 
 void TestShiftGrid::pressLeavesTheFieldFirst() {
@@ -921,14 +926,15 @@ void TestShiftGrid::pressLeavesTheFieldFirst() {
     ClickListRow(form.templateTab->lstDays, 2);
     TypeInto(grid->From1(), "03:00");
     TypeWithoutLeaving(grid->To1(), "05:00");
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 2), QString());
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 2), QString());
 
     // The grid takes the focus, so the field's leave handling runs before the paint.
     Press(grid, Cell("06:00", 4), 2);
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(grid->Picture()));
     Release(grid, Cell("06:00", 4), 2);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 2), QString("03:00-05:00,06:00-06:15"));
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 2),
+             QString("03:00-05:00,06:00-06:15"));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
 }
 
 void TestShiftGrid::releaseTakenByAQuestion() {
@@ -939,7 +945,7 @@ void TestShiftGrid::releaseTakenByAQuestion() {
     QVERIFY(grid);
     Press(grid, Cell("01:00", 4), 0);
     Release(grid, Cell("01:00", 4), 0);
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
     TypeWithoutLeaving(form.dayTab->mebDate, "06041996");
 
     // The press leaves the date box, whose save question opens while the button is down; the
@@ -952,15 +958,15 @@ void TestShiftGrid::releaseTakenByAQuestion() {
     Press(grid, Cell("02:00", 4), 1);
     QVERIFY(question.allAnswered());
     QCOMPARE(question.at(0).message, QString("Do you want to save the current schedules?"));
-    QCOMPARE(form.state.DayDate, QDate(1996, 6, 4));
-    QVERIFY(form.state.Painting);
+    QCOMPARE(form.session->day().DayDate, QDate(1996, 6, 4));
+    QVERIFY(grid->drag().Painting);
 
     // The first movement without a button ends the press; hovering paints nothing.
     HoverTo(grid, Cell("04:00", 4), 1);
-    QVERIFY(!form.state.Painting);
+    QVERIFY(!grid->drag().Painting);
     HoverTo(grid, Cell("05:00", 4), 1);
-    QCOMPARE(WorkedRuns(form.state.DayMap, 1), QString("02:00-02:15"));
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, 1), QString("02:00-02:15"));
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
 }
 
 void TestShiftGrid::tabSwitchTakesTheTypedTime() {
@@ -970,7 +976,7 @@ void TestShiftGrid::tabSwitchTakesTheTypedTime() {
     ShiftGrid* grid = OpenTemplateGrid(form);
     QVERIFY(grid);
     ClickListRow(form.templateTab->lstDays, 2);
-    form.state.TemplateEditState = Unchanged;
+    form.session->templates().TemplateEditState = Unchanged;
     form.RefreshCurrentTab();
     TypeInto(grid->From1(), "09:00");
     TypeWithoutLeaving(grid->To1(), "10:00");
@@ -979,8 +985,8 @@ void TestShiftGrid::tabSwitchTakesTheTypedTime() {
     QTRY_VERIFY(question->seen);
     QCOMPARE(question->message, QString("Do you want to save the current template?"));
     QCOMPARE(form.tabSchedule->currentIndex(), int(EmployeesTabIndex));
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 2), QString("09:00-10:00"));
-    QCOMPARE(form.state.TemplateEditState, int(Unchanged));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 2), QString("09:00-10:00"));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Unchanged));
 }
 
 void TestShiftGrid::dayFieldsAfterAnotherTab() {
@@ -989,7 +995,7 @@ void TestShiftGrid::dayFieldsAfterAnotherTab() {
     frmSchedule& form = *window->form;
     ShiftGrid* grid = OpenDayGrid(form);
     QVERIFY(grid);
-    MarkRuns(form.state.DayMap, 1, "08:00-12:00,13:00-17:00");
+    MarkRuns(form.session->day().DayMap, 1, "08:00-12:00,13:00-17:00");
     grid->Redraw();
     ClickListRow(form.dayTab->lstNames, 1);
     QCOMPARE(FieldTexts(grid), (QStringList{"08:00", "12:00", "13:00", "17:00"}));
@@ -1005,9 +1011,9 @@ void TestShiftGrid::dayFieldsAfterAnotherTab() {
 
     // Changing one field keeps the shifts the other fields show.
     TypeInto(grid->To1(), "11:00 AM");
-    QCOMPARE(WorkedRuns(form.state.DayMap, 1), QString("08:00-11:00,13:00-17:00"));
-    QCOMPARE(form.state.DayEditState, int(Changed));
-    QVERIFY(form.state.RowChanged[1]);
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, 1), QString("08:00-11:00,13:00-17:00"));
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
+    QVERIFY(form.session->RowChanged[1]);
 }
 
 void TestShiftGrid::largeDayGridPaintsWhatIsShown() {
@@ -1020,7 +1026,7 @@ void TestShiftGrid::largeDayGridPaintsWhatIsShown() {
     QCOMPARE(grid->RowCount(), employees);
     QCOMPARE(grid->Picture()->height(), employees * Px(195));
     const int last = employees - 1;
-    MarkRuns(form.state.DayMap, last, "01:00-02:00");
+    MarkRuns(form.session->day().DayMap, last, "01:00-02:00");
     PaintRecorder recorder;
     grid->Picture()->installEventFilter(&recorder);
     QScrollBar* names = form.dayTab->vscNames;
@@ -1042,9 +1048,9 @@ void TestShiftGrid::largeDayGridPaintsWhatIsShown() {
     // The last row is painted as any other, and its name is the last one listed.
     Press(grid, Cell("03:00", 4), last);
     Release(grid, Cell("03:00", 4), last);
-    QCOMPARE(WorkedRuns(form.state.DayMap, last), QString("01:00-02:00,03:00-03:15"));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, last), QString("01:00-02:00,03:00-03:15"));
     QCOMPARE(form.dayTab->lstNames->currentRow(), form.dayTab->lstNames->count() - 1);
-    QVERIFY(form.state.RowChanged[last]);
+    QVERIFY(form.session->RowChanged[last]);
 }
 
 QTEST_MAIN(TestShiftGrid)

@@ -7,8 +7,11 @@
 namespace {
 
 // The folders under src/, lowest first: a file includes its own folder and those before it.
-const QStringList Levels = {"core",    "data",      "export", "reports", "widgets",
-                            "dialogs", "shiftgrid", "tabs",   "app"};
+const QStringList Levels = {"core",    "data",      "export",  "reports", "widgets",
+                            "dialogs", "shiftgrid", "session", "tabs",    "app"};
+// The plan session stands on the data and what reads it, beside the widget levels below it in
+// the order: it shows nothing, so it includes none of them.
+const QStringList WidgetLevels = {"widgets", "dialogs", "shiftgrid"};
 
 // A file's place under src/: its level and, for a file in a tab's folder, that folder.
 struct Place {
@@ -44,6 +47,8 @@ QString IncludeFault(const QString& file, const QString& include) {
         return {};
     if (to.level > from.level)
         return QString("goes up from %1 to %2").arg(Levels[from.level], Levels[to.level]);
+    if (Levels[from.level] == "session" && WidgetLevels.contains(Levels[to.level]))
+        return QString("session includes the widget level %1").arg(Levels[to.level]);
     if (to.level == from.level && !to.tab.isEmpty() && to.tab != from.tab)
         return from.tab.isEmpty() ? QString("tabs/ includes the tab folder tabs/%1").arg(to.tab)
                                   : QString("tab %1 includes tab %2").arg(from.tab, to.tab);
@@ -90,7 +95,18 @@ void IncludesTest::ruleJudgesAnInclude_data() {
     row("tabs/tab.h", "tabs/day/daytab.h", false);
     row("tabs/templatelists.cpp", "tabs/tab.h", true);
     row("app/frmschedule.cpp", "tabs/day/daytab.h", true);
-    row("app/frmschedule.cpp", "core/schedulestate.h", true);
+    row("app/frmschedule.cpp", "session/plansession.h", true);
+    row("session/plansession.cpp", "data/schedulestore.h", true);
+    row("session/plansession.cpp", "reports/reporttext.h", true);
+    row("session/plansession.cpp", "core/shiftmap.h", true);
+    row("session/plansession.h", "tabs/tab.h", false);
+    row("session/plansession.cpp", "app/frmschedule.h", false);
+    row("session/plansession.cpp", "shiftgrid/shiftgrid.h", false);
+    row("session/plansession.cpp", "widgets/twips.h", false);
+    row("session/plansession.cpp", "dialogs/dialogsupport.h", false);
+    row("shiftgrid/shiftgrid.cpp", "session/plansession.h", false);
+    row("data/records.cpp", "session/viewmodels.h", false);
+    row("tabs/day/daytab.cpp", "session/plansession.h", true);
     // Paths beside the including file count as much as paths from src/.
     row("tabs/day/daytab.cpp", "../../app/frmschedule.h", false);
     row("tabs/day/daytab.cpp", "../template/templatetab.h", false);

@@ -73,9 +73,10 @@ void OverrideCaseTest::dayAndWeekTabsShowAndSaveTheRow() {
     const int editedColumn = todayColumn == 2 ? 5 : 3;
 
     form.tabSchedule->setCurrentIndex(WeekTabIndex);
-    QTRY_COMPARE(form.state.WeekDate, WeekStartDate(today));
+    QTRY_COMPARE(form.session->week().WeekDate, WeekStartDate(today));
     for (int column = 0; column < WeekShiftColumns; column += 2)
-        QCOMPARE(form.state.WeekTable[0][column], WeekCellText(QTime(14, 0), QTime(18, 0)));
+        QCOMPARE(form.session->week().WeekTable[0][column],
+                 WeekCellText(QTime(14, 0), QTime(18, 0)));
 
     WeekGridPicture* grid = form.weekTab->picWeekTable;
     QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(editedColumn, 0));
@@ -85,7 +86,7 @@ void OverrideCaseTest::dayAndWeekTabsShowAndSaveTheRow() {
     QTest::keyClick(form.weekTab->mebPicHour, Qt::Key_Return);
     QVERIFY(form.cmdSave->isEnabled());
     QTest::mouseClick(form.cmdSave, Qt::LeftButton);
-    QCOMPARE(form.state.WeekEditState, int(Saved));
+    QCOMPARE(form.session->week().WeekEditState, int(Saved));
 
     {
         QSqlDatabase db = FixtureConnection(fixture->path, "override-case-check");
@@ -101,10 +102,10 @@ void OverrideCaseTest::dayAndWeekTabsShowAndSaveTheRow() {
     QSqlDatabase::removeDatabase("override-case-check");
 
     form.tabSchedule->setCurrentIndex(DayTabIndex);
-    QTRY_COMPARE(form.state.DayDate, today);
-    QTRY_COMPARE(int(form.state.DayMap.cell(14, 0)), 15);
-    QCOMPARE(int(form.state.DayMap.cell(17, 0)), 15);
-    QCOMPARE(int(form.state.DayMap.cell(9, 0)), 0); // not the template's 08:00 - 12:00
+    QTRY_COMPARE(form.session->day().DayDate, today);
+    QTRY_COMPARE(int(form.session->day().DayMap.cell(14, 0)), 15);
+    QCOMPARE(int(form.session->day().DayMap.cell(17, 0)), 15);
+    QCOMPARE(int(form.session->day().DayMap.cell(9, 0)), 0); // not the template's 08:00 - 12:00
 }
 
 QTEST_MAIN(OverrideCaseTest)

@@ -122,9 +122,10 @@ bool TestUndo::open(int tab) {
         if (found.isEmpty())
             return false;
         list->setCurrentItem(found.first());
-        return form.state.TemplateMode == TemplateMode::Editing;
+        return form.session->templates().TemplateMode == TemplateMode::Editing;
     }
-    int& loaded = tab == DayTabIndex ? form.state.DayLoaded : form.state.WeekLoaded;
+    int& loaded =
+        tab == DayTabIndex ? form.session->day().DayLoaded : form.session->week().WeekLoaded;
     return QTest::qWaitFor([&] { return loaded == LoadedState; });
 }
 
@@ -144,17 +145,17 @@ void TestUndo::dayStrokesUndoneAndRedone() {
     QVERIFY(open(DayTabIndex));
     frmSchedule& form = *window->form;
     ShiftGrid* grid = form.dayTab->grid;
-    const QString adamLoaded = WorkedRuns(form.state.DayMap, Adam);
+    const QString adamLoaded = WorkedRuns(form.session->day().DayMap, Adam);
     QCOMPARE(adamLoaded, QString("06:00-14:00"));
 
     // A paint on Bea, then an erase of Adam's first hour (the press lands on a worked cell).
     PaintCells(grid, Bea, 2 * Cells, 4 * Cells - 1);
     PaintCells(grid, Adam, 6 * Cells, 7 * Cells - 1);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString("02:00-04:00"));
-    QCOMPARE(WorkedRuns(form.state.DayMap, Adam), QString("07:00-14:00"));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea), QString("02:00-04:00"));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Adam), QString("07:00-14:00"));
     QCOMPARE(grid->UndoStack()->count(), 2);
     QCOMPARE(grid->UndoStack()->undoText(), QString("erase on Adam"));
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
 
     QWidget* control = form.tabCanvas(DayTabIndex)->findChild<QWidget*>(focused);
     QVERIFY(control);
@@ -163,24 +164,24 @@ void TestUndo::dayStrokesUndoneAndRedone() {
     QTRY_VERIFY(control->hasFocus());
 
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Adam), adamLoaded);
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Adam), adamLoaded);
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
     QCOMPARE(grid->UndoStack()->undoText(), QString("paint on Bea"));
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString());
-    QCOMPARE(WorkedRuns(form.state.DayMap, Adam), adamLoaded);
-    QCOMPARE(form.state.DayEditState, int(Unchanged));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea), QString());
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Adam), adamLoaded);
+    QCOMPARE(form.session->day().DayEditState, int(Unchanged));
     QVERIFY(!form.cmdSave->isEnabled());
     QVERIFY(!form.cmdCancel->isEnabled());
     // Nothing is left to undo.
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Adam), adamLoaded);
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Adam), adamLoaded);
 
     press(form, Qt::Key(redoKey), Qt::KeyboardModifiers(redoModifiers));
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString("02:00-04:00"));
-    QCOMPARE(WorkedRuns(form.state.DayMap, Adam), adamLoaded);
-    QCOMPARE(form.state.DayEditState, int(Changed));
-    QVERIFY(form.state.RowChanged[Bea]);
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea), QString("02:00-04:00"));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Adam), adamLoaded);
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
+    QVERIFY(form.session->RowChanged[Bea]);
     QVERIFY(form.cmdSave->isEnabled());
     QVERIFY(form.cmdCancel->isEnabled());
 }
@@ -201,14 +202,14 @@ void TestUndo::dayRefusedStrokeUndone() {
     // The keys go to the window once it is active again after the message.
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.state.DayEditState, int(ShiftLimitError));
+    QCOMPARE(form.session->day().DayEditState, int(ShiftLimitError));
     QVERIFY(!tabs->isTabEnabled(TemplateTabIndex));
     QVERIFY(!form.dayTab->mebDate->isEnabled());
 
     // Undoing the refused stroke mends the row: the lock is lifted as by a repaint.
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString("01:00-02:00,03:00-04:00"));
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea), QString("01:00-02:00,03:00-04:00"));
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
     QVERIFY(tabs->isTabEnabled(TemplateTabIndex));
     QVERIFY(tabs->isTabEnabled(WeekTabIndex));
     QVERIFY(form.dayTab->mebDate->isEnabled());
@@ -216,18 +217,19 @@ void TestUndo::dayRefusedStrokeUndone() {
     QVERIFY(form.cmdSave->isEnabled());
     // And the stroke before it.
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString("01:00-02:00"));
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea), QString("01:00-02:00"));
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
     undoKey(form);
-    QCOMPARE(form.state.DayEditState, int(Unchanged));
+    QCOMPARE(form.session->day().DayEditState, int(Unchanged));
     QVERIFY(!form.cmdCancel->isEnabled());
 
     // Redone, the third shift locks the tab again, silently, with Cancel at hand.
     for (int i = 0; i < 3; ++i)
         redoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString("01:00-02:00,03:00-04:00,05:00-06:00"));
-    QCOMPARE(form.state.DayEditState, int(ShiftLimitError));
-    QCOMPARE(form.state.InvalidRow, Bea);
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea),
+             QString("01:00-02:00,03:00-04:00,05:00-06:00"));
+    QCOMPARE(form.session->day().DayEditState, int(ShiftLimitError));
+    QCOMPARE(grid->drag().InvalidRow, Bea);
     QVERIFY(!tabs->isTabEnabled(TemplateTabIndex));
     QVERIFY(!form.cmdSave->isEnabled());
     QVERIFY(form.cmdCancel->isEnabled());
@@ -242,22 +244,22 @@ void TestUndo::undoAfterSaveLeavesDatabase() {
     PaintCells(grid, Bea, 2 * Cells, 4 * Cells - 1);
     // Ctrl+S saves while Save is enabled.
     press(form, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(form.state.DayEditState, int(Saved));
+    QCOMPARE(form.session->day().DayEditState, int(Saved));
     QCOMPARE(storedRows(db), 1);
     // What was saved is taken away behind the program's back: a write would bring it back.
     QSqlQuery(db).exec("Delete from UserSchedule");
 
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString());
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea), QString());
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
     QCOMPARE(storedRows(db), 0);
     // Redone back to what was saved: nothing to save, and a second Save writes nothing.
     redoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString("02:00-04:00"));
-    QCOMPARE(form.state.DayEditState, int(Unchanged));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea), QString("02:00-04:00"));
+    QCOMPARE(form.session->day().DayEditState, int(Unchanged));
     QVERIFY(!form.cmdSave->isEnabled());
     press(form, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(form.state.DayEditState, int(Unchanged));
+    QCOMPARE(form.session->day().DayEditState, int(Unchanged));
     QCOMPARE(storedRows(db), 0);
     db.close();
     db = QSqlDatabase();
@@ -273,10 +275,10 @@ void TestUndo::saveAfterUndoWritesUndoneRow() {
     QTest::mouseClick(form.cmdSave, Qt::LeftButton);
     QCOMPARE(storedShiftRows(db, "e2"), 1);
     undoKey(form);
-    QCOMPARE(form.state.DayEditState, int(Changed));
+    QCOMPARE(form.session->day().DayEditState, int(Changed));
     QCOMPARE(storedShiftRows(db, "e2"), 1);
     QTest::mouseClick(form.cmdSave, Qt::LeftButton);
-    QCOMPARE(form.state.DayEditState, int(Saved));
+    QCOMPARE(form.session->day().DayEditState, int(Saved));
     QCOMPARE(storedShiftRows(db, "e2"), 0);
     db.close();
     db = QSqlDatabase();
@@ -301,7 +303,7 @@ void TestUndo::dayStackClearedByNewDay() {
     if (how == "date") {
         DialogAnswerer script({No});
         form.dayTab->CommitDate(DateText(tomorrow));
-        QTRY_COMPARE(form.state.DayDate, tomorrow);
+        QTRY_COMPARE(form.session->day().DayDate, tomorrow);
         QVERIFY(script.allAnswered());
     } else if (how == "cancel") {
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
@@ -309,13 +311,13 @@ void TestUndo::dayStackClearedByNewDay() {
         DialogAnswerer script({No});
         form.cboSchedules->setCurrentIndex(form.cboSchedules->findText("Early"));
         QVERIFY(script.allAnswered());
-        QTRY_COMPARE(form.state.Employees.size(), 1);
+        QTRY_COMPARE(form.session->Employees.size(), 1);
     }
     QCOMPARE(grid->UndoStack()->count(), 0);
-    QCOMPARE(form.state.DayEditState, int(Unchanged));
+    QCOMPARE(form.session->day().DayEditState, int(Unchanged));
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.DayMap, Bea), QString());
-    QCOMPARE(form.state.DayEditState, int(Unchanged));
+    QCOMPARE(WorkedRuns(form.session->day().DayMap, Bea), QString());
+    QCOMPARE(form.session->day().DayEditState, int(Unchanged));
 }
 
 void TestUndo::templateTypedTimeUndoneAndRedone() {
@@ -331,36 +333,36 @@ void TestUndo::templateTypedTimeUndoneAndRedone() {
     QTest::keyClicks(from, "0900");
     QTest::keyClick(from, Qt::Key_Tab);
     QTRY_VERIFY(tab->grid->To1()->hasFocus());
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("09:00-14:00"));
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Monday), QString("09:00-14:00"));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
     QCOMPARE(tab->grid->UndoStack()->undoText(), QString("typed time of Monday"));
 
     // The keys reach the tab from the next field, which would otherwise undo its own typing.
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("06:00-14:00"));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Monday), QString("06:00-14:00"));
     QCOMPARE(from->maskedText(), QString("06:00"));
-    QCOMPARE(form.state.TemplateEditState, int(Unchanged));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Unchanged));
     QVERIFY(!form.cmdSave->isEnabled());
     redoKey(form);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("09:00-14:00"));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Monday), QString("09:00-14:00"));
     QCOMPARE(from->maskedText(), QString("09:00"));
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
     QVERIFY(form.cmdSave->isEnabled());
     // A time being typed is taken first, so Ctrl+Z undoes the typing.
     from->setFocus(Qt::TabFocusReason);
     QTRY_VERIFY(from->hasFocus());
     QTest::keyClicks(from, "1000");
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("09:00-14:00"));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Monday), QString("09:00-14:00"));
     QCOMPARE(from->maskedText(), QString("09:00"));
     redoKey(form);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("10:00-14:00"));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Monday), QString("10:00-14:00"));
     QCOMPARE(tab->grid->UndoStack()->count(), 2);
     undoKey(form);
     // Leaving the field takes nothing more into the map: it shows what the map holds.
     tab->lstDays->setFocus();
     QTRY_VERIFY(!from->hasFocus());
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Monday), QString("09:00-14:00"));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Monday), QString("09:00-14:00"));
     QCOMPARE(tab->grid->UndoStack()->index(), 1);
     QCOMPARE(tab->grid->UndoStack()->count(), 2);
 }
@@ -372,7 +374,7 @@ void TestUndo::templateRefusedStrokeUndone() {
     constexpr int Tuesday = 2;
     // Erasing Tuesday's shift leaves an empty row, then three one-hour shifts are painted.
     PaintCells(tab->grid, Tuesday, 6 * Cells, 14 * Cells - 1);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Tuesday), QString());
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Tuesday), QString());
     for (int hour : {1, 3})
         PaintCells(tab->grid, Tuesday, hour * Cells, (hour + 1) * Cells - 1);
     {
@@ -382,21 +384,22 @@ void TestUndo::templateRefusedStrokeUndone() {
     }
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QCOMPARE(form.state.TemplateEditState, int(ShiftLimitError));
+    QCOMPARE(form.session->templates().TemplateEditState, int(ShiftLimitError));
     QVERIFY(!tab->lstSchedules->isEnabled());
     QVERIFY(!form.tabSchedule->isTabEnabled(DayTabIndex));
 
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Tuesday), QString("01:00-02:00,03:00-04:00"));
-    QCOMPARE(form.state.TemplateEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Tuesday),
+             QString("01:00-02:00,03:00-04:00"));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Changed));
     QVERIFY(tab->lstSchedules->isEnabled());
     QVERIFY(tab->lstDays->isEnabled());
     QVERIFY(form.tabSchedule->isTabEnabled(DayTabIndex));
     QVERIFY(form.cmdSave->isEnabled());
     for (int i = 0; i < 3; ++i)
         undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, Tuesday), QString("06:00-14:00"));
-    QCOMPARE(form.state.TemplateEditState, int(Unchanged));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, Tuesday), QString("06:00-14:00"));
+    QCOMPARE(form.session->templates().TemplateEditState, int(Unchanged));
     QVERIFY(!form.cmdCancel->isEnabled());
     // Nothing is left to save, so leaving the tab asks nothing (a question would fail the test).
     ClickTab(form.tabSchedule, EmployeesTabIndex);
@@ -409,18 +412,18 @@ void TestUndo::weekCellUndoneAndRedoneFromMenu() {
     WeekTab* tab = form.weekTab;
     // Monday's first shift of Adam.
     constexpr int Column = 2;
-    QCOMPARE(form.state.WeekTable[Adam][Column], QString("06:00 - 14:00"));
+    QCOMPARE(form.session->week().WeekTable[Adam][Column], QString("06:00 - 14:00"));
     QTest::mouseClick(tab->picWeekTable, Qt::LeftButton, {},
                       tab->picWeekTable->cellCentre(Column, Adam));
     QTRY_VERIFY(tab->mebPicHour->hasFocus());
     QTest::keyClicks(tab->mebPicHour, "09001700");
     QTest::keyClick(tab->mebPicHour, Qt::Key_Return);
-    QCOMPARE(form.state.WeekTable[Adam][Column], QString("09:00 - 17:00"));
-    QCOMPARE(form.state.WeekEditState, int(Changed));
+    QCOMPARE(form.session->week().WeekTable[Adam][Column], QString("09:00 - 17:00"));
+    QCOMPARE(form.session->week().WeekEditState, int(Changed));
 
     undoKey(form);
-    QCOMPARE(form.state.WeekTable[Adam][Column], QString("06:00 - 14:00"));
-    QCOMPARE(form.state.WeekEditState, int(Unchanged));
+    QCOMPARE(form.session->week().WeekTable[Adam][Column], QString("06:00 - 14:00"));
+    QCOMPARE(form.session->week().WeekEditState, int(Unchanged));
     QVERIFY(!form.cmdSave->isEnabled());
     QVERIFY(!form.cmdCancel->isEnabled());
 
@@ -440,9 +443,9 @@ void TestUndo::weekCellUndoneAndRedoneFromMenu() {
     QVERIFY(redo->isEnabled());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(redo).center());
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(form.state.WeekTable[Adam][Column], QString("09:00 - 17:00"));
-    QCOMPARE(form.state.WeekEditState, int(Changed));
-    QVERIFY(form.state.RowChanged[Adam]);
+    QCOMPARE(form.session->week().WeekTable[Adam][Column], QString("09:00 - 17:00"));
+    QCOMPARE(form.session->week().WeekEditState, int(Changed));
+    QVERIFY(form.session->RowChanged[Adam]);
     QVERIFY(form.cmdSave->isEnabled());
     QCOMPARE(tab->undo->Stack()->undoText(), QString("Monday of Adam"));
 }
@@ -457,17 +460,17 @@ void TestUndo::weekCellBeingTypedIsUndoneFirst() {
                       tab->picWeekTable->cellCentre(Column, Bea));
     QTRY_VERIFY(tab->mebPicHour->hasFocus());
     QTest::keyClicks(tab->mebPicHour, "10001500");
-    QCOMPARE(form.state.WeekTable[Bea][Column], QString());
+    QCOMPARE(form.session->week().WeekTable[Bea][Column], QString());
 
     // The keys go past the editor's own undo: the cell is committed and its step undone.
     undoKey(form);
-    QCOMPARE(form.state.WeekTable[Bea][Column], QString());
+    QCOMPARE(form.session->week().WeekTable[Bea][Column], QString());
     QVERIFY(WeekCellIsEmpty(tab->mebPicHour->maskedText()));
-    QCOMPARE(form.state.WeekEditState, int(Unchanged));
+    QCOMPARE(form.session->week().WeekEditState, int(Unchanged));
     redoKey(form);
-    QCOMPARE(form.state.WeekTable[Bea][Column], QString("10:00 - 15:00"));
+    QCOMPARE(form.session->week().WeekTable[Bea][Column], QString("10:00 - 15:00"));
     QCOMPARE(tab->mebPicHour->maskedText(), QString("10:00 - 15:00"));
-    QCOMPARE(form.state.WeekEditState, int(Changed));
+    QCOMPARE(form.session->week().WeekEditState, int(Changed));
 }
 
 // A commit that merges the day's two shifts rewrites both cells: one step takes both back.
@@ -480,13 +483,13 @@ void TestUndo::weekMergedCellsUndoneTogether() {
     QTRY_VERIFY(tab->mebPicHour->hasFocus());
     QTest::keyClicks(tab->mebPicHour, "12001800");
     QTest::keyClick(tab->mebPicHour, Qt::Key_Return);
-    const QStringList merged = form.state.WeekTable[Adam].mid(2, 2);
+    const QStringList merged = form.session->week().WeekTable[Adam].mid(2, 2);
     QCOMPARE(merged, QStringList({"06:00 - 18:00", ""}));
     QCOMPARE(tab->undo->Stack()->count(), 1);
     undoKey(form);
-    QCOMPARE(form.state.WeekTable[Adam].mid(2, 2), QStringList({"06:00 - 14:00", ""}));
+    QCOMPARE(form.session->week().WeekTable[Adam].mid(2, 2), QStringList({"06:00 - 14:00", ""}));
     redoKey(form);
-    QCOMPARE(form.state.WeekTable[Adam].mid(2, 2), merged);
+    QCOMPARE(form.session->week().WeekTable[Adam].mid(2, 2), merged);
 }
 
 // A copy to the next week shows that week with the copied rows as edits: one step takes them
@@ -503,29 +506,29 @@ void TestUndo::weekCopyIsOneStep() {
     QTest::mouseClick(tab->picWeekTable, Qt::LeftButton, {}, tab->picWeekTable->cellCentre(4, Bea));
     QTRY_VERIFY(tab->mebPicHour->hasFocus());
     QTest::keyClicks(tab->mebPicHour, "10001200");
-    const QDate week = form.state.WeekDate;
+    const QDate week = form.session->week().WeekDate;
     {
         DialogAnswerer script({No});
         tab->CopyListedWeeksToNextWeek();
         QVERIFY(script.allAnswered());
     }
-    QCOMPARE(form.state.WeekDate, week.addDays(7));
-    QCOMPARE(form.state.WeekTable[Adam][2], QString("09:00 - 17:00"));
-    QCOMPARE(form.state.WeekTable[Bea][4], QString("10:00 - 12:00"));
+    QCOMPARE(form.session->week().WeekDate, week.addDays(7));
+    QCOMPARE(form.session->week().WeekTable[Adam][2], QString("09:00 - 17:00"));
+    QCOMPARE(form.session->week().WeekTable[Bea][4], QString("10:00 - 12:00"));
     QCOMPARE(tab->undo->Stack()->count(), 1);
     QCOMPARE(tab->undo->Stack()->undoText(), QString("copy of the listed weeks"));
 
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     undoKey(form);
-    QCOMPARE(form.state.WeekTable[Adam][2], QString("06:00 - 14:00"));
-    QCOMPARE(form.state.WeekTable[Bea][4], QString());
-    QCOMPARE(form.state.WeekEditState, int(Unchanged));
+    QCOMPARE(form.session->week().WeekTable[Adam][2], QString("06:00 - 14:00"));
+    QCOMPARE(form.session->week().WeekTable[Bea][4], QString());
+    QCOMPARE(form.session->week().WeekEditState, int(Unchanged));
     QVERIFY(!form.cmdSave->isEnabled());
     redoKey(form);
-    QCOMPARE(form.state.WeekTable[Adam][2], QString("09:00 - 17:00"));
-    QCOMPARE(form.state.WeekTable[Bea][4], QString("10:00 - 12:00"));
-    QCOMPARE(form.state.WeekEditState, int(Changed));
+    QCOMPARE(form.session->week().WeekTable[Adam][2], QString("09:00 - 17:00"));
+    QCOMPARE(form.session->week().WeekTable[Bea][4], QString("10:00 - 12:00"));
+    QCOMPARE(form.session->week().WeekEditState, int(Changed));
     QVERIFY(form.cmdSave->isEnabled());
 }
 
@@ -547,25 +550,25 @@ void TestUndo::weekStackCleared() {
     QTest::keyClick(tab->mebPicHour, Qt::Key_Return);
     QCOMPARE(tab->undo->Stack()->count(), 1);
     if (how == "next") {
-        const QDate week = form.state.WeekDate;
+        const QDate week = form.session->week().WeekDate;
         DialogAnswerer script({No});
         QTest::mouseClick(tab->cmdNextWeek, Qt::LeftButton);
-        QTRY_COMPARE(form.state.WeekDate, week.addDays(7));
+        QTRY_COMPARE(form.session->week().WeekDate, week.addDays(7));
         QVERIFY(script.allAnswered());
     } else if (how == "cancel") {
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
     } else {
         QTest::mouseClick(form.cmdSave, Qt::LeftButton);
-        QCOMPARE(form.state.WeekEditState, int(Saved));
+        QCOMPARE(form.session->week().WeekEditState, int(Saved));
         // A save keeps the steps: undoing one makes the week changed from what was saved.
         QCOMPARE(tab->undo->Stack()->count(), 1);
         undoKey(form);
-        QCOMPARE(form.state.WeekTable[Bea][2], QString());
-        QCOMPARE(form.state.WeekEditState, int(Changed));
+        QCOMPARE(form.session->week().WeekTable[Bea][2], QString());
+        QCOMPARE(form.session->week().WeekEditState, int(Changed));
         return;
     }
     QCOMPARE(tab->undo->Stack()->count(), 0);
-    QCOMPARE(form.state.WeekEditState, int(Unchanged));
+    QCOMPARE(form.session->week().WeekEditState, int(Unchanged));
 }
 
 void TestUndo::templateStackCleared_data() {
@@ -586,16 +589,16 @@ void TestUndo::templateStackCleared() {
         tab->lstSchedules->setCurrentItem(
             tab->lstSchedules->findItems("Late", Qt::MatchExactly)[0]);
         QVERIFY(script.allAnswered());
-        QCOMPARE(form.state.CurrentTemplateName, QString("Late"));
+        QCOMPARE(form.session->templates().CurrentTemplateName, QString("Late"));
     } else {
         QTest::mouseClick(form.cmdCancel, Qt::LeftButton);
-        QCOMPARE(form.state.TemplateMode, TemplateMode::None);
+        QCOMPARE(form.session->templates().TemplateMode, TemplateMode::None);
     }
     QCOMPARE(tab->grid->UndoStack()->count(), 0);
-    const QString shown = WorkedRuns(form.state.TemplateMap, 3);
+    const QString shown = WorkedRuns(form.session->templates().TemplateMap, 3);
     undoKey(form);
-    QCOMPARE(WorkedRuns(form.state.TemplateMap, 3), shown);
-    QCOMPARE(form.state.TemplateEditState, int(Unchanged));
+    QCOMPARE(WorkedRuns(form.session->templates().TemplateMap, 3), shown);
+    QCOMPARE(form.session->templates().TemplateEditState, int(Unchanged));
 }
 
 QTEST_MAIN(TestUndo)

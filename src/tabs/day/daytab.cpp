@@ -2,8 +2,6 @@
 
 #include "core/calendar.h"
 #include "core/datetext.h"
-#include "data/database.h"
-#include "data/records.h"
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
 #include "shiftgrid/gridpicture.h"
@@ -54,9 +52,11 @@ QPushButton* dayButton(QWidget* canvas, const char* name, const QString& caption
 
 } // namespace
 
-DayTab::DayTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
+DayTab::DayTab(TabHost& host, PlanSession& session, QWidget* canvas)
+    : host(host), session(session), model(session.day()) {
+    FollowSession(session, *this, this, DayTabIndex);
     buildControls(canvas);
-    dateCommit = new DateCommit(host, DayTabIndex, mebDate, state.DayEditState, state.DayDate,
+    dateCommit = new DateCommit(host, DayTabIndex, mebDate, model.DayEditState, model.DayDate,
                                 {.waitForModalDialogs = false,
                                  .hiddenCommitAsLeaving = false,
                                  .handDateTo = ReportsTabIndex},
@@ -102,10 +102,11 @@ void DayTab::buildControls(QWidget* canvas) {
     vscNames->setPageStep(NamesLargeChange);
     PlaceTwips(vscNames, 1950, 1500, 225, 2610);
 
-    grid = new ShiftGrid(state, ShiftGrid::Day,
-                         {state.DayMap, state.DayEditState, state.DayQuarterTwips,
-                          state.DayHoursShown, state.DayCellsPerHour, state.DayRowTwips,
-                          state.EmployeeCount, [this] { return state.DayLoaded != 0; }},
+    grid = new ShiftGrid(session.display(), ShiftGrid::Day,
+                         {model.DayMap, model.DayEditState, model.DayQuarterTwips,
+                          model.DayHoursShown, model.DayCellsPerHour, model.DayRowTwips,
+                          session.EmployeeCount, [this] { return model.DayLoaded != 0; },
+                          &session.Employees, &session.RowChanged, &model.DayListIndex},
                          canvas, host.ZoomBox(DayTabIndex));
     grid->setParent(this);
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
@@ -124,39 +125,39 @@ void DayTab::buildControls(QWidget* canvas) {
     gridWheel->watch(grid->Container());
     gridWheel->watch(grid->Picture());
     lstNames->installEventFilter(this);
-    InstallDayTips(host, lstNames, vscNames, mebDate);
+    InstallDayTips(session, lstNames, vscNames, mebDate);
 }
 
 void DayTab::StartUp() {
-    grid->SetRowCount(state.EmployeeCount);
+    grid->SetRowCount(session.EmployeeCount);
     grid->StartUp();
 }
 
 void DayTab::EnterDayTab() {
     host.SetBar(DayTabIndex);
     grid->LayoutHourLabels();
-    if (state.DayFirstEntry && !state.Loading) {
-        state.DayFirstEntry = false;
+    if (model.DayFirstEntry && !session.display().Loading) {
+        model.DayFirstEntry = false;
         FillDayNames(0);
-        state.DayEditState = Unchanged;
+        model.DayEditState = Unchanged;
         sizeForFirstEntry();
         grid->ClearTimeFields();
         host.FillTemplateFilter();
         // A date handed over by the tab switch is already on its way.
-        if (state.DayDate == NoDate && !dateCommit->Pending())
+        if (model.DayDate == NoDate && !dateCommit->Pending())
             CommitDate(::DateText(QDate::currentDate()));
     }
     applyShiftLimitLock();
 
-    const EditState edits = state.DayEditState;
+    const EditState edits = model.DayEditState;
     host.EnableSave(edits == Changed);
     if (edits == Changed)
         host.EnableCancel(true);
     else if (edits != ShiftLimitError)
         host.EnableCancel(false);
 
-    if (state.DayLoaded == 0) {
-        state.DayEditState = Unchanged;
+    if (model.DayLoaded == 0) {
+        model.DayEditState = Unchanged;
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
         host.EnableSave(false);
@@ -168,11 +169,11 @@ void DayTab::EnterDayTab() {
 
 void DayTab::sizeForFirstEntry() {
     // A third of a row more than the rows shown, so the last row is not cut by the frame.
-    const int height = state.DayRowsShown * state.DayRowTwips + state.DayRowTwips / 3;
+    const int height = model.DayRowsShown * model.DayRowTwips + model.DayRowTwips / 3;
     lstNames->resize(lstNames->width(), Px(height));
     vscNames->resize(vscNames->width(), Px(height));
     lstNames->setCurrentRow(-1);
-    const int width = state.DayHoursShown * 4 * state.DayQuarterTwips;
+    const int width = model.DayHoursShown * 4 * model.DayQuarterTwips;
     grid->Container()->resize(Px(width), Px(height));
     grid->Scroll()->move(grid->Scroll()->x(),
                          grid->Container()->y() + grid->Container()->height() + Px(ScrollBarGap));
@@ -181,9 +182,9 @@ void DayTab::sizeForFirstEntry() {
 // The lock of a row with too many shifts: the day, the list and the filter cannot change and
 // only the Employees tab can be chosen, until the row is mended or the edits cancelled.
 void DayTab::applyShiftLimitLock() {
-    const bool locked = state.DayEditState == ShiftLimitError;
+    const bool locked = model.DayEditState == ShiftLimitError;
     if (locked)
-        state.SavedDayIndex = lstNames->currentRow();
+        session.display().SavedDayIndex = lstNames->currentRow();
     mebDate->setEnabled(!locked);
     lstNames->setEnabled(!locked);
     host.EnableTemplateFilter(!locked);
@@ -194,14 +195,14 @@ void DayTab::applyShiftLimitLock() {
         return;
     }
     if (host.TabsLockedBy(DayTabIndex))
-        lstNames->setCurrentRow(state.SavedDayIndex);
+        lstNames->setCurrentRow(session.display().SavedDayIndex);
     host.LockOtherTabs(DayTabIndex, false);
 }
 
 void DayTab::FillDayNames(int topRow) {
-    const QVector<EmployeeRecord>& employees = state.Employees;
+    const QVector<EmployeeRecord>& employees = session.Employees;
     const int count = employees.size();
-    const int maximum = std::max(0, count - state.DayRowsShown);
+    const int maximum = std::max(0, count - model.DayRowsShown);
     topRow = std::clamp(topRow, 0, maximum);
     {
         const QSignalBlocker blocker(vscNames);
@@ -212,11 +213,11 @@ void DayTab::FillDayNames(int topRow) {
     grid->SetRowCount(count);
     grid->SetTopRow(topRow);
     if (count == 0) {
-        state.DayLoaded = 0;
+        model.DayLoaded = 0;
         return;
     }
-    const QSize rowSize(lstNames->width(), Px(state.DayRowTwips));
-    const int end = std::min(count, topRow + state.DayRowsShown);
+    const QSize rowSize(lstNames->width(), Px(model.DayRowTwips));
+    const int end = std::min(count, topRow + model.DayRowsShown);
     for (int row = topRow; row < end; ++row) {
         auto* item = new QListWidgetItem(employees[row].name, lstNames);
         item->setSizeHint(rowSize);
@@ -229,26 +230,23 @@ void DayTab::vscNames_Change(int value) {
 
 bool DayTab::ReloadDayGrid() {
     grid->ClearUndo();
-    if (state.DayDate == NoDate) {
-        ClearShiftMap(state.DayMap, HoursPerDay, state.DayMap.rowCount());
-        ClearRowChanged(state.RowChanged, state.EmployeeCount);
+    if (model.DayDate == NoDate) {
+        ClearShiftMap(model.DayMap, HoursPerDay, model.DayMap.rowCount());
+        ClearRowChanged(session.RowChanged, session.EmployeeCount);
         grid->Redraw();
         return true;
     }
-    const std::optional<int> listed = TryRead(host.Database(), [this] {
-        return ::LoadDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
-                                 state.EmployeeCount, state.RowChanged);
-    });
+    const std::optional<int> listed = session.LoadDay();
     if (!listed) {
         // What the grid shows may no longer be the file's: nothing of it can be edited until
         // the day loads, which the next entry of the tab tries again.
         reloadPending = true;
-        state.DayLoaded = 0;
+        model.DayLoaded = 0;
         grid->Redraw();
         return false;
     }
     reloadPending = false;
-    state.DayLoaded = *listed == 0 ? 0 : LoadedState;
+    model.DayLoaded = *listed == 0 ? 0 : LoadedState;
     grid->SetRowCount(*listed);
     grid->Redraw();
     // The time fields show the reloaded row, never times from before the reload.
@@ -257,12 +255,10 @@ bool DayTab::ReloadDayGrid() {
 }
 
 bool DayTab::SaveDaySchedule() {
-    if (state.DayDate == NoDate)
+    if (model.DayDate == NoDate)
         return true;
     QString error;
-    if (::SaveDaySchedule(host.Database(), state.Employees, state.DayDate, state.DayMap,
-                          state.RowChanged, &error)) {
-        host.ScheduleSaved(DayTabIndex);
+    if (session.SaveDay(&error)) {
         grid->MarkSaved();
         return true;
     }
@@ -272,15 +268,15 @@ bool DayTab::SaveDaySchedule() {
 
 void DayTab::Save() {
     if (SaveDaySchedule())
-        state.DayEditState = Saved;
+        model.DayEditState = Saved;
 }
 
 void DayTab::Arrive() {
     const QString reportDate = host.DateTextOf(ReportsTabIndex);
     const QDate printDate = ParseDateText(reportDate);
-    if (printDate.isValid() && printDate != state.DayDate)
+    if (printDate.isValid() && printDate != model.DayDate)
         CommitDate(reportDate);
-    if (reloadPending && state.DayDate != NoDate)
+    if (reloadPending && model.DayDate != NoDate)
         ReloadDayGrid();
 }
 
@@ -289,12 +285,12 @@ void DayTab::ScheduleSaved(int, SaveNotice) {
 }
 
 bool DayTab::SaveStands() const {
-    return state.DayEditState == Saved;
+    return model.DayEditState == Saved;
 }
 
 SaveAnswer DayTab::SettleEdits(Settling why) {
     const SaveAnswer answer =
-        host.AskToSave(state.DayEditState, tr("Do you want to save the current schedules?"),
+        host.AskToSave(model.DayEditState, tr("Do you want to save the current schedules?"),
                        [this] { return SaveDaySchedule(); });
     if (answer == SaveAnswer::Discarded && why == Settling::Leaving)
         ReloadDayGrid();
@@ -307,17 +303,17 @@ void DayTab::HourFormatChanged(bool current) {
 
 void DayTab::EmployeesChanged() {
     lstNames->clear();
-    state.DayLoaded = LoadedState;
+    model.DayLoaded = LoadedState;
     FillDayNames(0);
-    if (state.DayDate == NoDate)
-        state.DayLoaded = 0;
+    if (model.DayDate == NoDate)
+        model.DayLoaded = 0;
     else
         ReloadDayGrid();
 }
 
 // As EmployeesChanged, with the rows in place: the grid shows them as a reload would.
 void DayTab::EmployeeRowMoved() {
-    if (state.DayDate == NoDate || reloadPending) {
+    if (model.DayDate == NoDate || reloadPending) {
         EmployeesChanged();
         return;
     }
@@ -325,15 +321,15 @@ void DayTab::EmployeeRowMoved() {
     grid->ClearUndo();
     lstNames->clear();
     FillDayNames(0);
-    state.DayLoaded = state.Employees.isEmpty() ? 0 : LoadedState;
-    grid->SetRowCount(state.Employees.size());
+    model.DayLoaded = session.Employees.isEmpty() ? 0 : LoadedState;
+    grid->SetRowCount(session.Employees.size());
     grid->Redraw();
     grid->RowListClicked();
 }
 
 // The same employees, in the same rows: the day is read again where the user scrolled to.
 void DayTab::OthersSaved() {
-    if (state.DayDate != NoDate)
+    if (model.DayDate != NoDate)
         ReloadDayGrid();
 }
 
@@ -351,15 +347,15 @@ void DayTab::Cancel() {
     grid->SetScrollValue(0);
     vscNames->setValue(0);
     mebDate->clearText();
-    state.DayEditState = Unchanged;
+    model.DayEditState = Unchanged;
 }
 
 void DayTab::ClearDay() {
     grid->ClearUndo();
-    ClearShiftMap(state.DayMap, HoursPerDay, state.DayMap.rowCount());
-    ClearRowChanged(state.RowChanged, state.EmployeeCount);
-    state.DayDate = NoDate;
-    state.DayLoaded = 0;
+    ClearShiftMap(model.DayMap, HoursPerDay, model.DayMap.rowCount());
+    ClearRowChanged(session.RowChanged, session.EmployeeCount);
+    model.DayDate = NoDate;
+    model.DayLoaded = 0;
     lblDay->clear();
 }
 
@@ -368,7 +364,7 @@ void DayTab::CommitDate(const QString& text) {
 }
 
 bool DayTab::selectEmployee(int employee) {
-    if (employee < 0 || employee >= state.Employees.size())
+    if (employee < 0 || employee >= session.Employees.size())
         return false;
     const int top = vscNames->value();
     const int shown = std::max(1, lstNames->count());
@@ -382,14 +378,14 @@ bool DayTab::selectEmployee(int employee) {
 
 // Up, Down, Page Up and Page Down move through every employee, not only the rows shown.
 bool DayTab::lstNames_KeyPress(int key) {
-    const int steps[] = {-1, 1, -state.DayRowsShown, state.DayRowsShown};
+    const int steps[] = {-1, 1, -model.DayRowsShown, model.DayRowsShown};
     const int keys[] = {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
     const int index = int(std::find(std::begin(keys), std::end(keys), key) - std::begin(keys));
-    if (index == int(std::size(keys)) || state.Employees.isEmpty())
+    if (index == int(std::size(keys)) || session.Employees.isEmpty())
         return false;
     const int current = lstNames->currentRow();
     const int from = vscNames->value() + (current < 0 ? 0 : current);
-    const int last = int(state.Employees.size()) - 1;
+    const int last = int(session.Employees.size()) - 1;
     const int step = current < 0 ? 0 : steps[index];
     selectEmployee(std::clamp(from + step, 0, last));
     return true;
@@ -421,11 +417,11 @@ void DayTab::LoadTypedDate() {
             host.RefreshCurrentTab();
         return;
     }
-    const QDate shown = state.DayDate;
-    state.DayDate = date;
+    const QDate shown = model.DayDate;
+    model.DayDate = date;
     if (!ReloadDayGrid()) {
         // The day shown stays, with its date.
-        state.DayDate = shown;
+        model.DayDate = shown;
         mebDate->setText(shown == NoDate ? QString() : ::DateText(shown));
         host.RefreshCurrentTab();
         return;
@@ -434,8 +430,8 @@ void DayTab::LoadTypedDate() {
     lblDay->setText(WeekdayName(WeekdayNumber(date) - 1));
     // Saved tells the other tabs, when they are entered, to reload what this tab wrote, so a
     // new date keeps it.
-    if (state.DayEditState != Saved)
-        state.DayEditState = Unchanged;
+    if (model.DayEditState != Saved)
+        model.DayEditState = Unchanged;
 }
 
 void DayTab::cmdPreviousDay_Click() {

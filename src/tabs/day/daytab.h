@@ -18,7 +18,7 @@ class QWidget;
 class DayTab : public QObject, public Tab {
     Q_OBJECT
 public:
-    DayTab(TabHost& host, QWidget* canvas);
+    DayTab(TabHost& host, PlanSession& session, QWidget* canvas);
 
     // Start-up: sizes the Day grid for EmployeeCount rows and creates its hour labels.
     void StartUp() override;
@@ -37,7 +37,7 @@ public:
     void OthersSaved() override;
     void TakeDate(const QString& text) override;
     QString DateText() const override;
-    QDate LoadedDate() const override { return state.DayDate; }
+    QDate LoadedDate() const override { return model.DayDate; }
     QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const override;
 
     void EnterDayTab();
@@ -82,7 +82,9 @@ private:
     void ClearDay();
 
     TabHost& host;
-    ScheduleState& state;
+    PlanSession& session;
+    // What this tab shows, which the session owns.
+    DayModel& model;
     DateCommit* dateCommit = nullptr;
     // Another tab saved, or the day shown did not load: the next arrival loads it again.
     bool reloadPending = false;

@@ -13,34 +13,35 @@
 
 namespace {
 
-QString nameTip(TabHost& host, int employeeIndex) {
-    const ScheduleState& state = host.State();
-    if (employeeIndex < 0 || employeeIndex >= state.Employees.size())
+QString nameTip(PlanSession& session, int employeeIndex) {
+    if (employeeIndex < 0 || employeeIndex >= session.Employees.size())
         return {};
-    const EmployeeRecord& employee = state.Employees[employeeIndex];
-    const bool loaded =
-        state.DayLoaded != 0 && state.DayDate != NoDate && employeeIndex < state.DayMap.rowCount();
-    const QDate parityDate = state.DayDate == NoDate ? QDate::currentDate() : state.DayDate;
+    const EmployeeRecord& employee = session.Employees[employeeIndex];
+    const bool loaded = session.day().DayLoaded != 0 && session.day().DayDate != NoDate &&
+                        employeeIndex < session.day().DayMap.rowCount();
+    const QDate parityDate =
+        session.day().DayDate == NoDate ? QDate::currentDate() : session.day().DayDate;
     const std::optional<EmployeeWeekSource> source =
-        ReadEmployeeWeek(host.Database(), employee, parityDate);
+        ReadEmployeeWeek(session.ScheduleDb, employee, parityDate);
     std::optional<int> dayMinutes, weekMinutes;
     if (loaded) {
-        dayMinutes = PlannedDayMinutes(state.DayMap, employeeIndex);
+        dayMinutes = PlannedDayMinutes(session.day().DayMap, employeeIndex);
         // The other days come from the file: the Day tab edits this day only.
         if (source)
-            weekMinutes = PlannedWeekMinutes(source->governing, state.DayMap, employeeIndex,
-                                             WeekdayNumber(state.DayDate) - 1);
+            weekMinutes = PlannedWeekMinutes(source->governing, session.day().DayMap, employeeIndex,
+                                             WeekdayNumber(session.day().DayDate) - 1);
     }
     return EmployeeTipText(employee, dayMinutes, weekMinutes, source);
 }
 
 } // namespace
 
-void InstallDayTips(TabHost& host, QListWidget* names, QScrollBar* namesBar, MaskedEdit* date) {
+void InstallDayTips(PlanSession& session, QListWidget* names, QScrollBar* namesBar,
+                    MaskedEdit* date) {
     // The list holds the names shown, from the scroll bar's row on.
-    new ToolTipSource(names->viewport(), [&host, names, namesBar](const QPoint& pos) {
+    new ToolTipSource(names->viewport(), [&session, names, namesBar](const QPoint& pos) {
         QListWidgetItem* item = names->itemAt(pos);
-        return item ? nameTip(host, namesBar->value() + names->row(item)) : QString();
+        return item ? nameTip(session, namesBar->value() + names->row(item)) : QString();
     });
     new ToolTipSource(date, [date](const QPoint&) { return DateBoxTip(date); });
 }

@@ -31,7 +31,11 @@ bool LeavesControl(const QEvent* event) {
 
 } // namespace
 
-EmployeesTab::EmployeesTab(TabHost& host, QWidget* canvas) : host(host) {
+EmployeesTab::EmployeesTab(TabHost& host, PlanSession& session, QWidget* canvas)
+    : host(host), session(session) {
+    FollowSession(session, *this, this, EmployeesTabIndex);
+    // The kept list read anew while other tabs hold edits with the listed employees.
+    connect(&session, &PlanSession::keptEmployeesRead, this, &EmployeesTab::EmployeesChanged);
     buildControls(canvas);
     boxes = {TemplateBox{cboOddWeek, &OddComboFocused, WeekSlot::Odd, &EmployeeRecord::week1},
              TemplateBox{cboEvenWeek, &EvenComboFocused, WeekSlot::Even, &EmployeeRecord::week2}};
@@ -117,7 +121,7 @@ void EmployeesTab::EnterEmployeesTab() {
 }
 
 void EmployeesTab::FillEmployeeList() {
-    const EmployeeList& kept = host.KeptEmployees();
+    const EmployeeList& kept = session.KeptEmployees();
     if (listedGeneration == kept.Generation())
         return;
     clearList();
@@ -134,7 +138,7 @@ void EmployeesTab::FillTemplateCombos() {
     if (cboEvenWeek->count() > 0)
         return;
     std::optional<QVector<TemplateRecord>> read =
-        TryRead(host.Database(), [this] { return QueryTemplates(host.Database()); });
+        TryRead(session.ScheduleDb, [this] { return QueryTemplates(session.ScheduleDb); });
     if (!read)
         return;
     templates = std::move(*read);
@@ -175,9 +179,10 @@ void EmployeesTab::showTemplate(const TemplateBox& box, qint64 templateId) {
 }
 
 const EmployeeRecord* EmployeesTab::selectedEmployee() {
-    const QVector<EmployeeRecord>& employees = host.KeptEmployees().Records();
+    const QVector<EmployeeRecord>& employees = session.KeptEmployees().Records();
     const int row = SelectedRow(lstENames);
-    if (listedGeneration != host.KeptEmployees().Generation() || row < 0 || row >= employees.size())
+    if (listedGeneration != session.KeptEmployees().Generation() || row < 0 ||
+        row >= employees.size())
         return nullptr;
     return &employees[row];
 }
@@ -202,7 +207,7 @@ void EmployeesTab::templateBox_Click(const TemplateBox& box) {
         entry == NoTemplateEntry ? NoTemplateId : templates.value(entry - 1).id;
     const bool current = keptListCurrent();
     const EmployeeChangeResult result =
-        SetEmployeeTemplate(host.Database(), employee.rowId, box.slot, templateId);
+        SetEmployeeTemplate(session.ScheduleDb, employee.rowId, box.slot, templateId);
     if (result.outcome != EmployeeChange::Stored) {
         host.ShowSaveError(tr("The employee's template could not be saved."), result.error);
         showTemplate(box, employee.*box.field);
@@ -271,9 +276,9 @@ void EmployeesTab::cmdEAdd_Click() {
     if (!askEmployee(tr("Add Employee"), EmployeeRecord{}, &id, &name))
         return;
     const bool current = keptListCurrent();
-    const EmployeeChangeResult result = AddEmployee(host.Database(), id, name);
+    const EmployeeChangeResult result = AddEmployee(session.ScheduleDb, id, name);
     if (result.outcome == EmployeeChange::Stored)
-        host.EmployeeAdded();
+        session.EmployeeAdded();
     finishChange(result, tr("The employee could not be added."), id,
                  {{result.addedRowId, id, name}}, current);
 }
@@ -292,7 +297,7 @@ void EmployeesTab::cmdEEdit_Click() {
     edited.userid = id;
     edited.name = name;
     const bool current = keptListCurrent();
-    finishChange(EditEmployee(host.Database(), preset.rowId, id, name),
+    finishChange(EditEmployee(session.ScheduleDb, preset.rowId, id, name),
                  tr("The employee could not be saved."), id, {edited}, current);
 }
 
@@ -306,17 +311,17 @@ void EmployeesTab::cmdEDelete_Click() {
     if (!host.AskYesNo(tr("Are you sure you want to delete %1?").arg(chosen.name)))
         return;
     const bool current = keptListCurrent();
-    finishChange(DeleteEmployee(host.Database(), chosen.rowId),
+    finishChange(DeleteEmployee(session.ScheduleDb, chosen.rowId),
                  tr("The employee could not be deleted."), chosen.userid, {chosen, true}, current);
 }
 
 bool EmployeesTab::keptListCurrent() {
-    return host.KeptEmployees().IsCurrent(host.Database());
+    return session.KeptEmployees().IsCurrent(session.ScheduleDb);
 }
 
 void EmployeesTab::employeeStored(const EmployeeEdit& edit, bool wasCurrent) {
-    const EmployeeMove move = host.EmployeeStored(edit, wasCurrent);
-    if (listedGeneration != host.KeptEmployees().Generation())
+    const EmployeeMove move = session.EmployeeStored(edit, wasCurrent);
+    if (listedGeneration != session.KeptEmployees().Generation())
         return; // read anew: EmployeesChanged emptied the list for the next entry
     const QSignalBlocker blocker(lstENames);
     if (move.from >= 0 && move.from != move.to)
@@ -328,7 +333,7 @@ void EmployeesTab::employeeStored(const EmployeeEdit& edit, bool wasCurrent) {
 }
 
 void EmployeesTab::EmployeesChanged() {
-    if (listedGeneration != host.KeptEmployees().Generation())
+    if (listedGeneration != session.KeptEmployees().Generation())
         clearList();
 }
 

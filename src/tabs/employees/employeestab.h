@@ -21,7 +21,7 @@ class QWidget;
 class EmployeesTab : public QObject, public Tab {
     Q_OBJECT
 public:
-    EmployeesTab(TabHost& host, QWidget* canvas);
+    EmployeesTab(TabHost& host, PlanSession& session, QWidget* canvas);
 
     void Enter() override { EnterEmployeesTab(); }
     // The kept list was read anew: lstENames is filled from it on the next entry.
@@ -38,7 +38,7 @@ public:
 
     // The employees of lstENames, in list order: entry i is employee i.
     const QVector<EmployeeRecord>& ListedEmployees() const {
-        return host.KeptEmployees().Records();
+        return session.KeptEmployees().Records();
     }
 
     QLabel* Label9 = nullptr;
@@ -96,6 +96,7 @@ private:
     bool dayEditsHeld();
 
     TabHost& host;
+    PlanSession& session;
     // The kept list's Generation() that lstENames lists; -1 while it lists nothing.
     int listedGeneration = -1;
     // The templates of both boxes after their empty entry, in the boxes' order.

@@ -3,6 +3,7 @@
 #include "core/calendar.h"
 #include "data/database.h"
 #include "dialogs/frmkmessage.h"
+#include "session/plansession.h"
 #include "tabs/tab.h"
 
 #include <QCoreApplication>
@@ -42,9 +43,10 @@ QString ExportFolder() {
 
 } // namespace
 
-ExportMenu::ExportMenu(TabHost& host, QWidget* preview, QWidget* page,
+ExportMenu::ExportMenu(TabHost& host, PlanSession& session, QWidget* preview, QWidget* page,
                        std::function<QDate()> reportDate, QObject* parent)
-    : QObject(parent), host(host), preview(preview), reportDate(std::move(reportDate)) {
+    : QObject(parent), host(host), session(session), preview(preview),
+      reportDate(std::move(reportDate)) {
     preview->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(preview, &QWidget::customContextMenuRequested, this, &ExportMenu::showMenu);
     // A window shortcut of a hidden page does not fire, so Ctrl+E works on this tab only.
@@ -93,8 +95,8 @@ void ExportMenu::ExportWeek(ExportFormat format) {
     const QString path = askFileName(format, date);
     if (path.isEmpty())
         return;
-    QSqlDatabase& db = host.Database();
-    const QVector<EmployeeRecord>& employees = host.State().Employees;
+    QSqlDatabase& db = session.ScheduleDb;
+    const QVector<EmployeeRecord>& employees = session.Employees;
     // A week that cannot be read is reported by TryRead and nothing is written.
     const std::optional<ResolvedPlan> plan =
         TryRead(db, [&] { return ResolveReportWeek(db, employees, date); });

@@ -142,13 +142,15 @@ QString DefaultPdfPath() {
     return QDir(folder).filePath(QStringLiteral("kestrane-report.pdf"));
 }
 
-ReportsTab::ReportsTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
+ReportsTab::ReportsTab(TabHost& host, PlanSession& session, QWidget* canvas)
+    : host(host), session(session) {
+    FollowSession(session, *this, this, ReportsTabIndex);
     buildOptions(canvas);
     buildPreview(canvas);
     connectControls();
     new ExportMenu(
-        host, picPreview, canvas, [this] { return ParseDateText(mebPrintDate->maskedText()); },
-        this);
+        host, session, picPreview, canvas,
+        [this] { return ParseDateText(mebPrintDate->maskedText()); }, this);
 }
 
 ReportsTab::~ReportsTab() = default;
@@ -293,7 +295,7 @@ void ReportsTab::EnterReportsTab() {
             cboPrev->addItem(translated(step.text));
         cboPrev->setCurrentIndex(SmallestZoomIndex);
     }
-    if (!state.ReportFirstEntry || state.Loading)
+    if (!settings.ReportFirstEntry || session.display().Loading)
         return;
     for (QRadioButton* button : {optFormat[GraphicalIndex], optType[int(ReportType::Template)],
                                  optOrientation[LandscapeIndex]}) {
@@ -301,8 +303,8 @@ void ReportsTab::EnterReportsTab() {
         takeOutOfTabOrder(button);
     }
     optOrientation[PortraitIndex]->setEnabled(false);
-    state.Landscape = true;
-    state.ReportFirstEntry = false;
+    settings.Landscape = true;
+    settings.ReportFirstEntry = false;
     host.FillTemplateFilter();
     if (ParseDateText(mebPrintDate->maskedText()).isValid())
         return;
@@ -313,8 +315,8 @@ void ReportsTab::EnterReportsTab() {
 
 void ReportsTab::Arrive() {
     lstTemps->clear();
-    FillTemplateList(host.Database(), lstTemps);
-    if (state.ReportFirstEntry)
+    FillTemplateList(session.ScheduleDb, lstTemps);
+    if (settings.ReportFirstEntry)
         EnterReportsTab();
     if (const QDate dayDate = host.DateOf(DayTabIndex); dayDate != NoDate)
         mebPrintDate->setText(::DateText(dayDate));
@@ -340,12 +342,12 @@ ReportType ReportsTab::SelectedType() const {
 
 ReportChoice ReportsTab::Choice() const {
     ReportChoice choice;
-    choice.firstEntry = state.ReportFirstEntry;
+    choice.firstEntry = settings.ReportFirstEntry;
     choice.type = SelectedType();
     choice.form = checkedIndex(optFormat) == TextIndex ? ReportForm::Text : ReportForm::Graphical;
     const QListWidgetItem* item = lstTemps->currentItem();
     const QString name = item && item->isSelected() ? item->text() : QString();
-    QSqlDatabase& db = host.Database();
+    QSqlDatabase& db = session.ScheduleDb;
     choice.chosenTemplate = [this, &db, name]() -> std::optional<TemplateRecord> {
         if (name.isEmpty())
             return std::nullopt;
@@ -354,13 +356,13 @@ ReportChoice ReportsTab::Choice() const {
     };
     EmployeeReportInput& input = choice.employees;
     input.date = ParseDateText(mebPrintDate->maskedText());
-    input.employees = &state.Employees;
+    input.employees = &session.Employees;
     input.loadSources = [this, &db](const QDate& date, const QVector<EmployeeRecord>& drawn) {
         // Sources that cannot be read (reported) abandon the drawing.
         return ReadForDrawing([&] { return LoadWeekSources(db, date, drawn); });
     };
-    input.hourFormat = state.HourFormat;
-    input.landscape = state.Landscape;
+    input.hourFormat = session.display().HourFormat;
+    input.landscape = settings.Landscape;
     return choice;
 }
 
@@ -368,7 +370,7 @@ template <class Work>
 auto ReportsTab::ReadForDrawing(Work work) const -> std::optional<decltype(work())> {
     if (readFailed)
         return std::nullopt;
-    auto result = TryRead(host.Database(), work);
+    auto result = TryRead(session.ScheduleDb, work);
     if (!result) {
         // One click may redraw several times (a type button sets the form and orientation);
         // the locked file is waited for and reported once, the redraws stay blank.
@@ -379,12 +381,12 @@ auto ReportsTab::ReadForDrawing(Work work) const -> std::optional<decltype(work(
 }
 
 void ReportsTab::DrawReport(ReportTarget& target, double base) {
-    ::DrawReport(target, base, Choice(), state.ReportPage);
+    ::DrawReport(target, base, Choice(), settings.ReportPage);
 }
 
 void ReportsTab::DrawReport() {
     ImageTarget target(picPreview->Image());
-    DrawReport(target, state.PreviewFontSize);
+    DrawReport(target, settings.PreviewFontSize);
     picPreview->update();
 }
 
@@ -405,8 +407,8 @@ void ReportsTab::optType_Click() {
     lstTemps->setVisible(templateReport);
     mebPrintDate->setVisible(!templateReport);
     if (templateReport && lstTemps->count() == 0)
-        FillTemplateList(host.Database(), lstTemps);
-    state.ReportPage = 0;
+        FillTemplateList(session.ScheduleDb, lstTemps);
+    settings.ReportPage = 0;
     DrawReport();
 }
 
@@ -425,8 +427,8 @@ void ReportsTab::optOrientation_Click() {
     hscLeft->hide();
     vscTop->hide();
     picContainer->hide();
-    state.Landscape = optOrientation[LandscapeIndex]->isChecked();
-    const ContainerPlace& place = state.Landscape ? LandscapeContainer : PortraitContainer;
+    settings.Landscape = optOrientation[LandscapeIndex]->isChecked();
+    const ContainerPlace& place = settings.Landscape ? LandscapeContainer : PortraitContainer;
     containerWidth = place.width;
     containerHeight = place.height;
     PlaceTwips(picContainer, ContainerLeft, place.top, place.width, place.height);
@@ -444,12 +446,12 @@ void ReportsTab::cboPrev_Click() {
     const int index = cboPrev->currentIndex();
     if (index < 0)
         return;
-    const int baseWidth = state.Landscape ? PreviewLong : PreviewShort;
-    const int baseHeight = state.Landscape ? PreviewShort : PreviewLong;
+    const int baseWidth = settings.Landscape ? PreviewLong : PreviewShort;
+    const int baseHeight = settings.Landscape ? PreviewShort : PreviewLong;
     hscLeft->setValue(0);
     vscTop->setValue(0);
     const int factor = ZoomSteps[index].factor;
-    state.PreviewFontSize = PointsPerZoomStep * factor;
+    settings.PreviewFontSize = PointsPerZoomStep * factor;
     const int width = baseWidth * factor;
     const int height = baseHeight * factor;
     picPreview->resize(Px(width), Px(height));
@@ -476,18 +478,18 @@ void ReportsTab::mebPrintDate_LostFocus() {
 }
 
 void ReportsTab::cmdPageUp_Click() {
-    ++state.ReportPage;
+    ++settings.ReportPage;
     DrawReport();
 }
 
 void ReportsTab::cmdPageDown_Click() {
-    --state.ReportPage;
+    --settings.ReportPage;
     DrawReport();
 }
 
 void ReportsTab::cmdPrint_Click() {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(state.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setPageOrientation(settings.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     // Without a printer the dialog offers a PDF file only, and needs its name beforehand.
     if (QPrinterInfo::availablePrinterNames().isEmpty())
         printer.setOutputFileName(DefaultPdfPath());
@@ -538,13 +540,13 @@ bool ReportsTab::PrintProgress(int done, int pages) {
 
 void ReportsTab::PrintTo(QPrinter& printer) {
     // The job draws from its own copy of the list, which events processed meanwhile cannot change.
-    const QVector<EmployeeRecord> employees = state.Employees;
+    const QVector<EmployeeRecord> employees = session.Employees;
     ReportChoice choice = Choice();
     choice.employees.employees = &employees;
     choice.employees.progress = [this](int done, int pages) { return PrintProgress(done, pages); };
     const QString file = printer.outputFileName();
     const bool toPdfFile = printer.outputFormat() == QPrinter::PdfFormat && !file.isEmpty();
-    const QString databaseFile = DatabaseFilePath(host.Database());
+    const QString databaseFile = DatabaseFilePath(session.ScheduleDb);
     if (toPdfFile && IsDatabaseFile(file, databaseFile)) {
         ShowMessage(tr("The report was not printed: %1 is the open database file. Choose another "
                        "file.")
@@ -554,13 +556,14 @@ void ReportsTab::PrintTo(QPrinter& printer) {
     }
     bool printed = true;
     if (toPdfFile) {
-        printed = PrintPdfFile(file, databaseFile, printer.pageLayout(), printer.resolution(),
-                               [&](ReportTarget& target) {
-                                   ::DrawReport(target, PrinterBaseSize, choice, state.ReportPage);
-                               }) != PdfOutcome::Failed;
+        printed =
+            PrintPdfFile(file, databaseFile, printer.pageLayout(), printer.resolution(),
+                         [&](ReportTarget& target) {
+                             ::DrawReport(target, PrinterBaseSize, choice, settings.ReportPage);
+                         }) != PdfOutcome::Failed;
     } else {
         PrinterTarget target(printer);
-        ::DrawReport(target, PrinterBaseSize, choice, state.ReportPage);
+        ::DrawReport(target, PrinterBaseSize, choice, settings.ReportPage);
         printed = target.Aborted() || !target.Failed();
     }
     progress.reset();

@@ -22,13 +22,24 @@ class QWidget;
 class ReportPreview;
 class ReportTarget;
 
+// What the Reports tab shows, kept between its entries.
+struct ReportsSettings {
+    bool ReportFirstEntry = true;
+    bool Landscape = true;
+    double PreviewFontSize = 3;
+    // The page of a paged report that the preview shows, from 0.
+    int ReportPage = 0;
+};
+
 // The Reports tab: the report type, form and setup, the template list or the report date, the
 // preview with its zoom, scrolling and paging, and printing through the bar's Print button.
 class ReportsTab : public QObject, public Tab {
     Q_OBJECT
 public:
-    ReportsTab(TabHost& host, QWidget* canvas);
+    ReportsTab(TabHost& host, PlanSession& session, QWidget* canvas);
     ~ReportsTab() override;
+
+    ReportsSettings settings;
 
     void Enter() override { EnterReportsTab(); }
     // Lists the templates, takes the Day date and draws the report.
@@ -95,7 +106,7 @@ private:
     bool PrintProgress(int done, int pages);
 
     TabHost& host;
-    ScheduleState& state;
+    PlanSession& session;
     // The container's size in twips, as the orientation sets it.
     int containerWidth = 0;
     int containerHeight = 0;

@@ -50,13 +50,15 @@ void SelectRow(QListWidget* list, int row) {
 
 } // namespace
 
-TemplateTab::TemplateTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
+TemplateTab::TemplateTab(TabHost& host, PlanSession& session, QWidget* canvas)
+    : host(host), session(session), model(session.templates()) {
+    FollowSession(session, *this, this, TemplateTabIndex);
     buildControls(canvas);
     grid =
-        new ShiftGrid(state, ShiftGrid::Template,
-                      {state.TemplateMap, state.TemplateEditState, state.TemplateQuarterTwips,
-                       state.TemplateHoursShown, state.TemplateCellsPerHour, state.TemplateRowTwips,
-                       TemplateRows, [this] { return state.TemplateMode != TemplateMode::None; }},
+        new ShiftGrid(session.display(), ShiftGrid::Template,
+                      {model.TemplateMap, model.TemplateEditState, model.TemplateQuarterTwips,
+                       model.TemplateHoursShown, model.TemplateCellsPerHour, model.TemplateRowTwips,
+                       TemplateRows, [this] { return model.TemplateMode != TemplateMode::None; }},
                       canvas, host.ZoomBox(TemplateTabIndex));
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == TemplateTabIndex; });
@@ -116,25 +118,25 @@ void TemplateTab::StartUp() {
 }
 
 void TemplateTab::EnterTemplateTab() {
-    if (state.Loading) {
-        state.TemplateMode = TemplateMode::None;
-        state.TemplateEditState = Unchanged;
+    if (session.display().Loading) {
+        model.TemplateMode = TemplateMode::None;
+        model.TemplateEditState = Unchanged;
     }
     host.SetBar(TemplateTabIndex);
     grid->LayoutHourLabels();
-    if (state.TemplateEditState != Saved)
+    if (model.TemplateEditState != Saved)
         FillTemplateList(lstSchedules);
     grid->FillZoomCombo();
-    if (state.TemplateMode == TemplateMode::None)
+    if (model.TemplateMode == TemplateMode::None)
         fillWeekdays();
-    if (state.Loading) {
+    if (session.display().Loading) {
         cmdDelete->setEnabled(false);
         host.EnableSave(false);
         host.EnableCancel(false);
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
     } else {
-        if (state.TemplateEditState == ShiftLimitError)
+        if (model.TemplateEditState == ShiftLimitError)
             lockLists();
         else
             unlockLists();
@@ -153,8 +155,8 @@ void TemplateTab::fillWeekdays() {
 // While a row breaks the two-shift limit the user must mend it or cancel: nothing else that
 // would drop or reload the template can be reached.
 void TemplateTab::lockLists() {
-    state.SavedDayIndex = SelectedRow(lstDays);
-    state.SavedTemplateIndex = SelectedRow(lstSchedules);
+    session.display().SavedDayIndex = SelectedRow(lstDays);
+    model.SavedTemplateIndex = SelectedRow(lstSchedules);
     lstSchedules->setEnabled(false);
     lstDays->setEnabled(false);
     host.LockOtherTabs(TemplateTabIndex, true);
@@ -164,30 +166,30 @@ void TemplateTab::unlockLists() {
     lstSchedules->setEnabled(true);
     lstDays->setEnabled(true);
     if (host.TabsLockedBy(TemplateTabIndex)) {
-        SelectRow(lstDays, state.SavedDayIndex);
+        SelectRow(lstDays, session.display().SavedDayIndex);
         // Only the template still open gets its entry back, found by name since a rename
         // during the lock reorders the list; opening it again would reload it.
-        if (state.TemplateMode == TemplateMode::Editing && state.SavedTemplateIndex >= 0)
+        if (model.TemplateMode == TemplateMode::Editing && model.SavedTemplateIndex >= 0)
             showOpenTemplateSelected();
     }
     host.LockOtherTabs(TemplateTabIndex, false);
 }
 
 void TemplateTab::showTemplateMode() {
-    switch (state.TemplateMode) {
+    switch (model.TemplateMode) {
     case TemplateMode::Creating:
     case TemplateMode::Editing:
-        cmdDelete->setEnabled(state.TemplateMode == TemplateMode::Editing);
-        lblETemp->setText(state.TemplateMode == TemplateMode::Editing ? tr("Editing Template")
+        cmdDelete->setEnabled(model.TemplateMode == TemplateMode::Editing);
+        lblETemp->setText(model.TemplateMode == TemplateMode::Editing ? tr("Editing Template")
                                                                       : tr("Creating Template"));
         lblETemp->setAccessibleName(lblETemp->text());
-        txtTempName->setText(state.CurrentTemplateName);
+        txtTempName->setText(model.CurrentTemplateName);
         lblETemp->show();
         txtTempName->show();
         break;
     default:
         cmdDelete->setEnabled(false);
-        state.TemplateEditState = Unchanged;
+        model.TemplateEditState = Unchanged;
         grid->ClearTimeFields();
         grid->SetTimeFieldsEnabled(false);
         txtTempName->hide();
@@ -197,18 +199,18 @@ void TemplateTab::showTemplateMode() {
 }
 
 void TemplateTab::showSaveCancel() {
-    const bool changed = state.TemplateEditState == Changed;
+    const bool changed = model.TemplateEditState == Changed;
     host.EnableSave(changed);
     // After a paint broke the limit, Cancel keeps the state the paint's press gave it.
-    if (state.TemplateEditState != ShiftLimitError)
+    if (model.TemplateEditState != ShiftLimitError)
         host.EnableCancel(changed);
 }
 
 void TemplateTab::ResetTemplateGrid() {
-    ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
+    ClearShiftMap(model.TemplateMap, HoursPerDay, TemplateRows);
     // With the map emptied no row breaks the limit any more, so the lock is lifted at once.
-    if (state.TemplateEditState == ShiftLimitError)
-        state.TemplateEditState = Unchanged;
+    if (model.TemplateEditState == ShiftLimitError)
+        model.TemplateEditState = Unchanged;
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
     grid->ClearToGridLines();
@@ -221,7 +223,7 @@ void TemplateTab::refillTemplateList() {
 }
 
 void TemplateTab::FillTemplateList(QListWidget* list) {
-    ::FillTemplateList(host.Database(), list);
+    ::FillTemplateList(session.ScheduleDb, list);
 }
 
 void TemplateTab::FillTemplateFilter() {
@@ -233,69 +235,62 @@ void TemplateTab::refillTemplateFilter() {
 }
 
 bool TemplateTab::SaveTemplate(ShiftMap& map, int hours, int rows) {
-    const bool creating = state.TemplateMode == TemplateMode::Creating;
-    auto writeRows = [&](ShiftRecord& shifts) {
-        for (int row = 0; row < rows; ++row)
-            WriteShiftFields(map, shifts, row, row, hours);
-    };
-    const TemplateChangeResult result =
-        creating ? AddTemplate(host.Database(), state.NewTemplateName, writeRows)
-                 : StoreTemplateShifts(host.Database(), state.CurrentTemplateName, writeRows);
+    const bool creating = model.TemplateMode == TemplateMode::Creating;
+    const TemplateChangeResult result = session.SaveTemplate(map, hours, rows);
     if (result.outcome != TemplateChange::Stored) {
         host.ShowSaveError(tr("The template could not be saved."), result.error);
         return false;
     }
-    host.ScheduleSaved(TemplateTabIndex);
     grid->MarkSaved();
     if (creating)
-        host.AddToTemplateFilter(state.NewTemplateName);
+        host.AddToTemplateFilter(model.NewTemplateName);
     return true;
 }
 
 bool TemplateTab::saveAndShow() {
-    const bool creating = state.TemplateMode == TemplateMode::Creating;
-    if (!SaveTemplate(state.TemplateMap, HoursPerDay, TemplateRows))
+    const bool creating = model.TemplateMode == TemplateMode::Creating;
+    if (!SaveTemplate(model.TemplateMap, HoursPerDay, TemplateRows))
         return false;
-    state.TemplateEditState = Saved;
+    model.TemplateEditState = Saved;
     if (creating) {
         refillTemplateList();
-        SelectListItem(lstSchedules, state.NewTemplateName, true);
+        SelectListItem(lstSchedules, model.NewTemplateName, true);
         refillTemplateFilter();
     }
     return true;
 }
 
 void TemplateTab::Cancel() {
-    ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
+    ClearShiftMap(model.TemplateMap, HoursPerDay, TemplateRows);
     grid->ClearToGridLines();
     grid->SetScrollValue(0);
     lstSchedules->clearSelection();
     grid->ClearUndo();
-    state.TemplateMode = TemplateMode::None;
-    state.TemplateEditState = Unchanged;
+    model.TemplateMode = TemplateMode::None;
+    model.TemplateEditState = Unchanged;
 }
 
 bool TemplateTab::settleChangedTemplate() {
-    return host.AskToSave(state.TemplateEditState, tr("Do you want to save the current template?"),
+    return host.AskToSave(model.TemplateEditState, tr("Do you want to save the current template?"),
                           [this] { return saveAndShow(); }) != SaveAnswer::SaveFailed;
 }
 
 SaveAnswer TemplateTab::SettleEdits(Settling why) {
     const SaveAnswer answer = host.AskToSave(
-        state.TemplateEditState, tr("Do you want to save the current template?"),
-        [this] { return SaveTemplate(state.TemplateMap, HoursPerDay, TemplateRows); });
+        model.TemplateEditState, tr("Do you want to save the current template?"),
+        [this] { return SaveTemplate(model.TemplateMap, HoursPerDay, TemplateRows); });
     if (answer == SaveAnswer::Saved && why == Settling::Leaving)
         refillTemplateList();
     return answer;
 }
 
 void TemplateTab::Arrive() {
-    state.TemplateMode = TemplateMode::None;
+    model.TemplateMode = TemplateMode::None;
     ResetTemplateGrid();
 }
 
 bool TemplateTab::SaveStands() const {
-    return state.TemplateEditState == Saved;
+    return model.TemplateEditState == Saved;
 }
 
 void TemplateTab::HourFormatChanged(bool current) {
@@ -318,23 +313,23 @@ void TemplateTab::lstSchedules_Click() {
     if (!loadTemplate(name)) {
         // The edits were settled above, so closing the template loses nothing.
         ResetTemplateGrid();
-        state.TemplateMode = TemplateMode::None;
+        model.TemplateMode = TemplateMode::None;
         host.RefreshCurrentTab();
         return;
     }
-    state.CurrentTemplateName = name;
-    state.TemplateMode = TemplateMode::Editing;
+    model.CurrentTemplateName = name;
+    model.TemplateMode = TemplateMode::Editing;
     host.RefreshCurrentTab();
 }
 
 bool TemplateTab::loadTemplate(const QString& name) {
     const std::optional<std::optional<TemplateRecord>> record =
-        TryRead(host.Database(), [&] { return OpenTemplateNamed(host.Database(), name); });
+        TryRead(session.ScheduleDb, [&] { return OpenTemplateNamed(session.ScheduleDb, name); });
     if (!record)
         return false;
-    ClearShiftMap(state.TemplateMap, HoursPerDay, TemplateRows);
+    ClearShiftMap(model.TemplateMap, HoursPerDay, TemplateRows);
     if (*record)
-        LoadTemplateMap(state.TemplateMap, TemplateRows, ShiftsPerDay, (*record)->shifts);
+        LoadTemplateMap(model.TemplateMap, TemplateRows, ShiftsPerDay, (*record)->shifts);
     grid->ClearUndo();
     grid->SetScrollValue(0);
     grid->Redraw();
@@ -349,29 +344,29 @@ void TemplateTab::OthersSaved() {
         QScopedValueRollback guard(openingTemplate, true);
         refillTemplateList();
     }
-    if (state.TemplateMode != TemplateMode::Editing)
+    if (model.TemplateMode != TemplateMode::Editing)
         return;
-    const std::optional<bool> stillThere = TryRead(host.Database(), [&] {
-        return OpenTemplateNamed(host.Database(), state.CurrentTemplateName).has_value();
+    const std::optional<bool> stillThere = TryRead(session.ScheduleDb, [&] {
+        return OpenTemplateNamed(session.ScheduleDb, model.CurrentTemplateName).has_value();
     });
     if (!stillThere)
         return;
-    if (!*stillThere || !loadTemplate(state.CurrentTemplateName)) {
+    if (!*stillThere || !loadTemplate(model.CurrentTemplateName)) {
         ResetTemplateGrid();
-        state.TemplateMode = TemplateMode::None;
-        state.CurrentTemplateName.clear();
+        model.TemplateMode = TemplateMode::None;
+        model.CurrentTemplateName.clear();
     }
     showOpenTemplateSelected();
 }
 
 void TemplateTab::showOpenTemplateSelected() {
     QScopedValueRollback guard(openingTemplate, true);
-    if (state.TemplateMode != TemplateMode::Editing) {
+    if (model.TemplateMode != TemplateMode::Editing) {
         lstSchedules->clearSelection();
         return;
     }
     const QList<QListWidgetItem*> found = lstSchedules->findItems(
-        state.CurrentTemplateName, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        model.CurrentTemplateName, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (found.isEmpty())
         lstSchedules->clearSelection();
     else
@@ -384,10 +379,10 @@ void TemplateTab::cmdNew_Click() {
     const bool named = askNewTemplateName();
     ResetTemplateGrid();
     if (named) {
-        state.CurrentTemplateName = state.NewTemplateName;
-        state.TemplateMode = TemplateMode::Creating;
+        model.CurrentTemplateName = model.NewTemplateName;
+        model.TemplateMode = TemplateMode::Creating;
     } else {
-        state.TemplateMode = TemplateMode::None;
+        model.TemplateMode = TemplateMode::None;
     }
     host.RefreshCurrentTab();
 }
@@ -402,7 +397,7 @@ bool TemplateTab::askNewTemplateName() {
             ShowMessage(tr("No template name was given!"), tr("Error"), MessageInfo, host.Window());
             return false;
         }
-        state.NewTemplateName = name;
+        model.NewTemplateName = name;
         const std::optional<bool> exists = templateExists(name);
         if (!exists)
             return false;
@@ -413,37 +408,37 @@ bool TemplateTab::askNewTemplateName() {
 }
 
 std::optional<bool> TemplateTab::templateExists(const QString& name) {
-    return TryRead(host.Database(), [&] { return TemplateNameTaken(host.Database(), name); });
+    return TryRead(session.ScheduleDb, [&] { return TemplateNameTaken(session.ScheduleDb, name); });
 }
 
 void TemplateTab::txtTempName_LostFocus() {
     const QString typed = txtTempName->text();
-    if (state.TemplateMode == TemplateMode::Editing && !typed.trimmed().isEmpty() &&
-        typed != state.CurrentTemplateName && renameOpenTemplate(typed)) {
-        state.CurrentTemplateName = typed;
+    if (model.TemplateMode == TemplateMode::Editing && !typed.trimmed().isEmpty() &&
+        typed != model.CurrentTemplateName && renameOpenTemplate(typed)) {
+        model.CurrentTemplateName = typed;
         refillTemplateList();
         refillTemplateFilter();
         return;
     }
-    txtTempName->setText(state.CurrentTemplateName);
+    txtTempName->setText(model.CurrentTemplateName);
 }
 
 // Gives true when the open template now has the name; a name that any template has, in any
 // letter case, is refused.
 bool TemplateTab::renameOpenTemplate(const QString& name) {
     const TemplateChangeResult result =
-        RenameTemplateNamed(host.Database(), state.CurrentTemplateName, name);
+        RenameTemplateNamed(session.ScheduleDb, model.CurrentTemplateName, name);
     if (result.outcome == TemplateChange::Failed)
         host.ShowSaveError(tr("The template could not be renamed."), result.error);
     return result.outcome == TemplateChange::Stored;
 }
 
 void TemplateTab::cmdDelete_Click() {
-    const QString name = state.CurrentTemplateName;
+    const QString name = model.CurrentTemplateName;
     if (!host.AskYesNo(tr("Are you sure you want to delete the %1 template?").arg(name)))
         return;
     // A template already gone is no failure: the tab is emptied all the same.
-    const TemplateChangeResult result = DeleteTemplateNamed(host.Database(), name);
+    const TemplateChangeResult result = DeleteTemplateNamed(session.ScheduleDb, name);
     if (result.outcome == TemplateChange::Failed) {
         host.ShowSaveError(tr("The template could not be deleted."), result.error);
         return;
@@ -451,8 +446,8 @@ void TemplateTab::cmdDelete_Click() {
     ResetTemplateGrid();
     lstSchedules->clear();
     refillTemplateFilter();
-    state.TemplateMode = TemplateMode::None;
-    state.TemplateEditState = Unchanged;
+    model.TemplateMode = TemplateMode::None;
+    model.TemplateEditState = Unchanged;
     host.RefreshCurrentTab();
 }
 

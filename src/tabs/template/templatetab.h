@@ -19,7 +19,7 @@ class ShiftGrid;
 class TemplateTab : public QObject, public Tab {
     Q_OBJECT
 public:
-    TemplateTab(TabHost& host, QWidget* canvas);
+    TemplateTab(TabHost& host, PlanSession& session, QWidget* canvas);
 
     // Start-up: sizes the Template grid and creates its hour labels.
     void StartUp() override;
@@ -85,6 +85,8 @@ private:
     QWidget* focusKeyTarget(QObject* control, int key) const;
 
     TabHost& host;
-    ScheduleState& state;
+    PlanSession& session;
+    // What this tab shows, which the session owns.
+    TemplateModel& model;
     bool openingTemplate = false;
 };

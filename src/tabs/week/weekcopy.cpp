@@ -36,14 +36,14 @@ void WeekTab::installCopyCommands(QWidget* canvas) {
                 QTimer::singleShot(0, this, [this, row] { CopyEmployeeWeekToNextWeek(row); });
             });
         one->setObjectName("actCopyEmployeeWeek");
-        one->setEnabled(row >= 0 && state.WeekLoaded != 0);
+        one->setEnabled(row >= 0 && model.WeekLoaded != 0);
         QAction* all =
             menu.addAction(tr("Copy all listed employees' week to the next week"), this, [this] {
                 QTimer::singleShot(0, this, &WeekTab::CopyListedWeeksToNextWeek);
             });
         all->setObjectName("actCopyListedWeeks");
         all->setShortcut(CopyListedKeys);
-        all->setEnabled(state.WeekLoaded != 0);
+        all->setEnabled(model.WeekLoaded != 0);
     });
     // The keys work wherever the focus is in the window while the tab's page is shown.
     auto* copyListed = new QShortcut(CopyListedKeys, canvas, nullptr, nullptr, Qt::WindowShortcut);
@@ -70,15 +70,15 @@ void WeekTab::CopyListedWeeksToNextWeek() {
 
 void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
     // A week step still queued would load its week over the copy.
-    if (rows.isEmpty() || state.WeekLoaded == 0 || state.WeekDate == NoDate ||
+    if (rows.isEmpty() || model.WeekLoaded == 0 || model.WeekDate == NoDate ||
         dateCommit->Pending())
         return;
-    const QDate next = AddDays(state.WeekDate, 7);
+    const QDate next = AddDays(model.WeekDate, 7);
     if (!InDateBoxRange(next))
         return;
     commitShownEditor();
     const SaveAnswer answer =
-        host.AskToSave(state.WeekEditState, tr("Do you want to save the current schedules?"),
+        host.AskToSave(model.WeekEditState, tr("Do you want to save the current schedules?"),
                        [this] { return SaveWeekSchedule(); });
     if (answer == SaveAnswer::SaveFailed) {
         // The edits stay with the week they belong to.
@@ -88,24 +88,24 @@ void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
     // The copy is what was shown, unsaved edits included, whatever the answer was.
     QVector<QStringList> copied;
     for (int row : rows)
-        copied.append(state.WeekTable[row]);
+        copied.append(model.WeekTable[row]);
 
     mebWeekDate->setText(::DateText(next));
     host.RefreshCurrentTab();
     LoadTypedDate();
-    if (state.WeekDate != next || state.WeekLoaded == 0)
+    if (model.WeekDate != next || model.WeekLoaded == 0)
         return;
     QVector<QStringList> loaded;
     for (int k = 0; k < rows.size(); ++k) {
-        loaded.append(state.WeekTable[rows[k]]);
-        state.WeekTable[rows[k]] = copied[k];
-        state.RowChanged[rows[k]] = true;
+        loaded.append(model.WeekTable[rows[k]]);
+        model.WeekTable[rows[k]] = copied[k];
+        session.RowChanged[rows[k]] = true;
     }
-    const QString step = rows.size() == 1 && rows.first() < state.Employees.size()
-                             ? tr("copy of %1's week").arg(state.Employees[rows.first()].name)
+    const QString step = rows.size() == 1 && rows.first() < session.Employees.size()
+                             ? tr("copy of %1's week").arg(session.Employees[rows.first()].name)
                              : tr("copy of the listed weeks");
     undo->RowsReplaced(step, rows, loaded);
-    state.WeekEditState = Changed;
+    model.WeekEditState = Changed;
     DrawWeekGrid();
     host.RefreshCurrentTab();
 }

@@ -3,7 +3,6 @@
 #include "core/calendar.h"
 #include "core/datetext.h"
 #include "core/weekcell.h"
-#include "data/database.h"
 #include "data/schedulestore.h"
 #include "dialogs/dialogsupport.h"
 #include "tabs/datecommit.h"
@@ -72,10 +71,12 @@ bool isEditKey(const QKeyEvent* key) {
 
 } // namespace
 
-WeekTab::WeekTab(TabHost& host, QWidget* canvas) : host(host), state(host.State()) {
+WeekTab::WeekTab(TabHost& host, PlanSession& session, QWidget* canvas)
+    : host(host), session(session), model(session.week()) {
+    FollowSession(session, *this, this, WeekTabIndex);
     buildControls(canvas);
     dateCommit = new DateCommit(
-        host, WeekTabIndex, mebWeekDate, state.WeekEditState, state.WeekDate,
+        host, WeekTabIndex, mebWeekDate, model.WeekEditState, model.WeekDate,
         {.waitForModalDialogs = true, .hiddenCommitAsLeaving = true, .handDateTo = -1},
         {.save = [this] { return SaveWeekSchedule(); },
          .loadTypedDate = [this] { LoadTypedDate(); }},
@@ -146,7 +147,7 @@ void WeekTab::buildControls(QWidget* canvas) {
 
     picWSContainer =
         clippingFrame(canvas, "picWSContainer", tr("Employee names frame"), 75, 1470, 1560, 2520);
-    picWSNames = new WeekNamesPicture(state.Employees, picWSContainer->findChild<QWidget*>());
+    picWSNames = new WeekNamesPicture(session.Employees, picWSContainer->findChild<QWidget*>());
     picWSNames->setObjectName("picWSNames");
     picWSNames->setAccessibleName(tr("Employee names"));
     picWSNames->setGeometry(Px(NamesStartOffset), Px(NamesStartOffset), Px(NamesWidthTwips), 0);
@@ -159,7 +160,7 @@ void WeekTab::buildControls(QWidget* canvas) {
 
     picWeekUnder =
         clippingFrame(canvas, "picWeekUnder", tr("Week grid frame"), 1905, 1470, 6225, 2520);
-    picWeekTable = new WeekGridPicture(state.WeekTable, picWeekUnder->findChild<QWidget*>());
+    picWeekTable = new WeekGridPicture(model.WeekTable, picWeekUnder->findChild<QWidget*>());
     picWeekTable->setObjectName("picWeekTable");
     picWeekTable->setAccessibleName(tr("Week grid"));
     picWeekTable->move(Px(GridStartLeft), -Px(PictureTopOffset));
@@ -192,7 +193,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     connect(mebWeekDate, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebWeekDate_KeyPress);
     connect(mebPicHour, &MaskedEdit::enterOrTabPressed, this, &WeekTab::mebPicHour_EnterOrTab);
     connect(mebPicHour, &MaskedEdit::lostFocus, this, [this] {
-        if (state.WeekLoaded != 0)
+        if (model.WeekLoaded != 0)
             CommitWeekCell();
     });
     connect(mebPicHour, &QLineEdit::textEdited, this, &WeekTab::mebPicHour_TextEdited);
@@ -204,7 +205,7 @@ void WeekTab::buildControls(QWidget* canvas) {
     connect(vscWeekNames, &QScrollBar::valueChanged, this, &WeekTab::vscWeekNames_Change);
 
     undo = new WeekUndo(
-        state, canvas, this, [this] { commitShownEditor(); },
+        session, canvas, this, [this] { commitShownEditor(); },
         [this](const QList<int>& rows) { showSteppedRows(rows); });
     undo->passOver(mebPicHour);
 
@@ -214,13 +215,14 @@ void WeekTab::buildControls(QWidget* canvas) {
     auto* gridWheel = new WheelScroll(vscWeekNames, hscWeekHours, RowsPerWheelNotch, this);
     gridWheel->watch(picWeekUnder);
     gridWheel->watch(picWeekTable);
-    InstallWeekTips(host, picWSNames, mebWeekDate, [this](int row) { return WeekRowAsTyped(row); });
+    InstallWeekTips(session, picWSNames, mebWeekDate,
+                    [this](int row) { return WeekRowAsTyped(row); });
     installCopyCommands(canvas);
     namesMenu->addSection([this](QMenu& menu, int) { undo->AddActions(&menu); });
 }
 
 void WeekTab::StartUp() {
-    const int records = state.EmployeeRecordCount;
+    const int records = session.EmployeeRecordCount;
     const int height = Px(records * WeekRowTwips + StartUpExtraTwips);
     picWeekTable->setRows(records);
     picWSNames->setRows(records);
@@ -229,20 +231,20 @@ void WeekTab::StartUp() {
 }
 
 int WeekTab::listedRows() const {
-    return int(state.Employees.size());
+    return int(session.Employees.size());
 }
 
 // --- Entry, arrival, settling ---
 
 void WeekTab::EnterWeekTab() {
     host.SetBar(WeekTabIndex);
-    if (state.Loading)
+    if (session.display().Loading)
         return;
-    if (state.WeekFirstEntry) {
+    if (model.WeekFirstEntry) {
         // The editor is on no cell yet, so it stays out of sight until the first press.
         blankEditor();
-        state.WeekFirstEntry = false;
-        state.WeekEditState = Unchanged;
+        model.WeekFirstEntry = false;
+        model.WeekEditState = Unchanged;
         DrawWeekNames();
         if (!ParseDateText(mebWeekDate->maskedText()).isValid()) {
             ClearWeek();
@@ -250,38 +252,38 @@ void WeekTab::EnterWeekTab() {
             CommitDate(::DateText(WeekStartDate(QDate::currentDate())));
         }
     }
-    if (state.WeekLoaded == 0)
+    if (model.WeekLoaded == 0)
         mebPicHour->hide();
-    host.EnableSave(state.WeekEditState == Changed);
-    host.EnableCancel(state.WeekEditState == Changed);
+    host.EnableSave(model.WeekEditState == Changed);
+    host.EnableCancel(model.WeekEditState == Changed);
 }
 
 void WeekTab::Arrive() {
     const QString reportDate = host.DateTextOf(ReportsTabIndex);
     const QDate printDate = ParseDateText(reportDate);
     const QDate dayDate = host.DateOf(DayTabIndex);
-    if (dayDate != NoDate && state.WeekDate != WeekStartDate(dayDate))
+    if (dayDate != NoDate && model.WeekDate != WeekStartDate(dayDate))
         CommitDate(host.DateTextOf(DayTabIndex));
-    else if (dayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != state.WeekDate)
+    else if (dayDate == NoDate && printDate.isValid() && WeekStartDate(printDate) != model.WeekDate)
         CommitDate(reportDate);
-    if (state.WeekDate != NoDate && reloadPending)
+    if (model.WeekDate != NoDate && reloadPending)
         ReloadWeek();
 }
 
 void WeekTab::ScheduleSaved(int, SaveNotice notice) {
     // A save that still stands reloads only a week that is loaded.
-    if (notice == SaveNotice::JustSaved || state.WeekLoaded == LoadedState)
+    if (notice == SaveNotice::JustSaved || model.WeekLoaded == LoadedState)
         reloadPending = true;
 }
 
 bool WeekTab::SaveStands() const {
-    return state.WeekEditState == Saved;
+    return model.WeekEditState == Saved;
 }
 
 SaveAnswer WeekTab::SettleEdits(Settling why) {
     commitShownEditor();
     const SaveAnswer answer =
-        host.AskToSave(state.WeekEditState, tr("Do you want to save the current schedules?"),
+        host.AskToSave(model.WeekEditState, tr("Do you want to save the current schedules?"),
                        [this] { return SaveWeekSchedule(); });
     if (answer == SaveAnswer::Discarded && why == Settling::Leaving)
         ReloadWeek();
@@ -289,12 +291,10 @@ SaveAnswer WeekTab::SettleEdits(Settling why) {
 }
 
 bool WeekTab::SaveWeekSchedule() {
-    if (state.WeekDate == NoDate)
+    if (model.WeekDate == NoDate)
         return true;
     QString error;
-    if (::SaveWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
-                           state.RowChanged, &error)) {
-        host.ScheduleSaved(WeekTabIndex);
+    if (session.SaveWeek(&error)) {
         undo->MarkSaved();
         // The grid shows what was saved; an editor the user has left would stand over it as
         // an empty box. One still being typed in (Save by its shortcut) stays.
@@ -310,15 +310,15 @@ void WeekTab::Save() {
     // The cell being typed in is part of what is saved.
     commitShownEditor();
     if (SaveWeekSchedule())
-        state.WeekEditState = Saved;
+        model.WeekEditState = Saved;
 }
 
 void WeekTab::Cancel() {
     removeEditor();
     ClearWeek();
     clearWeekGrid();
-    state.WeekLoaded = 0;
-    state.WeekEditState = Unchanged;
+    model.WeekLoaded = 0;
+    model.WeekEditState = Unchanged;
 }
 
 void WeekTab::EmployeesChanged() {
@@ -328,8 +328,8 @@ void WeekTab::EmployeesChanged() {
         const QSignalBlocker blocker(vscWeekNames);
         vscWeekNames->setValue(0);
     }
-    if (state.WeekDate == NoDate) {
-        state.WeekLoaded = 0;
+    if (model.WeekDate == NoDate) {
+        model.WeekLoaded = 0;
         clearWeekGrid();
     } else {
         loadWeek();
@@ -340,7 +340,7 @@ void WeekTab::EmployeesChanged() {
 
 // As EmployeesChanged, with the rows in place: the grid shows them as a reload would.
 void WeekTab::EmployeeRowMoved() {
-    if (state.WeekDate == NoDate || reloadPending) {
+    if (model.WeekDate == NoDate || reloadPending) {
         EmployeesChanged();
         return;
     }
@@ -351,14 +351,14 @@ void WeekTab::EmployeeRowMoved() {
         const QSignalBlocker blocker(vscWeekNames);
         vscWeekNames->setValue(0);
     }
-    state.WeekLoaded = state.Employees.isEmpty() ? 0 : LoadedState;
+    model.WeekLoaded = session.Employees.isEmpty() ? 0 : LoadedState;
     DrawWeekGrid();
     DrawWeekNames();
 }
 
 // The same employees, in the same rows: the week is read again where the user scrolled to.
 void WeekTab::OthersSaved() {
-    if (state.WeekDate == NoDate)
+    if (model.WeekDate == NoDate)
         return;
     removeEditor();
     loadWeek();
@@ -370,26 +370,23 @@ void WeekTab::OthersSaved() {
 
 bool WeekTab::loadWeek() {
     undo->Clear();
-    const std::optional<int> listed = TryRead(host.Database(), [this] {
-        return LoadWeekSchedule(host.Database(), state.Employees, state.WeekDate, state.WeekTable,
-                                state.EmployeeCount, state.RowChanged);
-    });
+    const std::optional<int> listed = session.LoadWeek();
     // Nothing of a week that did not load can be edited; the next entry tries again.
-    state.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
+    model.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
     reloadPending = !listed;
     return listed.has_value();
 }
 
 bool WeekTab::ReloadWeek() {
     // Without a week there is nothing to load: the view stays empty.
-    if (state.WeekDate == NoDate) {
+    if (model.WeekDate == NoDate) {
         showNoWeek();
         return true;
     }
     removeEditor();
     vscWeekNames->setValue(0);
-    const int firstDay = std::min(WeekdayNumber(state.WeekDate) - 1, LastFirstDay);
-    state.WeekDate = WeekStartDate(state.WeekDate);
+    const int firstDay = std::min(WeekdayNumber(model.WeekDate) - 1, LastFirstDay);
+    model.WeekDate = WeekStartDate(model.WeekDate);
     hscWeekHours->setValue(firstDay);
     hscWeekHours_Change(firstDay);
     const bool loaded = loadWeek();
@@ -401,17 +398,19 @@ bool WeekTab::ReloadWeek() {
 void WeekTab::showNoWeek() {
     removeEditor();
     undo->Clear();
-    state.WeekLoaded = 0;
-    ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
+    model.WeekLoaded = 0;
+    ClearWeekTable(model.WeekTable,
+                   std::max(session.EmployeeCount, int(model.WeekTable.size()) - 1));
     clearDayDates();
     clearWeekGrid();
 }
 
 void WeekTab::ClearWeek() {
     undo->Clear();
-    ClearWeekTable(state.WeekTable, std::max(state.EmployeeCount, int(state.WeekTable.size()) - 1));
+    ClearWeekTable(model.WeekTable,
+                   std::max(session.EmployeeCount, int(model.WeekTable.size()) - 1));
     mebWeekDate->clearText();
-    state.WeekDate = NoDate;
+    model.WeekDate = NoDate;
     vscWeekNames->setValue(0);
     placePictureTops(0);
     // Monday to Wednesday in view, as at start.
@@ -423,7 +422,7 @@ void WeekTab::ClearWeek() {
 void WeekTab::DrawWeekNames() {
     const int rows = listedRows();
     if (rows == 0) {
-        state.WeekLoaded = 0;
+        model.WeekLoaded = 0;
         picWSNames->setRows(0);
         picWeekTable->setRows(0);
         return;
@@ -450,7 +449,7 @@ void WeekTab::showDayDates() {
     const int first = hscWeekHours->value();
     for (int k = 0; k < DaysInView; ++k) {
         // The last week of the calendar ends on a Friday: its Saturday is no date.
-        const QDate date = AddDays(state.WeekDate, first + k);
+        const QDate date = AddDays(model.WeekDate, first + k);
         lblDDate[k]->setText(InDateBoxRange(date) ? shortDate(date) : QString());
     }
 }
@@ -468,7 +467,7 @@ void WeekTab::hscWeekHours_Change(int value) {
         cmdDay[k]->setText(WeekdayName(value + k));
         cmdDay[k]->setAccessibleName(cmdDay[k]->text());
     }
-    if (state.WeekDate != NoDate)
+    if (model.WeekDate != NoDate)
         showDayDates();
     picWeekTable->move(Px(-DayTwips * value - GridLeftOffset), picWeekTable->y());
 }
@@ -495,9 +494,9 @@ void WeekTab::cmdNextWeek_Click() {
 }
 
 void WeekTab::cmdDay_Click(int k) {
-    if (state.WeekDate == NoDate)
+    if (model.WeekDate == NoDate)
         return;
-    const QDate date = AddDays(state.WeekDate, hscWeekHours->value() + k);
+    const QDate date = AddDays(model.WeekDate, hscWeekHours->value() + k);
     if (!InDateBoxRange(date))
         return;
     const QString text = ::DateText(date);
@@ -539,21 +538,21 @@ void WeekTab::LoadTypedDate() {
     // 1 January 1900 means no date; a date whose Sunday lies before the calendar has no week.
     if (!date.isValid() || date == NoDate || !InDateBoxRange(WeekStartDate(date))) {
         // No week: the box and the view are emptied, the scroll bars stay where they were.
-        state.WeekDate = NoDate;
+        model.WeekDate = NoDate;
         mebWeekDate->clearText();
         showNoWeek();
         if (host.CurrentTab() == WeekTabIndex)
             host.RefreshCurrentTab();
         return;
     }
-    const QDate shown = state.WeekDate;
+    const QDate shown = model.WeekDate;
     const int shownFirstDay = hscWeekHours->value();
     const int shownTopRow = vscWeekNames->value();
-    state.WeekDate = date;
+    model.WeekDate = date;
     mebWeekDate->setText(::DateText(WeekStartDate(date)));
     if (ReloadWeek()) {
         // A save made by the question above still reloads the Day tab, which was told of it.
-        state.WeekEditState = Unchanged;
+        model.WeekEditState = Unchanged;
     } else {
         keepShownWeek(shown, shownFirstDay, shownTopRow);
     }
@@ -562,7 +561,7 @@ void WeekTab::LoadTypedDate() {
 }
 
 void WeekTab::keepShownWeek(const QDate& shown, int firstDay, int topRow) {
-    state.WeekDate = shown;
+    model.WeekDate = shown;
     if (shown == NoDate) {
         mebWeekDate->clearText();
         showNoWeek();
@@ -601,10 +600,10 @@ void WeekTab::placeEditor(int column, int row) {
 
 void WeekTab::CommitWeekCell() {
     // An editor on no cell has nothing to store, and one passed through keeps its cell.
-    if (editorColumn < 0 || editorRow < 0 || editorRow >= state.WeekTable.size() || !editorTyped)
+    if (editorColumn < 0 || editorRow < 0 || editorRow >= model.WeekTable.size() || !editorTyped)
         return;
     editorTyped = false;
-    QStringList& cells = state.WeekTable[editorRow];
+    QStringList& cells = model.WeekTable[editorRow];
     while (cells.size() < WeekTableColumns)
         cells.append(QString());
     const QStringList before = cells;
@@ -618,7 +617,7 @@ void WeekTab::CommitWeekCell() {
 }
 
 QStringList WeekTab::WeekRowAsTyped(int row) const {
-    QStringList cells = state.WeekTable.value(row);
+    QStringList cells = model.WeekTable.value(row);
     if (row != editorRow || !editorTyped || mebPicHour->isHidden())
         return cells;
     const QString text = mebPicHour->maskedText();
@@ -631,13 +630,13 @@ QStringList WeekTab::WeekRowAsTyped(int row) const {
 }
 
 void WeekTab::commitShownEditor() {
-    if (state.WeekLoaded != 0 && !mebPicHour->isHidden())
+    if (model.WeekLoaded != 0 && !mebPicHour->isHidden())
         CommitWeekCell();
 }
 
 void WeekTab::picWeekTable_MouseDown(double x, double y) {
     const int rows = listedRows();
-    if (state.WeekLoaded == 0 || rows == 0)
+    if (model.WeekLoaded == 0 || rows == 0)
         return;
     mebPicHour->hide();
     CommitWeekCell();
@@ -647,7 +646,7 @@ void WeekTab::picWeekTable_MouseDown(double x, double y) {
     placeEditor(column, row);
     if (oldColumn >= 0 && oldRow >= 0)
         picWeekTable->updateCell(oldColumn, oldRow);
-    const QStringList& cells = state.WeekTable[row];
+    const QStringList& cells = model.WeekTable[row];
     if (column < cells.size() && !cells[column].isEmpty())
         mebPicHour->setText(cells[column]);
     else
@@ -661,10 +660,10 @@ void WeekTab::picWeekTable_MouseDown(double x, double y) {
 }
 
 void WeekTab::mebPicHour_KeyDown(int) {
-    if (state.WeekLoaded == 0 || editorRow < 0 || editorRow >= state.RowChanged.size())
+    if (model.WeekLoaded == 0 || editorRow < 0 || editorRow >= session.RowChanged.size())
         return;
-    state.RowChanged[editorRow] = true;
-    state.WeekEditState = Changed;
+    session.RowChanged[editorRow] = true;
+    model.WeekEditState = Changed;
     host.RefreshCurrentTab();
 }
 
@@ -672,14 +671,14 @@ void WeekTab::mebPicHour_TextEdited() {
     editorTyped = true;
     // Any key that changes the text is an edit (a letter or a blank typed over a selected
     // cell empties it), not only those that mark the row on their own.
-    const bool marked = editorRow >= 0 && editorRow < state.RowChanged.size() &&
-                        state.RowChanged[editorRow] && state.WeekEditState == Changed;
+    const bool marked = editorRow >= 0 && editorRow < session.RowChanged.size() &&
+                        session.RowChanged[editorRow] && model.WeekEditState == Changed;
     if (!marked)
         mebPicHour_KeyDown(0);
 }
 
 void WeekTab::mebPicHour_EnterOrTab() {
-    if (state.WeekLoaded == 0 || editorColumn < 0 || editorRow < 0)
+    if (model.WeekLoaded == 0 || editorColumn < 0 || editorRow < 0)
         return;
     const int column = editorColumn, row = editorRow;
     // Leaving the editor commits it.
@@ -717,7 +716,7 @@ void WeekTab::showSteppedRows(const QList<int>& rows) {
         picWeekTable->update();
     const int row = editorRow;
     if (rows.contains(row) && editorColumn >= 0 && !mebPicHour->isHidden()) {
-        const QStringList& cells = state.WeekTable[row];
+        const QStringList& cells = model.WeekTable[row];
         const QString text = editorColumn < cells.size() ? cells[editorColumn] : QString();
         if (text.isEmpty())
             blankEditor();

@@ -24,7 +24,7 @@ class WeekUndo;
 class WeekTab : public QObject, public Tab {
     Q_OBJECT
 public:
-    WeekTab(TabHost& host, QWidget* canvas);
+    WeekTab(TabHost& host, PlanSession& session, QWidget* canvas);
 
     // Start-up: sizes the pictures for the employees counted.
     void StartUp() override;
@@ -137,7 +137,9 @@ private:
     void showSteppedRows(const QList<int>& rows);
 
     TabHost& host;
-    ScheduleState& state;
+    PlanSession& session;
+    // What this tab shows, which the session owns.
+    WeekModel& model;
     int editorColumn = -1;
     int editorRow = -1;
     // Something was typed in the editor since it came to its cell or was last committed. Only

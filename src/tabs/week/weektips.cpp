@@ -11,25 +11,26 @@
 
 namespace {
 
-QString nameTip(TabHost& host, int row, const std::function<QStringList(int)>& rowAsTyped) {
-    const ScheduleState& state = host.State();
-    if (row < 0 || row >= state.Employees.size())
+QString nameTip(PlanSession& session, int row, const std::function<QStringList(int)>& rowAsTyped) {
+    if (row < 0 || row >= session.Employees.size())
         return {};
-    const EmployeeRecord& employee = state.Employees[row];
+    const EmployeeRecord& employee = session.Employees[row];
     std::optional<int> weekMinutes;
-    if (state.WeekLoaded != 0 && state.WeekDate != NoDate && row < state.WeekTable.size())
+    if (session.week().WeekLoaded != 0 && session.week().WeekDate != NoDate &&
+        row < session.week().WeekTable.size())
         weekMinutes = PlannedWeekMinutes(rowAsTyped(row));
-    const QDate parityDate = state.WeekDate == NoDate ? QDate::currentDate() : state.WeekDate;
+    const QDate parityDate =
+        session.week().WeekDate == NoDate ? QDate::currentDate() : session.week().WeekDate;
     return EmployeeTipText(employee, std::nullopt, weekMinutes,
-                           ReadEmployeeWeek(host.Database(), employee, parityDate));
+                           ReadEmployeeWeek(session.ScheduleDb, employee, parityDate));
 }
 
 } // namespace
 
-void InstallWeekTips(TabHost& host, WeekNamesPicture* names, MaskedEdit* weekDate,
+void InstallWeekTips(PlanSession& session, WeekNamesPicture* names, MaskedEdit* weekDate,
                      std::function<QStringList(int row)> rowAsTyped) {
-    new ToolTipSource(names, [&host, names, rowAsTyped](const QPoint& pos) {
-        return nameTip(host, names->rowAt(pos.y()), rowAsTyped);
+    new ToolTipSource(names, [&session, names, rowAsTyped](const QPoint& pos) {
+        return nameTip(session, names->rowAt(pos.y()), rowAsTyped);
     });
     new ToolTipSource(weekDate, [weekDate](const QPoint&) { return DateBoxTip(weekDate); });
 }

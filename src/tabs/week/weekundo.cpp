@@ -2,17 +2,17 @@
 
 #include "core/calendar.h"
 #include "core/editstate.h"
-#include "core/schedulestate.h"
 #include "core/weektable.h"
+#include "session/plansession.h"
 #include "widgets/rowcommand.h"
 #include "widgets/undoshortcuts.h"
 
 #include <QUndoStack>
 #include <QWidget>
 
-WeekUndo::WeekUndo(ScheduleState& state, QWidget* page, QObject* owner,
+WeekUndo::WeekUndo(PlanSession& session, QWidget* page, QObject* owner,
                    std::function<void()> prepare, std::function<void(const QList<int>& rows)> shown)
-    : QObject(owner), state(state), stack(new QUndoStack(this)),
+    : QObject(owner), session(session), stack(new QUndoStack(this)),
       keys(new UndoShortcuts(
           page, [this] { Undo(); }, [this] { Redo(); })),
       prepare(std::move(prepare)), shown(std::move(shown)) {}
@@ -22,9 +22,10 @@ void WeekUndo::passOver(QWidget* box) {
 }
 
 void WeekUndo::CellCommitted(int row, int column, const QStringList& before) {
-    if (row < 0 || row >= state.WeekTable.size() || state.WeekTable[row] == before)
+    if (row < 0 || row >= session.week().WeekTable.size() ||
+        session.week().WeekTable[row] == before)
         return;
-    const QString name = row < state.Employees.size() ? state.Employees[row].name : QString();
+    const QString name = row < session.Employees.size() ? session.Employees[row].name : QString();
     stack->push(
         rowCommand(tr("%1 of %2").arg(WeekdayName(column / ShiftsPerDay), name), row, before));
 }
@@ -34,7 +35,8 @@ void WeekUndo::RowsReplaced(const QString& text, const QList<int>& rows,
     // The rows' commands are children of one step, which undoes and redoes them together.
     auto* copy = new QUndoCommand(text);
     for (int k = 0; k < rows.size() && k < before.size(); ++k)
-        if (rows[k] < state.WeekTable.size() && state.WeekTable[rows[k]] != before[k])
+        if (rows[k] < session.week().WeekTable.size() &&
+            session.week().WeekTable[rows[k]] != before[k])
             rowCommand(text, rows[k], before[k], copy);
     if (copy->childCount() == 0) {
         delete copy;
@@ -46,17 +48,17 @@ void WeekUndo::RowsReplaced(const QString& text, const QList<int>& rows,
 QUndoCommand* WeekUndo::rowCommand(const QString& text, int row, const QStringList& before,
                                    QUndoCommand* parent) {
     return new RowCommand<QStringList>(
-        text, row, before, state.WeekTable[row],
+        text, row, before, session.week().WeekTable[row],
         [this](int stepRow, const QStringList& cells) { write(stepRow, cells); }, parent);
 }
 
 void WeekUndo::write(int row, const QStringList& cells) {
-    if (row >= state.WeekTable.size())
+    if (row >= session.week().WeekTable.size())
         return;
-    state.WeekTable[row] = cells;
+    session.week().WeekTable[row] = cells;
     // The row may differ from what was saved, whichever way the step went.
-    if (row < state.RowChanged.size())
-        state.RowChanged[row] = true;
+    if (row < session.RowChanged.size())
+        session.RowChanged[row] = true;
     steppedRows.append(row);
 }
 
@@ -69,7 +71,7 @@ void WeekUndo::Redo() {
 }
 
 void WeekUndo::step(bool redo) {
-    if (state.WeekLoaded == 0)
+    if (session.week().WeekLoaded == 0)
         return;
     prepare();
     steppedRows.clear();
@@ -79,7 +81,7 @@ void WeekUndo::step(bool redo) {
         stack->undo();
     if (steppedRows.isEmpty())
         return;
-    state.WeekEditState = stack->isClean() ? Unchanged : Changed;
+    session.week().WeekEditState = stack->isClean() ? Unchanged : Changed;
     shown(steppedRows);
 }
 

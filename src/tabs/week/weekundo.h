@@ -11,7 +11,7 @@ class QUndoCommand;
 class QUndoStack;
 class QWidget;
 class UndoShortcuts;
-struct ScheduleState;
+class PlanSession;
 
 // Undo and redo of the Week tab's edits: a committed cell is one step holding the one week
 // table row the commit changed, before and after; a copy of weeks is one step holding the rows
@@ -22,7 +22,7 @@ public:
     // The keys work on page; owner is the tab, whose handlers push the steps. prepare runs
     // before a step (it commits the cell being typed in, so that is undone first); shown shows
     // the rows that a step wrote.
-    WeekUndo(ScheduleState& state, QWidget* page, QObject* owner, std::function<void()> prepare,
+    WeekUndo(PlanSession& session, QWidget* page, QObject* owner, std::function<void()> prepare,
              std::function<void(const QList<int>& rows)> shown);
 
     // A text box of the page whose undo keys go to the week.
@@ -49,7 +49,7 @@ private:
     QUndoCommand* rowCommand(const QString& text, int row, const QStringList& before,
                              QUndoCommand* parent = nullptr);
 
-    ScheduleState& state;
+    PlanSession& session;
     QUndoStack* stack;
     UndoShortcuts* keys;
     std::function<void()> prepare;

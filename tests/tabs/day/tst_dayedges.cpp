@@ -48,12 +48,12 @@ void TestDayEdges::init() {
     QVERIFY2(form->ok(), qPrintable(form->error()));
     QVERIFY(shown);
     ClickTab(form->tabSchedule, DayTabIndex);
-    QTRY_COMPARE(form->state.DayDate, QDate::currentDate());
+    QTRY_COMPARE(form->session->day().DayDate, QDate::currentDate());
 }
 
 void TestDayEdges::showDay(const QDate& date) {
     form->dayTab->CommitDate(DateText(date));
-    QTRY_COMPARE(form->state.DayDate, date);
+    QTRY_COMPARE(form->session->day().DayDate, date);
 }
 
 void TestDayEdges::dayButtonsStopAtCalendarEnds_data() {
@@ -80,7 +80,7 @@ void TestDayEdges::dayButtonsStopAtCalendarEnds() {
     // The commit of a new date is queued behind the click.
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QTRY_COMPARE(form->state.DayDate, expected);
+    QTRY_COMPARE(form->session->day().DayDate, expected);
     QCOMPARE(form->dayTab->mebDate->maskedText(), DateText(expected));
 }
 
@@ -90,9 +90,9 @@ void TestDayEdges::discardedEditLeavesNoStaleTimes() {
     ShiftGrid* grid = form->dayTab->grid;
     form->dayTab->lstNames->setCurrentRow(1);
     PaintCells(grid, 1, 4 * 14 + 1, 4 * 16 - 1);
-    QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString("14:15-16:00"));
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 1), QString("14:15-16:00"));
     QCOMPARE(grid->From1()->maskedText(), QString("14:15"));
-    QCOMPARE(form->state.DayEditState, int(Changed));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
 
     {
         const DialogAnswerer no({"cmd2"});
@@ -100,7 +100,7 @@ void TestDayEdges::discardedEditLeavesNoStaleTimes() {
         QTRY_COMPARE(no.count(), 1);
     }
     ClickTab(form->tabSchedule, DayTabIndex);
-    QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString());
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 1), QString());
     QCOMPARE(grid->From1()->maskedText(), QString("__:__"));
     QCOMPARE(grid->To1()->maskedText(), QString("__:__"));
 
@@ -114,7 +114,7 @@ void TestDayEdges::discardedEditLeavesNoStaleTimes() {
     QTest::keyClicks(grid->To2(), "1700");
     grid->From1()->setFocus();
     QTRY_VERIFY(grid->From1()->hasFocus());
-    QCOMPARE(WorkedRuns(form->state.DayMap, 1), QString());
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 1), QString());
 }
 
 void TestDayEdges::blankTemplateNameIsNoName() {
@@ -130,7 +130,7 @@ void TestDayEdges::blankTemplateNameIsNoName() {
     QTRY_COMPARE(dialogs.count(), 2);
     QCOMPARE(dialogs.at(1).message, QString("No template name was given!"));
     QCOMPARE(dialogs.at(1).title, QString("Error"));
-    QCOMPARE(form->state.TemplateMode, TemplateMode::None);
+    QCOMPARE(form->session->templates().TemplateMode, TemplateMode::None);
 }
 
 namespace {
@@ -160,7 +160,7 @@ private:
 void TestDayEdges::lockedFileDuringScrollKeepsEdits() {
     ShiftGrid* grid = form->dayTab->grid;
     PaintCells(grid, 0, 4 * 2, 4 * 4 - 1);
-    QCOMPARE(form->state.DayEditState, int(Changed));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
     {
         FileLock lock(window->path);
         QVERIFY(lock.locked);
@@ -171,11 +171,11 @@ void TestDayEdges::lockedFileDuringScrollKeepsEdits() {
         QCOMPARE(form->dayTab->lstNames->item(0)->text(), QString("Employee 03"));
         names->triggerAction(QAbstractSlider::SliderToMinimum);
     }
-    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("02:00-04:00"));
-    QCOMPARE(form->state.DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 0), QString("02:00-04:00"));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
 
     form->cmdSave->click();
-    QCOMPARE(form->state.DayEditState, int(Saved));
+    QCOMPARE(form->session->day().DayEditState, int(Saved));
     QSqlDatabase db = FixtureConnection(window->path, "check " + window->path);
     QSqlQuery stored(db);
     QVERIFY(stored.exec("SELECT count(*) FROM UserSchedule WHERE Userid = 'E00'"));
@@ -196,12 +196,12 @@ void TestDayEdges::failedReadKeepsTheDayShown() {
         QTRY_COMPARE_WITH_TIMEOUT(error.count(), 1, 20000);
         QCOMPARE(error.at(0).title, QString("Error"));
         QCOMPARE(error.at(0).message, LockedFileMessage(window->path));
-        QCOMPARE(form->state.DayDate, today);
+        QCOMPARE(form->session->day().DayDate, today);
         QCOMPARE(form->dayTab->mebDate->maskedText(), DateText(today));
-        QCOMPARE(form->state.DayLoaded, 0);
+        QCOMPARE(form->session->day().DayLoaded, 0);
     }
     showDay(other);
-    QCOMPARE(form->state.DayLoaded, int(LoadedState));
+    QCOMPARE(form->session->day().DayLoaded, int(LoadedState));
     QCOMPARE(form->dayTab->lblDay->text(), other.toString("dddd"));
 }
 
@@ -214,14 +214,14 @@ void TestDayEdges::refusedSaveWithoutWordsSaysWhatFailed() {
                              "begin select raise(abort, ''); end"));
     });
     PaintCells(form->dayTab->grid, 0, 4 * 2, 4 * 4 - 1);
-    QCOMPARE(form->state.DayEditState, int(Changed));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
     const DialogAnswerer error({QString()});
     form->cmdSave->click();
     QVERIFY(error.allAnswered());
     QCOMPARE(error.at(0).title, QString("Error"));
     QCOMPARE(error.at(0).message, QString("The day schedule could not be saved."));
-    QCOMPARE(form->state.DayEditState, int(Changed));
-    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("02:00-04:00"));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 0), QString("02:00-04:00"));
 }
 
 // A day locked by a third shift leaves only the Employees tab to go to; a change of the staff
@@ -236,8 +236,8 @@ void TestDayEdges::lockedDayKeepsItsEditsThroughStaffChanges() {
         QTRY_COMPARE(limit.count(), 1);
         QCOMPARE(limit.at(0).message, QString("There can only be 2 shifts per day"));
     }
-    QCOMPARE(form->state.DayEditState, int(ShiftLimitError));
-    const QString painted = WorkedRuns(form->state.DayMap, 2);
+    QCOMPARE(form->session->day().DayEditState, int(ShiftLimitError));
+    const QString painted = WorkedRuns(form->session->day().DayMap, 2);
     QCOMPARE(painted, QString("01:00-02:00,03:00-04:00,05:00-06:00"));
 
     ClickTab(form->tabSchedule, EmployeesTabIndex);
@@ -250,9 +250,9 @@ void TestDayEdges::lockedDayKeepsItsEditsThroughStaffChanges() {
         QVERIFY2(refused.at(0).message.contains("more than 2 shifts"),
                  qPrintable(refused.at(0).message));
     }
-    QCOMPARE(WorkedRuns(form->state.DayMap, 2), painted);
-    QCOMPARE(form->state.Employees.size(), 20);
-    QVERIFY(form->state.RowChanged[2]);
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 2), painted);
+    QCOMPARE(form->session->Employees.size(), 20);
+    QVERIFY(form->session->RowChanged[2]);
 }
 
 QTEST_MAIN(TestDayEdges)

@@ -151,7 +151,7 @@ frmSchedule* TestDayTab::openForm() {
 
 void TestDayTab::enterDayTab(frmSchedule& form) {
     form.tabSchedule->setCurrentIndex(DayTabIndex);
-    QTRY_COMPARE(form.state.DayDate, QDate::currentDate());
+    QTRY_COMPARE(form.session->day().DayDate, QDate::currentDate());
 }
 
 // Types into the date box as a user does, then leaves it with Tab.
@@ -168,17 +168,17 @@ void TestDayTab::typeDate(frmSchedule& form, const QString& digits) {
 
 void TestDayTab::showDay(frmSchedule& form, const QDate& date) {
     typeDate(form, date.toString("MMddyyyy"));
-    QTRY_COMPARE(form.state.DayDate, date);
+    QTRY_COMPARE(form.session->day().DayDate, date);
 }
 
 // What a paint release leaves behind on the Day grid: the row holds the shift, it is marked
 // for saving and the tab has unsaved edits.
 void TestDayTab::editRow(frmSchedule& form, int row, int fromHour, int toHour) {
     for (int hour = 0; hour < ShiftMap::HourSlots; ++hour)
-        form.state.DayMap.cell(hour, row) = 0;
-    MarkShift(form.state.DayMap, row, fromHour, 0, toHour, 0);
-    form.state.RowChanged[row] = true;
-    form.state.DayEditState = Changed;
+        form.session->day().DayMap.cell(hour, row) = 0;
+    MarkShift(form.session->day().DayMap, row, fromHour, 0, toHour, 0);
+    form.session->RowChanged[row] = true;
+    form.session->day().DayEditState = Changed;
     form.RefreshCurrentTab();
 }
 
@@ -271,10 +271,10 @@ void TestDayTab::firstEntryLoadsToday() {
     QCOMPARE(day->lblDay->text(), QLocale::c().dayName(today.dayOfWeek()));
     QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), today.toString("MM-dd-yyyy"));
     QCOMPARE(ItemTexts(day->lstNames), QStringList({"Adam", "Zoe"}));
-    QCOMPARE(form->state.DayLoaded, 3);
-    QCOMPARE(form->state.DayEditState, int(Unchanged));
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(6, 14));
-    QVERIFY(fullHours(form->state.DayMap, 1).isEmpty());
+    QCOMPARE(form->session->day().DayLoaded, 3);
+    QCOMPARE(form->session->day().DayEditState, int(Unchanged));
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(6, 14));
+    QVERIFY(fullHours(form->session->day().DayMap, 1).isEmpty());
     QVERIFY(!form->cmdSave->isEnabled());
     QVERIFY(!form->cmdCancel->isEnabled());
     QVERIFY(form->cboSchedules->isVisible());
@@ -291,9 +291,9 @@ void TestDayTab::firstEntryTakesReportsDate() {
     form->reportsTab->mebPrintDate->setText("06-04-1996");
 
     form->tabSchedule->setCurrentIndex(DayTabIndex);
-    QTRY_COMPARE(form->state.DayDate, Tuesday);
+    QTRY_COMPARE(form->session->day().DayDate, Tuesday);
     QCoreApplication::processEvents();
-    QCOMPARE(form->state.DayDate, Tuesday);
+    QCOMPARE(form->session->day().DayDate, Tuesday);
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-04-1996"));
     QCOMPARE(form->dayTab->lblDay->text(), QString("Tuesday"));
 }
@@ -318,10 +318,10 @@ void TestDayTab::typedDateLoadsDay() {
     enterDayTab(*form);
 
     typeDate(*form, digits);
-    QTRY_COMPARE(form->state.DayDate, date);
+    QTRY_COMPARE(form->session->day().DayDate, date);
     QCOMPARE(form->dayTab->lblDay->text(), weekday);
     QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), DateText(date));
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(14, 22));
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(14, 22));
     // Tab leaves the box for the names list.
     QVERIFY(form->dayTab->lstNames->hasFocus());
 }
@@ -340,7 +340,7 @@ void TestDayTab::typedDateCommittedWhenTabLeft() {
     QTest::keyClicks(box, "06041996");
 
     form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
-    QCOMPARE(form->state.DayDate, Tuesday);
+    QCOMPARE(form->session->day().DayDate, Tuesday);
     QCOMPARE(form->dayTab->lblDay->text(), QString("Tuesday"));
     QVERIFY(!QApplication::activeModalWidget());
 
@@ -357,9 +357,9 @@ void TestDayTab::typedDateCommittedWhenTabLeft() {
     form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
-    QCOMPARE(form->state.DayDate, Tuesday);
+    QCOMPARE(form->session->day().DayDate, Tuesday);
     QCOMPARE(box->maskedText(), QString("06-04-1996"));
-    QCOMPARE(form->state.DayEditState, int(Saved));
+    QCOMPARE(form->session->day().DayEditState, int(Saved));
     QVERIFY(FindWeekRecord(db, "e1", TuesdaysSunday));
 }
 
@@ -376,8 +376,8 @@ void TestDayTab::paintingLocksAndMendingUnlocks() {
 
     // With the template's 01:00 to 03:00, 04:00 to 05:00 and 06:00 to 07:00 make three shifts.
     PaintCells(day->grid, 1, 4 * 4, 5 * 4 - 1);
-    QCOMPARE(form->state.DayEditState, int(Changed));
-    QVERIFY(form->state.RowChanged[1]);
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
+    QVERIFY(form->session->RowChanged[1]);
     QVERIFY(form->cmdSave->isEnabled());
     QCOMPARE(day->lstNames->currentRow(), 1);
 
@@ -385,7 +385,7 @@ void TestDayTab::paintingLocksAndMendingUnlocks() {
     PaintCells(day->grid, 1, 6 * 4, 7 * 4 - 1);
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).message, QString("There can only be 2 shifts per day"));
-    QCOMPARE(form->state.DayEditState, int(ShiftLimitError));
+    QCOMPARE(form->session->day().DayEditState, int(ShiftLimitError));
     QVERIFY(!day->mebDate->isEnabled());
     QVERIFY(!day->lstNames->isEnabled());
     QVERIFY(!tabs->isTabEnabled(TemplateTabIndex));
@@ -394,7 +394,7 @@ void TestDayTab::paintingLocksAndMendingUnlocks() {
 
     // Erasing the third shift mends the row and lifts the lock, with the selection kept.
     PaintCells(day->grid, 1, 6 * 4, 7 * 4 - 1);
-    QCOMPARE(form->state.DayEditState, int(Changed));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
     QVERIFY(day->mebDate->isEnabled());
     QVERIFY(day->lstNames->isEnabled());
     QVERIFY(tabs->isTabEnabled(TemplateTabIndex));
@@ -425,13 +425,13 @@ void TestDayTab::unusableDateLeavesEmptyDay() {
     auto form = openForm();
     enterDayTab(*form);
     DayTab* day = form->dayTab;
-    QVERIFY(!MapIsEmpty(form->state.DayMap));
+    QVERIFY(!MapIsEmpty(form->session->day().DayMap));
 
     typeDate(*form, digits);
-    QTRY_COMPARE(form->state.DayDate, NoDate);
+    QTRY_COMPARE(form->session->day().DayDate, NoDate);
     QCOMPARE(day->mebDate->maskedText(), shown);
-    QVERIFY(MapIsEmpty(form->state.DayMap));
-    QCOMPARE(form->state.DayLoaded, 0);
+    QVERIFY(MapIsEmpty(form->session->day().DayMap));
+    QCOMPARE(form->session->day().DayLoaded, 0);
     QVERIFY(day->lblDay->text().isEmpty());
     QVERIFY(!day->grid->From1()->isEnabled());
 
@@ -440,9 +440,9 @@ void TestDayTab::unusableDateLeavesEmptyDay() {
     QTest::mouseClick(day->cmdPreviousDay, Qt::LeftButton);
     QCoreApplication::processEvents();
     QCoreApplication::processEvents();
-    QCOMPARE(form->state.DayDate, NoDate);
+    QCOMPARE(form->session->day().DayDate, NoDate);
     QCOMPARE(day->mebDate->maskedText(), shown);
-    QVERIFY(MapIsEmpty(form->state.DayMap));
+    QVERIFY(MapIsEmpty(form->session->day().DayMap));
 }
 
 void TestDayTab::dayButtons_data() {
@@ -475,11 +475,11 @@ void TestDayTab::dayButtons() {
 
     DayTab* day = form->dayTab;
     QTest::mouseClick(next ? day->cmdNextDay : day->cmdPreviousDay, Qt::LeftButton);
-    QTRY_COMPARE(DateText(form->state.DayDate), shown);
+    QTRY_COMPARE(DateText(form->session->day().DayDate), shown);
     QCOMPARE(day->mebDate->maskedText(), shown);
     QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), shown);
     QCOMPARE(day->lblDay->text(), weekday);
-    QCOMPARE(form->state.DayLoaded, 3);
+    QCOMPARE(form->session->day().DayLoaded, 3);
 }
 
 void TestDayTab::dayButtonAsksAboutEdits_data() {
@@ -502,13 +502,13 @@ void TestDayTab::dayButtonAsksAboutEdits() {
 
     const DialogAnswerer dialogs({yes ? "cmd1" : "cmd2"});
     QTest::mouseClick(form->dayTab->cmdNextDay, Qt::LeftButton);
-    QTRY_COMPARE(form->state.DayDate, Tuesday.addDays(1));
+    QTRY_COMPARE(form->session->day().DayDate, Tuesday.addDays(1));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).title, QString("Warning"));
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
     // Saved stays, so that the other tabs reload what was written.
-    QCOMPARE(form->state.DayEditState, int(yes ? Saved : Unchanged));
-    QVERIFY(!form->state.RowChanged[1]);
+    QCOMPARE(form->session->day().DayEditState, int(yes ? Saved : Unchanged));
+    QVERIFY(!form->session->RowChanged[1]);
 
     const std::optional<WeekRecord> stored = FindWeekRecord(db, "e2", TuesdaysSunday);
     QCOMPARE(stored.has_value(), yes);
@@ -522,7 +522,7 @@ void TestDayTab::dayButtonAsksAboutEdits() {
     }
     QVERIFY(!FindWeekRecord(db, "e1", TuesdaysSunday));
     // The next day shows the template again.
-    QCOMPARE(fullHours(form->state.DayMap, 1), hourRange(6, 14));
+    QCOMPARE(fullHours(form->session->day().DayMap, 1), hourRange(6, 14));
 }
 
 void TestDayTab::namesScroll_data() {
@@ -559,7 +559,7 @@ void TestDayTab::namesScroll() {
     QCOMPARE(ItemTexts(day->lstNames), expected);
     // Grid row 'maximum' is at the top of the grid's frame, beside the first name.
     QCOMPARE(day->grid->Picture()->y(), -maximum * 13 - 2);
-    QCOMPARE(fullHours(form->state.DayMap, maximum), QVector<int>{maximum + 1});
+    QCOMPARE(fullHours(form->session->day().DayMap, maximum), QVector<int>{maximum + 1});
     // Each name is beside its row.
     QWidget* canvas = form->tabCanvas(DayTabIndex);
     GridPicture* picture = day->grid->Picture();
@@ -582,13 +582,13 @@ void TestDayTab::namesScroll() {
 void TestDayTab::noEmployeesLeavesTabEmpty() {
     auto form = openForm();
     QVERIFY(form->ok());
-    QCOMPARE(form->state.EmployeeCount, 10);
+    QCOMPARE(form->session->EmployeeCount, 10);
     enterDayTab(*form);
     DayTab* day = form->dayTab;
     QCOMPARE(day->grid->Picture()->height(), 0);
     QCOMPARE(day->lstNames->count(), 0);
     QCOMPARE(day->vscNames->maximum(), 0);
-    QCOMPARE(form->state.DayLoaded, 0);
+    QCOMPARE(form->session->day().DayLoaded, 0);
     for (MaskedEdit* box :
          {day->grid->From1(), day->grid->To1(), day->grid->From2(), day->grid->To2()})
         QVERIFY(!box->isEnabled());
@@ -607,7 +607,7 @@ void TestDayTab::saveWritesDayAndReloadsOthers() {
     QVERIFY(form->cmdCancel->isEnabled());
 
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-    QCOMPARE(form->state.DayEditState, int(Saved));
+    QCOMPARE(form->session->day().DayEditState, int(Saved));
     QVERIFY(!form->cmdSave->isEnabled());
     QVERIFY(!form->cmdCancel->isEnabled());
     const std::optional<WeekRecord> stored = FindWeekRecord(db, "e1", TuesdaysSunday);
@@ -639,8 +639,8 @@ void TestDayTab::typedMidnightEndIsSaved() {
     TypeInto(grid->From1(), "16:00");
     TypeInto(grid->To1(), to);
     QCOMPARE(grid->To1()->maskedText(), QString("00:00"));
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(16, 24));
-    QVERIFY(form->state.RowChanged[0]);
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(16, 24));
+    QVERIFY(form->session->RowChanged[0]);
     QVERIFY(form->cmdSave->isEnabled());
 
     ClickListRow(day->lstNames, 1);
@@ -650,7 +650,7 @@ void TestDayTab::typedMidnightEndIsSaved() {
     QCOMPARE(grid->To1()->maskedText(), QString("00:00"));
 
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-    QCOMPARE(form->state.DayEditState, int(Saved));
+    QCOMPARE(form->session->day().DayEditState, int(Saved));
     const std::optional<WeekRecord> stored = FindWeekRecord(db, "e1", TuesdaysSunday);
     QVERIFY(stored);
     QCOMPARE(stored->shifts.in(2, 1), std::optional<QTime>(QTime(16, 0)));
@@ -676,15 +676,15 @@ void TestDayTab::failingSaveKeepsEdits() {
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).title, QString("Error"));
     QVERIFY(!dialogs.at(0).message.isEmpty());
-    QCOMPARE(form->state.DayEditState, int(Changed));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
     QVERIFY(form->cmdSave->isEnabled());
-    QVERIFY(form->state.RowChanged[0]);
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(8, 12));
+    QVERIFY(form->session->RowChanged[0]);
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(8, 12));
     QVERIFY(!FindWeekRecord(db, "e1", TuesdaysSunday));
 
     // Once the database is free the same edits save.
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-    QCOMPARE(form->state.DayEditState, int(Saved));
+    QCOMPARE(form->session->day().DayEditState, int(Saved));
     QVERIFY(FindWeekRecord(db, "e1", TuesdaysSunday));
 }
 
@@ -707,11 +707,11 @@ void TestDayTab::failingSaveOnDayButtonStaysOnDay() {
 
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
     QCOMPARE(dialogs.at(1).title, QString("Error"));
-    QCOMPARE(form->state.DayDate, Tuesday);
+    QCOMPARE(form->session->day().DayDate, Tuesday);
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-04-1996"));
     QCOMPARE(form->reportsTab->mebPrintDate->maskedText(), QString("06-04-1996"));
-    QCOMPARE(form->state.DayEditState, int(Changed));
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(8, 12));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(8, 12));
     QVERIFY(!FindWeekRecord(db, "e1", TuesdaysSunday));
 }
 
@@ -738,8 +738,8 @@ void TestDayTab::errorOverFocusedDateBoxAsksNothing() {
 
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).title, QString("Error"));
-    QCOMPARE(form->state.DayEditState, int(Changed));
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(8, 12));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(8, 12));
 }
 
 void TestDayTab::cancelEmptiesDay() {
@@ -757,12 +757,12 @@ void TestDayTab::cancelEmptiesDay() {
 
     QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
     QCOMPARE(day->mebDate->maskedText(), QString("__-__-____"));
-    QCOMPARE(form->state.DayDate, NoDate);
+    QCOMPARE(form->session->day().DayDate, NoDate);
     QVERIFY(day->lblDay->text().isEmpty());
-    QVERIFY(MapIsEmpty(form->state.DayMap));
-    QVERIFY(!form->state.RowChanged[5]);
-    QCOMPARE(form->state.DayLoaded, 0);
-    QCOMPARE(form->state.DayEditState, int(Unchanged));
+    QVERIFY(MapIsEmpty(form->session->day().DayMap));
+    QVERIFY(!form->session->RowChanged[5]);
+    QCOMPARE(form->session->day().DayLoaded, 0);
+    QCOMPARE(form->session->day().DayEditState, int(Unchanged));
     QCOMPARE(day->vscNames->value(), 0);
     QCOMPARE(day->grid->ScrollValue(), 0);
     QCOMPARE(day->lstNames->item(0)->text(), employeeName(1));
@@ -772,7 +772,7 @@ void TestDayTab::cancelEmptiesDay() {
     // The day buttons need a date again.
     QTest::mouseClick(day->cmdNextDay, Qt::LeftButton);
     QCoreApplication::processEvents();
-    QCOMPARE(form->state.DayDate, NoDate);
+    QCOMPARE(form->session->day().DayDate, NoDate);
 }
 
 void TestDayTab::shiftLimitLocksTab() {
@@ -785,7 +785,7 @@ void TestDayTab::shiftLimitLocksTab() {
     day->lstNames->setCurrentRow(1);
     editRow(*form, 1, 8, 12);
 
-    form->state.DayEditState = ShiftLimitError;
+    form->session->day().DayEditState = ShiftLimitError;
     form->RefreshCurrentTab();
     QTabWidget* tabs = form->tabSchedule;
     for (QWidget* control :
@@ -798,11 +798,11 @@ void TestDayTab::shiftLimitLocksTab() {
     QVERIFY(tabs->isTabEnabled(EmployeesTabIndex));
     QVERIFY(!form->cmdSave->isEnabled());
     QVERIFY(form->cmdCancel->isEnabled());
-    QCOMPARE(form->state.SavedDayIndex, 1);
+    QCOMPARE(form->session->display().SavedDayIndex, 1);
 
     // While locked the list loses its selection; mending the row brings it back.
     day->lstNames->setCurrentRow(-1);
-    form->state.DayEditState = Changed;
+    form->session->day().DayEditState = Changed;
     form->RefreshCurrentTab();
     QVERIFY(day->mebDate->isEnabled());
     QVERIFY(day->lstNames->isEnabled());
@@ -814,12 +814,12 @@ void TestDayTab::shiftLimitLocksTab() {
     QVERIFY(form->cmdSave->isEnabled());
 
     // Cancel lifts the lock as well.
-    form->state.DayEditState = ShiftLimitError;
+    form->session->day().DayEditState = ShiftLimitError;
     form->RefreshCurrentTab();
     QTest::mouseClick(form->cmdCancel, Qt::LeftButton);
     QVERIFY(tabs->isTabEnabled(TemplateTabIndex));
     QVERIFY(day->mebDate->isEnabled());
-    QCOMPARE(form->state.DayEditState, int(Unchanged));
+    QCOMPARE(form->session->day().DayEditState, int(Unchanged));
 }
 
 void TestDayTab::lockWhileDateBoxFocusedKeepsEdits() {
@@ -833,13 +833,13 @@ void TestDayTab::lockWhileDateBoxFocusedKeepsEdits() {
     editRow(*form, 0, 8, 12);
 
     // Disabling the focused box moves the focus away; that must not reload the day.
-    form->state.DayEditState = ShiftLimitError;
+    form->session->day().DayEditState = ShiftLimitError;
     form->RefreshCurrentTab();
     QCoreApplication::processEvents();
     QVERIFY(!day->mebDate->hasFocus());
-    QCOMPARE(form->state.DayEditState, int(ShiftLimitError));
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(8, 12));
-    QCOMPARE(form->state.DayDate, QDate::currentDate());
+    QCOMPARE(form->session->day().DayEditState, int(ShiftLimitError));
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(8, 12));
+    QCOMPARE(form->session->day().DayDate, QDate::currentDate());
 }
 
 void TestDayTab::filterQueryText() {
@@ -882,29 +882,29 @@ void TestDayTab::filterListsTemplateEmployees() {
 
     filter->setCurrentIndex(filter->findText("A"));
     QCOMPARE(ItemTexts(day->lstNames), QStringList({"Ann", "Cy"}));
-    QCOMPARE(form->state.EmployeeQuery, TemplateFilterQuery(templateA));
+    QCOMPARE(form->session->filter(), TemplateFilterChoice::Template(templateA));
     QCOMPARE(day->grid->RowCount(), 2);
     // An odd week: Ann has A, Cy has B.
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(6, 10));
-    QCOMPARE(fullHours(form->state.DayMap, 1), hourRange(12, 20));
-    QCOMPARE(form->state.DayLoaded, 3);
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(6, 10));
+    QCOMPARE(fullHours(form->session->day().DayMap, 1), hourRange(12, 20));
+    QCOMPARE(form->session->day().DayLoaded, 3);
 
     filter->setCurrentIndex(filter->findText("B"));
     QCOMPARE(ItemTexts(day->lstNames), QStringList({"Bob", "Cy"}));
-    QVERIFY(fullHours(form->state.DayMap, 0).isEmpty());
+    QVERIFY(fullHours(form->session->day().DayMap, 0).isEmpty());
 
     // A template nobody uses leaves nothing to show or edit.
-    form->state.WeekDate = TuesdaysSunday;
+    form->session->week().WeekDate = TuesdaysSunday;
     filter->setCurrentIndex(filter->findText("Unused"));
     QCOMPARE(day->lstNames->count(), 0);
     QCOMPARE(day->grid->RowCount(), 0);
-    QCOMPARE(form->state.DayLoaded, 0);
-    QCOMPARE(form->state.WeekLoaded, 0);
+    QCOMPARE(form->session->day().DayLoaded, 0);
+    QCOMPARE(form->session->week().WeekLoaded, 0);
 
     filter->setCurrentIndex(0);
     QCOMPARE(ItemTexts(day->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
-    QCOMPARE(form->state.EmployeeQuery, AllEmployeesQuery);
-    QCOMPARE(form->state.WeekLoaded, 3);
+    QCOMPARE(form->session->filter(), TemplateFilterChoice::All());
+    QCOMPARE(form->session->week().WeekLoaded, 3);
 }
 
 void TestDayTab::filterAsksAboutDayEdits_data() {
@@ -927,7 +927,7 @@ void TestDayTab::filterAsksAboutDayEdits() {
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
     QCOMPARE(dialogs.at(0).title, QString("Warning"));
-    QCOMPARE(form->state.DayEditState, int(yes ? Saved : Unchanged));
+    QCOMPARE(form->session->day().DayEditState, int(yes ? Saved : Unchanged));
     QCOMPARE(FindWeekRecord(db, "dee", TuesdaysSunday).has_value(), yes);
     QCOMPARE(ItemTexts(form->dayTab->lstNames), QStringList({"Ann", "Cy"}));
     QVERIFY(!form->cmdSave->isEnabled());
@@ -947,19 +947,19 @@ void TestDayTab::filterAsksAboutWeekEdits() {
     enterDayTab(*form);
     showDay(*form, Tuesday);
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
-    form->state.WeekDate = TuesdaysSunday;
-    form->state.WeekTable[0][0] = "01:00 - 02:00";
-    form->state.WeekEditState = Changed;
+    form->session->week().WeekDate = TuesdaysSunday;
+    form->session->week().WeekTable[0][0] = "01:00 - 02:00";
+    form->session->week().WeekEditState = Changed;
 
     const DialogAnswerer dialogs({yes ? "cmd1" : "cmd2"});
     form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("B"));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
-    QCOMPARE(form->state.WeekEditState, int(yes ? Saved : Unchanged));
+    QCOMPARE(form->session->week().WeekEditState, int(yes ? Saved : Unchanged));
     // The week is reloaded for the new list: Bob, then Cy with B in this odd week.
-    QCOMPARE(form->state.WeekLoaded, 3);
-    QVERIFY(form->state.WeekTable[0][0].isEmpty());
-    QCOMPARE(form->state.WeekTable[1][0], QString("12:00 - 20:00"));
+    QCOMPARE(form->session->week().WeekLoaded, 3);
+    QVERIFY(form->session->week().WeekTable[0][0].isEmpty());
+    QCOMPARE(form->session->week().WeekTable[1][0], QString("12:00 - 20:00"));
 }
 
 void TestDayTab::filterKeepsEditsWhenSaveFails() {
@@ -979,11 +979,11 @@ void TestDayTab::filterKeepsEditsWhenSaveFails() {
     QCOMPARE(dialogs.count(), 2);
     QCOMPARE(dialogs.at(1).title, QString("Error"));
     QCOMPARE(form->cboSchedules->currentIndex(), 0);
-    QCOMPARE(form->state.EmployeeQuery, AllEmployeesQuery);
+    QCOMPARE(form->session->filter(), TemplateFilterChoice::All());
     QCOMPARE(ItemTexts(form->dayTab->lstNames), QStringList({"Ann", "Bob", "Cy", "Dee"}));
-    QCOMPARE(form->state.DayEditState, int(Changed));
-    QVERIFY(form->state.RowChanged[3]);
-    QCOMPARE(fullHours(form->state.DayMap, 3), hourRange(8, 12));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
+    QVERIFY(form->session->RowChanged[3]);
+    QCOMPARE(fullHours(form->session->day().DayMap, 3), hourRange(8, 12));
     QVERIFY(form->cmdSave->isEnabled());
 }
 
@@ -1003,17 +1003,17 @@ void TestDayTab::datesPassBetweenDayAndReports() {
     printDate->setText("06-1_-1996");
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     QCoreApplication::processEvents();
-    QCOMPARE(form->state.DayDate, QDate(1996, 3, 5));
+    QCOMPARE(form->session->day().DayDate, QDate(1996, 3, 5));
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("03-05-1996"));
     form->tabSchedule->setCurrentIndex(ReportsTabIndex);
     QCOMPARE(printDate->maskedText(), QString("03-05-1996"));
 
     printDate->setText("06-04-1996");
     form->tabSchedule->setCurrentIndex(DayTabIndex);
-    QTRY_COMPARE(form->state.DayDate, Tuesday);
+    QTRY_COMPARE(form->session->day().DayDate, Tuesday);
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-04-1996"));
     QCOMPARE(form->dayTab->lblDay->text(), QString("Tuesday"));
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(10, 12));
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(10, 12));
 }
 
 void TestDayTab::leavingTabAsksAboutEdits_data() {
@@ -1038,11 +1038,11 @@ void TestDayTab::leavingTabAsksAboutEdits() {
     QCOMPARE(dialogs.at(0).title, QString("Warning"));
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
     QCOMPARE(form->tabSchedule->currentIndex(), int(ReportsTabIndex));
-    QCOMPARE(form->state.DayEditState, int(yes ? Saved : Unchanged));
+    QCOMPARE(form->session->day().DayEditState, int(yes ? Saved : Unchanged));
     QCOMPARE(FindWeekRecord(db, "e1", TuesdaysSunday).has_value(), yes);
     // No drops the edits from memory too: the map holds the stored day again.
-    QCOMPARE(fullHours(form->state.DayMap, 0), yes ? hourRange(8, 12) : hourRange(6, 14));
-    QCOMPARE(form->state.RowChanged[0], yes);
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), yes ? hourRange(8, 12) : hourRange(6, 14));
+    QCOMPARE(form->session->RowChanged[0], yes);
 }
 
 void TestDayTab::enteringReloadsAfterOtherTabSaved_data() {
@@ -1064,14 +1064,14 @@ void TestDayTab::enteringReloadsAfterOtherTabSaved() {
     // What the other tab's save wrote.
     if (savedTab == TemplateTabIndex) {
         UpdateTemplateShifts(db, early, everyDay(9, 17));
-        form->state.TemplateEditState = Saved;
+        form->session->templates().TemplateEditState = Saved;
     } else {
         StoreWeekRecord(db, {"e1", TuesdaysSunday, everyDay(9, 17)});
-        form->state.WeekEditState = Saved;
+        form->session->week().WeekEditState = Saved;
     }
     form->tabSchedule->setCurrentIndex(DayTabIndex);
-    QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(9, 17));
-    QCOMPARE(form->state.DayDate, Tuesday);
+    QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(9, 17));
+    QCOMPARE(form->session->day().DayDate, Tuesday);
 }
 
 // A day saved and then left for another date still makes the other tabs reload.
@@ -1084,11 +1084,11 @@ void TestDayTab::savedStaysAcrossNewDate() {
     showDay(*form, Tuesday);
     editRow(*form, 0, 8, 12);
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-    QCOMPARE(form->state.DayEditState, int(Saved));
+    QCOMPARE(form->session->day().DayEditState, int(Saved));
 
     QTest::mouseClick(form->dayTab->cmdNextDay, Qt::LeftButton);
-    QTRY_COMPARE(form->state.DayDate, Tuesday.addDays(1));
-    QCOMPARE(form->state.DayEditState, int(Saved));
+    QTRY_COMPARE(form->session->day().DayDate, Tuesday.addDays(1));
+    QCOMPARE(form->session->day().DayEditState, int(Saved));
     QVERIFY(!form->cmdSave->isEnabled());
     QVERIFY(!form->cmdCancel->isEnabled());
 
@@ -1096,9 +1096,9 @@ void TestDayTab::savedStaysAcrossNewDate() {
     editRow(*form, 0, 8, 12);
     const DialogAnswerer dialogs({"cmd2"});
     QTest::mouseClick(form->dayTab->cmdPreviousDay, Qt::LeftButton);
-    QTRY_COMPARE(form->state.DayDate, Tuesday);
+    QTRY_COMPARE(form->session->day().DayDate, Tuesday);
     QCOMPARE(dialogs.count(), 1);
-    QCOMPARE(form->state.DayEditState, int(Unchanged));
+    QCOMPARE(form->session->day().DayEditState, int(Unchanged));
 }
 
 void TestDayTab::closingAsksAboutEdits_data() {
@@ -1130,7 +1130,7 @@ void TestDayTab::closingAsksAboutEdits() {
     showDay(*form, Tuesday);
     editRow(*form, 0, 8, 12);
     if (state != Changed) {
-        form->state.DayEditState = EditState(state);
+        form->session->day().DayEditState = EditState(state);
         form->RefreshCurrentTab();
     }
 
@@ -1147,8 +1147,8 @@ void TestDayTab::closingAsksAboutEdits() {
         QCOMPARE(dialogs.at(0).message, SaveQuestion);
     if (databaseLocked) {
         QCOMPARE(dialogs.at(1).title, QString("Error"));
-        QCOMPARE(form->state.DayEditState, int(Changed));
-        QCOMPARE(fullHours(form->state.DayMap, 0), hourRange(8, 12));
+        QCOMPARE(form->session->day().DayEditState, int(Changed));
+        QCOMPARE(fullHours(form->session->day().DayMap, 0), hourRange(8, 12));
     }
     QCOMPARE(FindWeekRecord(db, "e1", TuesdaysSunday).has_value(), stored);
 }

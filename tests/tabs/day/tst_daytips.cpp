@@ -87,13 +87,13 @@ bool TestDayTips::open(const std::function<void(QSqlDatabase&)>& arrange) {
         return false;
     form = window->form.get();
     ClickTab(form->tabSchedule, DayTabIndex);
-    return QTest::qWaitFor([this] { return form->state.DayDate == QDate::currentDate(); });
+    return QTest::qWaitFor([this] { return form->session->day().DayDate == QDate::currentDate(); });
 }
 
 void TestDayTips::showDay(const QDate& date) {
     form->dayTab->CommitDate(DateText(date));
-    QTRY_COMPARE(form->state.DayDate, date);
-    QVERIFY(form->state.DayLoaded != 0);
+    QTRY_COMPARE(form->session->day().DayDate, date);
+    QVERIFY(form->session->day().DayLoaded != 0);
 }
 
 QString TestDayTips::nameTip(int item) {
@@ -110,7 +110,7 @@ void TestDayTips::nameTipFollowsThePaintedDay() {
     QCOMPARE(nameTip(0), lines({"e1 — Adam", "Day: 8:00 h", "Week: 40:00 h", templates}));
     // 04:00 to 06:00 painted before the template's 06:00 to 14:00, not saved.
     PaintCells(form->dayTab->grid, 0, 4 * 4, 6 * 4 - 1);
-    QCOMPARE(form->state.DayEditState, int(Changed));
+    QCOMPARE(form->session->day().DayEditState, int(Changed));
     QCOMPARE(nameTip(0), lines({"e1 — Adam", "Day: 10:00 h", "Week: 42:00 h", templates}));
     // Below the last name there is no tooltip.
     QCOMPARE(nameTip(5), QString());

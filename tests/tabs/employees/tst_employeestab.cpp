@@ -163,13 +163,13 @@ struct Fixture {
 
     // Shows a day on the Day tab, then comes back to the Employees tab.
     void showDay(const QDate& date) {
-        const bool firstEntry = form->state.DayFirstEntry;
+        const bool firstEntry = form->session->day().DayFirstEntry;
         form->tabSchedule->setCurrentIndex(DayTabIndex);
         // The first entry loads today first.
         if (firstEntry)
-            QTRY_COMPARE(form->state.DayDate, QDate::currentDate());
+            QTRY_COMPARE(form->session->day().DayDate, QDate::currentDate());
         form->dayTab->CommitDate(DateText(date));
-        QTRY_COMPARE(form->state.DayDate, date);
+        QTRY_COMPARE(form->session->day().DayDate, date);
         form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     }
 
@@ -211,7 +211,7 @@ struct Fixture {
     // The names the Day tab lists, from the kept employee list.
     QStringList dayNames() const {
         QStringList names;
-        for (const EmployeeRecord& employee : form->state.Employees)
+        for (const EmployeeRecord& employee : form->session->Employees)
             names << employee.name;
         return names;
     }
@@ -330,8 +330,8 @@ void TestEmployeesTab::firstEmployeeIntoEmptyTable() {
     EmployeeDialogSeen seen;
     DialogAnswerer answers{TypeEmployee("AB1", "Ann", &seen)};
     fixture.openWindow();
-    ScheduleState& state = fixture.form->state;
-    QCOMPARE(state.EmployeeCount, 10);
+    PlanSession& session = *fixture.form->session;
+    QCOMPARE(session.EmployeeCount, 10);
     fixture.clickButton(fixture.tab().cmdEAdd);
     QVERIFY(answers.allAnswered());
     QCOMPARE(seen.caption, QString("Add Employee"));
@@ -339,10 +339,10 @@ void TestEmployeesTab::firstEmployeeIntoEmptyTable() {
     QCOMPARE(seen.name, QString());
     QCOMPARE(fixture.employeeRows(), QStringList{"AB1:Ann:0:0"});
     fixture.checkListRefilled({"Ann"});
-    QCOMPARE(state.EmployeeCount, 1);
-    QCOMPARE(state.DayMap.rowCount(), 2);
-    QCOMPARE(state.RowChanged.size(), 2);
-    QCOMPARE(state.WeekTable.size(), 2);
+    QCOMPARE(session.EmployeeCount, 1);
+    QCOMPARE(session.day().DayMap.rowCount(), 2);
+    QCOMPARE(session.RowChanged.size(), 2);
+    QCOMPARE(session.week().WeekTable.size(), 2);
     QCOMPARE(fixture.dayNames(), QStringList{"Ann"});
     QCOMPARE(ItemTexts(fixture.form->dayTab->lstNames), QStringList{"Ann"});
 }
@@ -389,7 +389,7 @@ void TestEmployeesTab::addRefused() {
     QCOMPARE(answers.at(1).message, message);
     QCOMPARE(fixture.employeeRows(), QStringList{"AB1:Ann:0:0"});
     fixture.checkListRefilled({"Ann"});
-    QCOMPARE(fixture.form->state.EmployeeCount, 1);
+    QCOMPARE(fixture.form->session->EmployeeCount, 1);
 }
 
 void TestEmployeesTab::cancelledDialogChangesNothing_data() {
@@ -429,7 +429,7 @@ void TestEmployeesTab::failingAddKeepsTableAndList() {
     QVERIFY2(answers.at(1).message.contains("the disk is full"), qPrintable(answers.at(1).message));
     QCOMPARE(fixture.employeeRows(), QStringList{"AB1:Ann:0:0"});
     QCOMPARE(ItemTexts(fixture.list()), QStringList{"Ann"});
-    QCOMPARE(fixture.form->state.EmployeeCount, 1);
+    QCOMPARE(fixture.form->session->EmployeeCount, 1);
     // The program goes on: the next add is tried, and refused, again.
     fixture.clickButton(fixture.tab().cmdEAdd);
     QVERIFY(answers.allAnswered());
@@ -541,7 +541,7 @@ void TestEmployeesTab::idChangeCarriesOverrideRows() {
     DialogAnswerer answers{TypeEmployee("XY9", "Ann")};
     fixture.openWindow();
     fixture.showDay(OddTuesday);
-    QCOMPARE(fullHours(fixture.form->state.DayMap, 0), hourRange(8, 12));
+    QCOMPARE(fullHours(fixture.form->session->day().DayMap, 0), hourRange(8, 12));
     fixture.click(0);
     fixture.clickButton(fixture.tab().cmdEEdit);
     QVERIFY(answers.allAnswered());
@@ -550,9 +550,9 @@ void TestEmployeesTab::idChangeCarriesOverrideRows() {
              (QStringList{"CD2@1996-06-02", "XY9@1996-06-02", "XY9@1996-06-09"}));
     fixture.checkListRefilled({"Ann", "Bob"});
     // The day shown follows at once, still with the employee's own week.
-    QCOMPARE(fixture.form->state.Employees.first().userid, QString("XY9"));
-    QCOMPARE(fullHours(fixture.form->state.DayMap, 0), hourRange(8, 12));
-    QCOMPARE(fullHours(fixture.form->state.DayMap, 1), hourRange(14, 18));
+    QCOMPARE(fixture.form->session->Employees.first().userid, QString("XY9"));
+    QCOMPARE(fullHours(fixture.form->session->day().DayMap, 0), hourRange(8, 12));
+    QCOMPARE(fullHours(fixture.form->session->day().DayMap, 1), hourRange(14, 18));
 }
 
 void TestEmployeesTab::editToTakenIdRefused_data() {
@@ -598,7 +598,7 @@ void TestEmployeesTab::deleteRemovesOnlyThatEmployeesRows() {
     QCOMPARE(fixture.overrideRows(), (QStringList{"CD2@1996-06-02", "CD2@1996-06-09"}));
     fixture.checkListRefilled({"Bob"});
     QCOMPARE(fixture.dayNames(), QStringList{"Bob"});
-    QCOMPARE(fullHours(fixture.form->state.DayMap, 0), hourRange(14, 18));
+    QCOMPARE(fullHours(fixture.form->session->day().DayMap, 0), hourRange(14, 18));
 }
 
 void TestEmployeesTab::deleteAnsweredNoKeepsEmployee() {
@@ -678,19 +678,19 @@ void TestEmployeesTab::templateChoiceReloadsViews() {
     DialogAnswerer answers;
     fixture.openWindow();
     fixture.showDay(OddTuesday);
-    ScheduleState& state = fixture.form->state;
-    state.WeekDate = WeekStartDate(OddTuesday);
-    state.WeekLoaded = LoadedState;
-    QVERIFY(fullHours(state.DayMap, 0).isEmpty());
+    PlanSession& session = *fixture.form->session;
+    session.week().WeekDate = WeekStartDate(OddTuesday);
+    session.week().WeekLoaded = LoadedState;
+    QVERIFY(fullHours(session.day().DayMap, 0).isEmpty());
     fixture.click(0);
     QVERIFY(!fixture.tab().OddComboFocused);
     fixture.choose(fixture.tab().cboOddWeek, Qt::Key_Down);
     QVERIFY(fixture.tab().OddComboFocused);
     QCOMPARE(fixture.tab().cboOddWeek->currentText(), QString("Early"));
     QCOMPARE(fixture.employeeRows(), QStringList{QString("AB1:Ann:%1:0").arg(early)});
-    QCOMPARE(fullHours(state.DayMap, 0), hourRange(6, 14));
-    QCOMPARE(state.WeekTable[0][0], WeekCellText(QTime(6, 0), QTime(14, 0)));
-    QCOMPARE(state.Employees.first().week1, early);
+    QCOMPARE(fullHours(session.day().DayMap, 0), hourRange(6, 14));
+    QCOMPARE(session.week().WeekTable[0][0], WeekCellText(QTime(6, 0), QTime(14, 0)));
+    QCOMPARE(session.Employees.first().week1, early);
     // The choice keeps the employee selected, and leaving the box ends the choosing.
     QCOMPARE(fixture.list()->currentRow(), 0);
     fixture.list()->setFocus(Qt::TabFocusReason);
@@ -719,13 +719,13 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
     const QVector<int> released = evenBox ? hourRange(14, 22) : hourRange(6, 14);
     const QVector<int> kept = evenBox ? hourRange(6, 14) : hourRange(14, 22);
     fixture.showDay(tuesday);
-    ScheduleState& state = fixture.form->state;
+    PlanSession& session = *fixture.form->session;
     // The Week tab takes the Day tab's date.
     fixture.form->tabSchedule->setCurrentIndex(WeekTabIndex);
-    QTRY_COMPARE(state.WeekDate, WeekStartDate(tuesday));
+    QTRY_COMPARE(session.week().WeekDate, WeekStartDate(tuesday));
     fixture.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
-    QCOMPARE(fullHours(state.DayMap, 0), released);
-    QVERIFY(!state.WeekTable[0][2].isEmpty());
+    QCOMPARE(fullHours(session.day().DayMap, 0), released);
+    QVERIFY(!session.week().WeekTable[0][2].isEmpty());
 
     fixture.click(0);
     QComboBox* box = evenBox ? fixture.tab().cboEvenWeek : fixture.tab().cboOddWeek;
@@ -735,10 +735,11 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
     const QString stored =
         QString("AB1:Ann:%1:%2").arg(evenBox ? early : 0).arg(evenBox ? 0 : late);
     QCOMPARE(fixture.employeeRows(), QStringList{stored});
-    QCOMPARE(evenBox ? state.Employees.first().week2 : state.Employees.first().week1, qint64(0));
-    QVERIFY(fullHours(state.DayMap, 0).isEmpty());
+    QCOMPARE(evenBox ? session.Employees.first().week2 : session.Employees.first().week1,
+             qint64(0));
+    QVERIFY(fullHours(session.day().DayMap, 0).isEmpty());
     for (int column = 0; column < 14; ++column)
-        QCOMPARE(state.WeekTable[0][column], QString());
+        QCOMPARE(session.week().WeekTable[0][column], QString());
     // The choice keeps the employee selected.
     QCOMPARE(fixture.list()->currentRow(), 0);
 
@@ -746,13 +747,13 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
     fixture.form->tabSchedule->setCurrentIndex(WeekTabIndex);
     WeekTab& week = *fixture.form->weekTab;
     WeekGridPicture* grid = week.picWeekTable;
-    QCOMPARE(state.WeekDate, WeekStartDate(tuesday));
+    QCOMPARE(session.week().WeekDate, WeekStartDate(tuesday));
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(0, 0));
     QTRY_VERIFY(week.mebPicHour->hasFocus());
     QTest::keyClicks(week.mebPicHour, "03000400");
     QTest::keyClick(week.mebPicHour, Qt::Key_Return);
     QTest::mouseClick(fixture.form->cmdSave, Qt::LeftButton);
-    QCOMPARE(state.WeekEditState, int(Saved));
+    QCOMPARE(session.week().WeekEditState, int(Saved));
     const auto record = FindWeekRecord(fixture.db, "AB1", WeekStartDate(tuesday));
     QVERIFY(record);
     QCOMPARE(record->shifts.in(0, 1), std::optional<QTime>(QTime(3, 0)));
@@ -765,7 +766,7 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
     // Weeks of the other parity keep their template.
     fixture.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     fixture.showDay(otherTuesday);
-    QCOMPARE(fullHours(state.DayMap, 0), kept);
+    QCOMPARE(fullHours(session.day().DayMap, 0), kept);
     QVERIFY(answers.allAnswered());
 }
 

@@ -139,7 +139,7 @@ void TestReportExport::cleanup() {
 
 void TestReportExport::enterReportsOn(const QString& date) {
     ClickTab(form->tabSchedule, ReportsTabIndex);
-    QTRY_VERIFY(form->state.DayDate != NoDate);
+    QTRY_VERIFY(form->session->day().DayDate != NoDate);
     // The week report shows the date box; the first entry chose the template report.
     QTest::mouseClick(form->reportsTab->optType[2], Qt::LeftButton);
     QVERIFY(form->reportsTab->optType[2]->isChecked());
@@ -148,7 +148,7 @@ void TestReportExport::enterReportsOn(const QString& date) {
     QTRY_VERIFY(box->hasFocus());
     box->setText(date);
     QTest::keyClick(box, Qt::Key_Return);
-    QTRY_COMPARE(form->state.DayDate, ParseDateText(date));
+    QTRY_COMPARE(form->session->day().DayDate, ParseDateText(date));
 }
 
 void TestReportExport::rightClickPreview(const QString& item) {
@@ -167,7 +167,7 @@ void TestReportExport::menuExportsTheListedWeekAsCsv() {
     enterReportsOn("05-02-1996");
     // The filter lists Adam only.
     form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("Early"));
-    QCOMPARE(form->state.Employees.size(), 1);
+    QCOMPARE(form->session->Employees.size(), 1);
     const QString file = fixture->dir.filePath("week.csv");
     QString caption;
     DialogAnswerer answerer{SaveAs(file, &caption)};
@@ -305,9 +305,9 @@ void TestReportExport::databaseIsNeverExportedOver() {
     QCOMPARE(FileContents(fixture->path), database);
     // The plan is still there for the other tabs.
     ClickTab(form->tabSchedule, WeekTabIndex);
-    QTRY_VERIFY(form->state.WeekDate != NoDate);
-    QCOMPARE(form->state.Employees.size(), 2);
-    QCOMPARE(form->state.WeekTable[0][2], QString("09:00 - 17:00"));
+    QTRY_VERIFY(form->session->week().WeekDate != NoDate);
+    QCOMPARE(form->session->Employees.size(), 2);
+    QCOMPARE(form->session->week().WeekTable[0][2], QString("09:00 - 17:00"));
 }
 
 void TestReportExport::noReportDateAsksForOne() {

@@ -227,7 +227,7 @@ std::unique_ptr<frmSchedule> TestReportsTab::openForm() {
 // The first entry's date commit reaches the Day tab after the switch.
 ReportsTab* TestReportsTab::enterReports(frmSchedule& form) {
     ClickTab(form.tabSchedule, ReportsTabIndex);
-    if (!QTest::qWaitFor([&] { return form.state.DayDate != NoDate; }))
+    if (!QTest::qWaitFor([&] { return form.session->day().DayDate != NoDate; }))
         qWarning("the first entry committed no date");
     return form.reportsTab;
 }
@@ -306,7 +306,7 @@ void TestReportsTab::firstEntrySetsUpOptions() {
     DialogAnswerer answerer;
     auto form = openForm();
     ReportsTab* tab = enterReports(*form);
-    QTRY_COMPARE(form->state.DayDate, QDate::currentDate());
+    QTRY_COMPARE(form->session->day().DayDate, QDate::currentDate());
     QCOMPARE(tab->mebPrintDate->maskedText(), DateText(QDate::currentDate()));
     QCOMPARE(form->dayTab->mebDate->maskedText(), DateText(QDate::currentDate()));
     QVERIFY(tab->optType[0]->isChecked());
@@ -317,9 +317,9 @@ void TestReportsTab::firstEntrySetsUpOptions() {
         QCOMPARE(button->focusPolicy(), Qt::ClickFocus);
     QCOMPARE(ItemTexts(tab->cboPrev), (QStringList{"100%", "75%", "50%", "25%"}));
     QCOMPARE(tab->cboPrev->currentText(), QString("25%"));
-    QCOMPARE(form->state.PreviewFontSize, 3.0);
-    QVERIFY(!form->state.ReportFirstEntry);
-    QVERIFY(form->state.Landscape);
+    QCOMPARE(form->reportsTab->settings.PreviewFontSize, 3.0);
+    QVERIFY(!form->reportsTab->settings.ReportFirstEntry);
+    QVERIFY(form->reportsTab->settings.Landscape);
     QCOMPARE(ItemTexts(tab->lstTemps), QStringList{"Early"});
     QVERIFY(tab->lstTemps->selectedItems().isEmpty());
     QVERIFY(tab->lstTemps->isVisible());
@@ -355,7 +355,7 @@ void TestReportsTab::optionInterlocks() {
 
     tab->cboPrev->setCurrentIndex(2);
     QTest::mouseClick(tab->optOrientation[1], Qt::LeftButton);
-    QVERIFY(!form->state.Landscape);
+    QVERIFY(!form->reportsTab->settings.Landscape);
     QCOMPARE(tab->picContainer->geometry(), TwipsRect(3615, 360, 3425, 4325));
     QCOMPARE(tab->picPreview->size(), TwipsRect(0, 0, 6250, 8050).size());
     QCOMPARE(tab->hscLeft->geometry(), TwipsRect(3615, 360 + 4325 + 20, 3425, 255));
@@ -364,7 +364,7 @@ void TestReportsTab::optionInterlocks() {
     QTest::mouseClick(tab->optFormat[0], Qt::LeftButton);
     QVERIFY(tab->optOrientation[0]->isChecked());
     QVERIFY(!tab->optOrientation[1]->isEnabled());
-    QVERIFY(form->state.Landscape);
+    QVERIFY(form->reportsTab->settings.Landscape);
     QCOMPARE(tab->picContainer->geometry(), TwipsRect(3615, 660, 4325, 3425));
     QCOMPARE(tab->picPreview->size(), TwipsRect(0, 0, 8050, 6250).size());
     QVERIFY(tab->hscLeft->isVisible() && tab->vscTop->isVisible());
@@ -402,7 +402,7 @@ void TestReportsTab::zoomSizesPreview() {
     tab->cboPrev->setCurrentIndex(item == 0 ? 1 : 0);
     tab->hscLeft->setValue(tab->hscLeft->maximum());
     tab->cboPrev->setCurrentIndex(item);
-    QCOMPARE(form->state.PreviewFontSize, fontSize);
+    QCOMPARE(form->reportsTab->settings.PreviewFontSize, fontSize);
     QCOMPARE(tab->picPreview->size(),
              TwipsRect(0, 0, previewTwips.width(), previewTwips.height()).size());
     QCOMPARE(tab->hscLeft->maximum(), horizontal);
@@ -438,21 +438,21 @@ void TestReportsTab::pagesAreClamped() {
     ReportsTab* tab = enterReports(*form);
     chooseDayText(*form);
     typePrintDate(*form, "05021996");
-    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
     const QImage first = tab->picPreview->Image();
     QVERIFY(!isBlank(first));
     const QList<std::pair<QPushButton*, int>> steps = {
         {tab->cmdPageUp, 1}, {tab->cmdPageUp, 1}, {tab->cmdPageDown, 0}, {tab->cmdPageDown, 0}};
     for (const auto& [button, page] : steps) {
         QTest::mouseClick(button, Qt::LeftButton);
-        QCOMPARE(form->state.ReportPage, page);
+        QCOMPARE(form->reportsTab->settings.ReportPage, page);
         QCOMPARE(tab->picPreview->Image() == first, page == 0);
     }
     QTest::mouseClick(tab->cmdPageUp, Qt::LeftButton);
-    QCOMPARE(form->state.ReportPage, 1);
+    QCOMPARE(form->reportsTab->settings.ReportPage, 1);
     // A new type starts at the first page again.
     QTest::mouseClick(tab->optType[2], Qt::LeftButton);
-    QCOMPARE(form->state.ReportPage, 0);
+    QCOMPARE(form->reportsTab->settings.ReportPage, 0);
 }
 
 // The preview is resized while its container is hidden; the drawing must survive the showing.
@@ -463,10 +463,10 @@ void TestReportsTab::orientationKeepsPreviewDrawn() {
     ReportsTab* tab = enterReports(*form);
     chooseDayText(*form);
     typePrintDate(*form, "05021996");
-    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
     for (int orientation : {1, 0}) {
         QTest::mouseClick(tab->optOrientation[orientation], Qt::LeftButton);
-        QCOMPARE(form->state.Landscape, orientation == 0);
+        QCOMPARE(form->reportsTab->settings.Landscape, orientation == 0);
         QCoreApplication::processEvents();
         QCOMPARE(tab->picPreview->Image().size(), tab->picPreview->size());
         QVERIFY(!isBlank(tab->picPreview->Image()));
@@ -482,7 +482,7 @@ void TestReportsTab::reportDateGoesToDayTab() {
     typePrintDate(*form, "05021996");
     QVERIFY(!tab->mebPrintDate->hasFocus());
     QCOMPARE(QApplication::focusWidget(), form->tabSchedule->tabBar());
-    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("05-02-1996"));
     const QImage shown = tab->picPreview->Image();
     QVERIFY(!isBlank(shown));
@@ -490,7 +490,7 @@ void TestReportsTab::reportDateGoesToDayTab() {
     // A date that is no date leaves the Day tab and the preview as they were.
     typePrintDate(*form, "0531");
     QCoreApplication::processEvents();
-    QCOMPARE(form->state.DayDate, Thursday);
+    QCOMPARE(form->session->day().DayDate, Thursday);
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("05-02-1996"));
     QVERIFY(tab->picPreview->Image() == shown);
 
@@ -498,7 +498,7 @@ void TestReportsTab::reportDateGoesToDayTab() {
     tab->mebPrintDate->setFocus(Qt::MouseFocusReason);
     tab->mebPrintDate->setText("05-09-1996");
     QTest::keyClick(tab->mebPrintDate, Qt::Key_Return);
-    QTRY_COMPARE(form->state.DayDate, QDate(1996, 5, 9));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(1996, 5, 9));
 }
 
 void TestReportsTab::templateReportNeedsChoice() {
@@ -535,14 +535,14 @@ void TestReportsTab::previewFollowsHourFormatAndFilter() {
     ReportsTab* tab = enterReports(*form);
     chooseDayText(*form);
     typePrintDate(*form, "05021996");
-    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
     const QImage hours24 = tab->picPreview->Image();
     QTest::mouseClick(form->chkHours, Qt::LeftButton);
-    QCOMPARE(form->state.HourFormat, 12);
+    QCOMPARE(form->session->display().HourFormat, 12);
     const QImage hours12 = tab->picPreview->Image();
     QVERIFY(hours12 != hours24);
     form->cboSchedules->setCurrentIndex(form->cboSchedules->findText("Late"));
-    QVERIFY(form->state.Employees.isEmpty());
+    QVERIFY(form->session->Employees.isEmpty());
     QVERIFY(isBlank(tab->picPreview->Image()));
     form->cboSchedules->setCurrentIndex(0);
     QVERIFY(tab->picPreview->Image() == hours12);
@@ -557,12 +557,12 @@ void TestReportsTab::printsEveryPageToPdf() {
     enterReports(*form);
     chooseDayText(*form);
     typePrintDate(*form, "05021996");
-    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
     QTest::mouseClick(form->reportsTab->cmdPageUp, Qt::LeftButton);
-    QCOMPARE(form->state.ReportPage, 1);
+    QCOMPARE(form->reportsTab->settings.ReportPage, 1);
     QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
     QVERIFY(answerer.allAnswered());
-    QCOMPARE(form->state.ReportPage, 0);
+    QCOMPARE(form->reportsTab->settings.ReportPage, 0);
     QCOMPARE(pdfPages(pdf), 2);
     const QString first = runTool("pdftotext", {"-f", "1", "-l", "1", pdf, "-"});
     const QString second = runTool("pdftotext", {"-f", "2", "-l", "2", pdf, "-"});
@@ -620,9 +620,9 @@ void TestReportsTab::unreadableReportStaysBlank() {
     ReportsTab* tab = enterReports(*form);
     chooseDayText(*form);
     typePrintDate(*form, "05021996");
-    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
     QTest::mouseClick(tab->optOrientation[1], Qt::LeftButton);
-    QVERIFY(!form->state.Landscape);
+    QVERIFY(!form->reportsTab->settings.Landscape);
     QVERIFY(!isBlank(tab->picPreview->Image()));
     {
         FileLock lock(path);
@@ -662,7 +662,7 @@ void TestReportsTab::unreadableReportPrintsNoPage() {
     enterReports(*form);
     chooseDayText(*form);
     typePrintDate(*form, "05021996");
-    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
     const QStringList files = QDir(dir->path()).entryList(QDir::Files);
     FileLock lock(path);
     QVERIFY(lock.locked);
@@ -695,7 +695,7 @@ void TestReportsTab::fullDiskKeepsNoHalfWrittenPdf() {
     ReportsTab* tab = enterReports(*form);
     chooseDayText(*form);
     typePrintDate(*form, "05021996");
-    QTRY_COMPARE(form->state.DayDate, Thursday);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
     const QStringList files = QDir(dir->path()).entryList(QDir::Files);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFileName(pdf);
@@ -811,7 +811,7 @@ void TestReportsTab::printedWeekFitsItsColumns() {
     ReportsTab* tab = enterReports(*form);
     QTest::mouseClick(tab->optType[2], Qt::LeftButton);
     typePrintDate(*form, "05312026");
-    QTRY_COMPARE(form->state.DayDate, QDate(2026, 5, 31));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(2026, 5, 31));
     QTest::mouseClick(form->cmdPrint, Qt::LeftButton);
     QLocale::setDefault(before);
     QVERIFY(answerer.allAnswered());
@@ -869,8 +869,8 @@ void TestReportsTab::cancelledPrintJobKeepsNoPdf() {
     ReportsTab* tab = enterReports(*form);
     QTest::mouseClick(tab->optType[2], Qt::LeftButton);
     typePrintDate(*form, "05021996");
-    QTRY_COMPARE(form->state.DayDate, Thursday);
-    QCOMPARE(form->state.Employees.size(), ManyEmployees);
+    QTRY_COMPARE(form->session->day().DayDate, Thursday);
+    QCOMPARE(form->session->Employees.size(), ManyEmployees);
     const QStringList files = QDir(dir->path()).entryList(QDir::Files);
     tab->printProgressDelay = 0;
     QTest::mouseClick(form->cmdPrint, Qt::LeftButton);

@@ -120,7 +120,7 @@ struct Fixture : WindowFixture {
     // Drags along a row of the Template grid from one hour's first cell to the last cell
     // before another hour, as the user paints.
     void paint(int row, int fromHour, int toHour) {
-        const int c = form->state.TemplateCellsPerHour;
+        const int c = form->session->templates().TemplateCellsPerHour;
         PaintCells(tab().grid, row, fromHour * c, toHour * c - 1);
     }
 
@@ -128,10 +128,10 @@ struct Fixture : WindowFixture {
     // work Monday until 12:00 at most, so the press starts adding).
     void editMonday() {
         paint(1, 12, 17);
-        QCOMPARE(form->state.TemplateEditState, int(Changed));
+        QCOMPARE(form->session->templates().TemplateEditState, int(Changed));
     }
 
-    bool mondayEdited() const { return form->state.TemplateMap.cell(16, 1) == 15; }
+    bool mondayEdited() const { return form->session->templates().TemplateMap.cell(16, 1) == 15; }
 
     // Paints three one-hour shifts into an empty Monday and acknowledges the two-shift message.
     void breakMondaysLimit() {
@@ -141,7 +141,7 @@ struct Fixture : WindowFixture {
         QVERIFY(script.allAnswered());
         QCOMPARE(script.seen().size(), 1);
         QCOMPARE(script.seen().first().message, QString("There can only be 2 shifts per day"));
-        QCOMPARE(form->state.TemplateEditState, int(ShiftLimitError));
+        QCOMPARE(form->session->templates().TemplateEditState, int(ShiftLimitError));
     }
 
     // Types a name into txtTempName over what it holds and leaves the box for cmdNew.
@@ -298,10 +298,10 @@ void TemplateTabTest::newTemplateIsSavedAndOpened() {
         QCOMPARE(script.seen().first().title, QString("Schedule Name"));
     }
     QCOMPARE(SelectedRow(tab.lstDays), 3);
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
     QCOMPARE(SelectedRow(tab.lstSchedules), -1);
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::Creating);
-    QCOMPARE(f.form->state.NewTemplateName, QString("Night"));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::Creating);
+    QCOMPARE(f.form->session->templates().NewTemplateName, QString("Night"));
     QCOMPARE(tab.lblETemp->text(), QString("Creating Template"));
     QVERIFY(tab.lblETemp->isVisible() && tab.txtTempName->isVisible());
     QCOMPARE(tab.txtTempName->text(), QString("Night"));
@@ -321,9 +321,9 @@ void TemplateTabTest::newTemplateIsSavedAndOpened() {
     QVERIFY(f.field("Night", "SunIn1").isNull());
     QCOMPARE(ItemTexts(tab.lstSchedules), QStringList({"Day", "Night"}));
     QCOMPARE(SelectedText(tab.lstSchedules), QString("Night"));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::Editing);
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Night"));
-    QCOMPARE(f.form->state.TemplateEditState, int(Saved));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::Editing);
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Night"));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Saved));
     QCOMPARE(tab.lblETemp->text(), QString("Editing Template"));
     QVERIFY(tab.cmdDelete->isEnabled());
     QVERIFY(!f.form->cmdSave->isEnabled() && !f.form->cmdCancel->isEnabled());
@@ -379,7 +379,8 @@ void TemplateTabTest::typedMidnightEndIsSaved() {
     TypeInto(grid->From1(), "16:00");
     TypeInto(grid->To1(), to);
     QCOMPARE(grid->To1()->maskedText(), QString("00:00"));
-    QCOMPARE(WorkedRuns(f.form->state.TemplateMap, saturday), QString("16:00-24:00"));
+    QCOMPARE(WorkedRuns(f.form->session->templates().TemplateMap, saturday),
+             QString("16:00-24:00"));
     QVERIFY(f.form->cmdSave->isEnabled());
 
     ClickListRow(tab.lstDays, friday);
@@ -417,8 +418,8 @@ void TemplateTabTest::duplicateNameShowsTheDialogAgain() {
     QCOMPARE(script.seen()[1].title, QString("Error"));
     QCOMPARE(script.seen()[1].message, QString("Template name already exists!"));
     QCOMPARE(script.seen()[2].title, QString("Schedule Name"));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::Creating);
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Late"));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::Creating);
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Late"));
     QCOMPARE(f.storedNames(), QStringList({"Night", "Joe's"}));
 }
 
@@ -427,14 +428,14 @@ void TemplateTabTest::emptyNameAbandonsNew() {
     f.addTemplate("Day");
     f.openWindow();
     f.open("Day");
-    QVERIFY(!MapIsEmpty(f.form->state.TemplateMap));
+    QVERIFY(!MapIsEmpty(f.form->session->templates().TemplateMap));
     DialogAnswerer script({TypeName(""), AnyKey});
     f.tab().cmdNew->click();
     QVERIFY(script.allAnswered());
     QCOMPARE(script.seen()[1].title, QString("Error"));
     QCOMPARE(script.seen()[1].message, QString("No template name was given!"));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::None);
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
     QCOMPARE(SelectedRow(f.tab().lstSchedules), -1);
     QVERIFY(f.tab().txtTempName->isHidden());
     QVERIFY(!f.tab().cmdDelete->isEnabled());
@@ -450,9 +451,9 @@ void TemplateTabTest::cancelledNameDialogLeavesNothingOpen() {
     f.tab().cmdNew->click();
     QVERIFY(script.allAnswered());
     QCOMPARE(script.seen().size(), 1);
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
-    QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::None);
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Unchanged));
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
     QCOMPARE(SelectedRow(f.tab().lstSchedules), -1);
     QVERIFY(f.tab().txtTempName->isHidden() && f.tab().lblETemp->isHidden());
     QCOMPARE(f.storedNames(), QStringList({"Day"}));
@@ -464,19 +465,19 @@ void TemplateTabTest::openingLoadsTheTemplateAndKeepsTheWeekday() {
     f.addTemplate("Night", "Sun", "22:00:00", "00:00:00");
     f.openWindow();
     f.open("Day");
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::Editing);
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Day"));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::Editing);
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Day"));
     QCOMPARE(f.tab().txtTempName->text(), QString("Day"));
-    QCOMPARE(f.form->state.TemplateMap.cell(8, 1), uint8_t(15));
-    QCOMPARE(f.form->state.TemplateMap.cell(12, 1), uint8_t(0));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(8, 1), uint8_t(15));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(12, 1), uint8_t(0));
     f.tab().lstDays->setCurrentRow(3);
 
     f.open("Night");
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Night"));
-    QCOMPARE(f.form->state.TemplateMap.cell(8, 1), uint8_t(0));
-    QCOMPARE(f.form->state.TemplateMap.cell(22, 0), uint8_t(15));
-    QCOMPARE(f.form->state.TemplateMap.cell(23, 0), uint8_t(15));
-    QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Night"));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(8, 1), uint8_t(0));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(22, 0), uint8_t(15));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(23, 0), uint8_t(15));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Unchanged));
     QCOMPARE(SelectedRow(f.tab().lstDays), 3);
 }
 
@@ -496,11 +497,11 @@ void TemplateTabTest::renameIsWrittenAtOnce() {
 
     QCOMPARE(f.storedNames(), QStringList({"Early", "Night"}));
     QCOMPARE(f.field("Early", "SchedTempId").toLongLong(), dayId);
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Early"));
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Early"));
     QCOMPARE(ItemTexts(f.tab().lstSchedules), QStringList({"Early", "Night"}));
     QCOMPARE(SelectedRow(f.tab().lstSchedules), -1);
     QCOMPARE(ItemTexts(f.form->cboSchedules), QStringList({"All", "Early", "Night"}));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::Editing);
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::Editing);
 
     // A later save writes to the record under its new name.
     f.editMonday();
@@ -546,7 +547,7 @@ void TemplateTabTest::renameReverts() {
     QTRY_VERIFY(!name->hasFocus());
 
     QCOMPARE(name->text(), original);
-    QCOMPARE(f.form->state.CurrentTemplateName, original);
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, original);
     QCOMPARE(f.storedNames(), QStringList({"Day", "Night"}));
 }
 
@@ -584,16 +585,16 @@ void TemplateTabTest::deleteReleasesEmployeesOfBothSlots() {
     QCOMPARE(weeks.value(0).toInt(), 1);
     // The kept list of employees holds the released slots too.
     QStringList keptSlots;
-    for (const EmployeeRecord& employee : f.form->state.Employees)
+    for (const EmployeeRecord& employee : f.form->session->Employees)
         keptSlots
             << QString("%1 %2 %3").arg(employee.userid).arg(employee.week1).arg(employee.week2);
     QCOMPARE(keptSlots,
              QStringList({QString("E1 0 0"), QString("E3 %1 0").arg(day), QString("E5 0 0"),
                           QString("E2 0 %1").arg(day), QString("E4 %1 %1").arg(day)}));
 
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
-    QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::None);
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Unchanged));
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
     QCOMPARE(ItemTexts(f.tab().lstSchedules), QStringList({"Day"}));
     QCOMPARE(ItemTexts(f.form->cboSchedules), QStringList({"All", "Day"}));
     QVERIFY(!f.tab().cmdDelete->isEnabled());
@@ -611,7 +612,7 @@ void TemplateTabTest::deleteAnsweredNoKeepsEverything() {
     QVERIFY(script.allAnswered());
     QCOMPARE(f.storedNames(), QStringList({"Night"}));
     QCOMPARE(f.weekSlots("E1"), QList<qint64>({night, night}));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::Editing);
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::Editing);
     QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Night"));
 }
 
@@ -639,7 +640,7 @@ void TemplateTabTest::saveAndCancelFollowTheEditState() {
     f.openWindow();
     f.open("Day");
     f.form->cmdCancel->setEnabled(cancelBefore);
-    f.form->state.TemplateEditState = EditState(state);
+    f.form->session->templates().TemplateEditState = EditState(state);
     f.form->RefreshCurrentTab();
     QCOMPARE(f.form->cmdSave->isEnabled(), save);
     QCOMPARE(f.form->cmdCancel->isEnabled(), cancel);
@@ -655,9 +656,9 @@ void TemplateTabTest::cancelEmptiesTheTab() {
     f.open("Day");
     f.editMonday();
     f.form->cmdCancel->click();
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
-    QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::None);
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Unchanged));
     QCOMPARE(SelectedRow(f.tab().lstSchedules), -1);
     QVERIFY(f.tab().txtTempName->isHidden());
     QVERIFY(!f.form->cmdSave->isEnabled() && !f.form->cmdCancel->isEnabled());
@@ -676,8 +677,8 @@ void TemplateTabTest::shiftLimitErrorLocksTheTab() {
 
     QVERIFY(!tab.lstSchedules->isEnabled() && !tab.lstDays->isEnabled());
     QVERIFY(!f.form->cmdSave->isEnabled() && f.form->cmdCancel->isEnabled());
-    QCOMPARE(f.form->state.SavedDayIndex, 1);
-    QCOMPARE(f.form->state.SavedTemplateIndex, 1);
+    QCOMPARE(f.form->session->display().SavedDayIndex, 1);
+    QCOMPARE(f.form->session->templates().SavedTemplateIndex, 1);
     for (int i : {DayTabIndex, WeekTabIndex, ReportsTabIndex}) {
         ClickTab(f.form->tabSchedule, i);
         QCOMPARE(tabs->currentIndex(), int(TemplateTabIndex));
@@ -687,13 +688,13 @@ void TemplateTabTest::shiftLimitErrorLocksTheTab() {
 
     // Erasing the third shift mends the row and lifts the lock.
     f.paint(1, 5, 6);
-    QCOMPARE(f.form->state.TemplateEditState, int(Changed));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Changed));
     QVERIFY(tab.lstSchedules->isEnabled() && tab.lstDays->isEnabled());
     for (int i : {DayTabIndex, WeekTabIndex, ReportsTabIndex})
         QVERIFY(tabs->isTabEnabled(i));
     QCOMPARE(SelectedRow(tab.lstDays), 1);
     QCOMPARE(SelectedText(tab.lstSchedules), QString("Night"));
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Night"));
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Night"));
     QVERIFY(f.form->cmdSave->isEnabled() && f.form->cmdCancel->isEnabled());
 
     // Cancel during the lock empties the tab and lifts the lock.
@@ -702,13 +703,13 @@ void TemplateTabTest::shiftLimitErrorLocksTheTab() {
         f.paint(1, 5, 6);
         QVERIFY(script.allAnswered());
     }
-    QCOMPARE(f.form->state.TemplateEditState, int(ShiftLimitError));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(ShiftLimitError));
     f.form->cmdCancel->click();
     QVERIFY(tab.lstSchedules->isEnabled() && tabs->isTabEnabled(DayTabIndex));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
-    QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::None);
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Unchanged));
     QCOMPARE(SelectedRow(tab.lstSchedules), -1);
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
     QVERIFY(!f.form->cmdSave->isEnabled() && !f.form->cmdCancel->isEnabled());
     QVERIFY(f.field("Night", "MonIn1").isNull());
 }
@@ -733,9 +734,9 @@ void TemplateTabTest::leavingInShiftLimitErrorAndComingBack() {
     QCOMPARE(tabs->currentIndex(), int(TemplateTabIndex));
     QVERIFY(script.allAnswered());
     QVERIFY(script.seen().isEmpty());
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
-    QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::None);
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Unchanged));
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
     QVERIFY(f.tab().lstSchedules->isEnabled() && f.tab().lstDays->isEnabled());
     for (int i : {DayTabIndex, WeekTabIndex, ReportsTabIndex})
         QVERIFY(tabs->isTabEnabled(i));
@@ -755,12 +756,12 @@ void TemplateTabTest::renameDuringTheLockKeepsTheOpenTemplateSelected() {
     QCOMPARE(ItemTexts(f.tab().lstSchedules), QStringList({"Night", "Zulu"}));
 
     f.paint(1, 5, 6);
-    QCOMPARE(f.form->state.TemplateEditState, int(Changed));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Changed));
     QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Zulu"));
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Zulu"));
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Zulu"));
     // The edits stay: the template is not read again.
-    QCOMPARE(f.form->state.TemplateMap.cell(1, 1), uint8_t(15));
-    QCOMPARE(f.form->state.TemplateMap.cell(5, 1), uint8_t(0));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(1, 1), uint8_t(15));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(5, 1), uint8_t(0));
 }
 
 void TemplateTabTest::saveQuestionOnLeavingTheTab_data() {
@@ -786,17 +787,17 @@ void TemplateTabTest::saveQuestionOnLeavingTheTab() {
     }
     QCOMPARE(f.form->tabSchedule->currentIndex(), int(EmployeesTabIndex));
     QCOMPARE(f.field("Day", "MonOut1").toString(), QString(yes ? "17:00:00" : "12:00:00"));
-    QCOMPARE(f.form->state.TemplateEditState, int(yes ? Saved : Unchanged));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(yes ? Saved : Unchanged));
 
     // Whatever the answer, the next entry shows an empty tab with nothing open.
     DialogAnswerer none;
     ClickTab(f.form->tabSchedule, TemplateTabIndex);
     QCOMPARE(f.form->tabSchedule->currentIndex(), int(TemplateTabIndex));
     TemplateTab& tab = f.tab();
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
     QCOMPARE(tab.grid->Picture()->colourAt(16 * 4 + 0.5, 1.5), QColor(Qt::white));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
-    QCOMPARE(f.form->state.TemplateEditState, int(Unchanged));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::None);
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Unchanged));
     QCOMPARE(ItemTexts(tab.lstSchedules), QStringList({"Day"}));
     QCOMPARE(SelectedRow(tab.lstSchedules), -1);
     QVERIFY(tab.txtTempName->isHidden() && tab.lblETemp->isHidden());
@@ -805,7 +806,7 @@ void TemplateTabTest::saveQuestionOnLeavingTheTab() {
 
     // Opening the template again shows what is stored: the edits only after Yes.
     f.open("Day");
-    QCOMPARE(f.form->state.TemplateMap.cell(8, 1), uint8_t(15));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(8, 1), uint8_t(15));
     QCOMPARE(f.mondayEdited(), yes);
     QVERIFY(none.allAnswered());
 }
@@ -829,11 +830,11 @@ void TemplateTabTest::saveQuestionOnChoosingAnotherTemplate() {
     QVERIFY(script.allAnswered());
     QCOMPARE(script.seen().first().message, SaveQuestion);
     QCOMPARE(f.field("Day", "MonOut1").toString(), QString(yes ? "17:00:00" : "12:00:00"));
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Night"));
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Night"));
     QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Night"));
-    QCOMPARE(f.form->state.TemplateMap.cell(22, 0), uint8_t(15));
-    QCOMPARE(f.form->state.TemplateMap.cell(16, 1), uint8_t(0));
-    QCOMPARE(f.form->state.TemplateEditState, int(yes ? Saved : Unchanged));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(22, 0), uint8_t(15));
+    QCOMPARE(f.form->session->templates().TemplateMap.cell(16, 1), uint8_t(0));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(yes ? Saved : Unchanged));
 }
 
 void TemplateTabTest::yesWhileCreatingOpensTheNewTemplate() {
@@ -852,9 +853,9 @@ void TemplateTabTest::yesWhileCreatingOpensTheNewTemplate() {
     QCOMPARE(script.seen().size(), 1);
     QCOMPARE(f.storedNames(), QStringList({"Day", "Late"}));
     QCOMPARE(f.field("Late", "MonIn1").toString(), QString("12:00:00"));
-    QCOMPARE(f.form->state.CurrentTemplateName, QString("Late"));
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Late"));
     QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Late"));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::Editing);
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::Editing);
     QVERIFY(f.mondayEdited());
 }
 
@@ -877,8 +878,8 @@ void TemplateTabTest::saveQuestionOnNew() {
     QCOMPARE(script.seen()[0].message, SaveQuestion);
     QCOMPARE(script.seen()[1].title, QString("Schedule Name"));
     QCOMPARE(f.field("Day", "MonOut1").toString(), QString(yes ? "17:00:00" : "12:00:00"));
-    QCOMPARE(f.form->state.TemplateMode, TemplateMode::None);
-    QVERIFY(MapIsEmpty(f.form->state.TemplateMap));
+    QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::None);
+    QVERIFY(MapIsEmpty(f.form->session->templates().TemplateMap));
 }
 
 void TemplateTabTest::saveQuestionOnClosing_data() {
@@ -978,18 +979,19 @@ void TemplateTabTest::failedSaveKeepsTheEdits() {
 
     QCOMPARE(f.form->tabSchedule->currentIndex(), int(TemplateTabIndex));
     QVERIFY(f.form->isVisible());
-    QCOMPARE(f.form->state.TemplateEditState, int(Changed));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Changed));
     QVERIFY(f.mondayEdited());
     QVERIFY(f.form->cmdSave->isEnabled() && f.form->cmdCancel->isEnabled());
     QCOMPARE(f.storedNames(), QStringList({"Day", "Night"}));
     QCOMPARE(f.field("Day", "MonOut1").toString(), QString("12:00:00"));
-    QCOMPARE(f.form->state.TemplateMode, creating ? TemplateMode::Creating : TemplateMode::Editing);
-    QCOMPARE(f.form->state.CurrentTemplateName, QString(creating ? "Late" : "Day"));
+    QCOMPARE(f.form->session->templates().TemplateMode,
+             creating ? TemplateMode::Creating : TemplateMode::Editing);
+    QCOMPARE(f.form->session->templates().CurrentTemplateName, QString(creating ? "Late" : "Day"));
     QCOMPARE(SelectedText(f.tab().lstSchedules), QString(creating ? "" : "Day"));
 
     // Once the lock is gone the same edits are saved.
     f.form->cmdSave->click();
-    QCOMPARE(f.form->state.TemplateEditState, int(Saved));
+    QCOMPARE(f.form->session->templates().TemplateEditState, int(Saved));
     QCOMPARE(f.field(creating ? "Late" : "Day", "MonOut1").toString(), QString("17:00:00"));
 }
 
@@ -1011,14 +1013,14 @@ void TemplateTabTest::failedRenameAndDeleteChangeNothing() {
         QCOMPARE(script.seen().first().title, QString("Error"));
         QCOMPARE(script.seen().first().message, LockedFileMessage(f.path));
         QCOMPARE(name->text(), QString("Day"));
-        QCOMPARE(f.form->state.CurrentTemplateName, QString("Day"));
+        QCOMPARE(f.form->session->templates().CurrentTemplateName, QString("Day"));
     }
     {
         DialogAnswerer script({Yes, AnyKey});
         f.tab().cmdDelete->click();
         QVERIFY(script.allAnswered());
         QCOMPARE(script.seen()[1].message, LockedFileMessage(f.path));
-        QCOMPARE(f.form->state.TemplateMode, TemplateMode::Editing);
+        QCOMPARE(f.form->session->templates().TemplateMode, TemplateMode::Editing);
         QCOMPARE(SelectedText(f.tab().lstSchedules), QString("Day"));
     }
     f.exec("ROLLBACK");

@@ -120,7 +120,7 @@ void WeekCopyTest::init() {
     QVERIFY(shown);
     week = form->weekTab;
     ClickTab(form->tabSchedule, WeekTabIndex);
-    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(QDate::currentDate()));
+    QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(QDate::currentDate()));
     showWeek(OddSunday);
 }
 
@@ -131,8 +131,8 @@ void WeekCopyTest::cleanup() {
 
 void WeekCopyTest::showWeek(const QDate& date) {
     week->CommitDate(DateText(date));
-    QTRY_COMPARE(form->state.WeekDate, WeekStartDate(date));
-    QCOMPARE(form->state.WeekLoaded, int(LoadedState));
+    QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(date));
+    QCOMPARE(form->session->week().WeekLoaded, int(LoadedState));
 }
 
 void WeekCopyTest::pressCell(int column, int row) {
@@ -173,10 +173,10 @@ void WeekCopyTest::choose(QMenu* menu, const char* actionName) {
 }
 
 void WeekCopyTest::verifyNextWeekWithRowsChanged(const QVector<bool>& changed) {
-    QTRY_COMPARE(form->state.WeekDate, EvenSunday);
+    QTRY_COMPARE(form->session->week().WeekDate, EvenSunday);
     QCOMPARE(week->mebWeekDate->maskedText(), DateText(EvenSunday));
-    QCOMPARE(form->state.WeekEditState, int(Changed));
-    QCOMPARE(form->state.RowChanged.mid(0, changed.size()), changed);
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
+    QCOMPARE(form->session->RowChanged.mid(0, changed.size()), changed);
     QVERIFY(form->cmdSave->isEnabled());
 }
 
@@ -222,7 +222,7 @@ void WeekCopyTest::nameTipFollowsTheWeekTable() {
     QTest::keyClicks(week->mebPicHour, "2000");
     QCOMPARE(nameTip(0), QStringList({"e1 — Adam", typedHours, templates}).join('\n'));
     QTest::keyClick(week->mebPicHour, Qt::Key_Return);
-    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
     QCOMPARE(nameTip(0), QStringList({"e1 — Adam", typedHours, templates}).join('\n'));
     // The other rows are unchanged.
     QVERIFY2(nameTip(1).contains(bertasHours), qPrintable(nameTip(1)));
@@ -292,12 +292,12 @@ void WeekCopyTest::copyEmployeeWeek() {
     }
     choose(menu, "actCopyEmployeeWeek");
     verifyNextWeekWithRowsChanged({true, false, false});
-    QCOMPARE(WeekRowRecord(form->state.WeekTable[0]), Early);
-    QCOMPARE(WeekRowRecord(form->state.WeekTable[1]), BertasEvenWeek);
-    QCOMPARE(WeekRowRecord(form->state.WeekTable[2]), CarlsEvenWeek);
+    QCOMPARE(WeekRowRecord(form->session->week().WeekTable[0]), Early);
+    QCOMPARE(WeekRowRecord(form->session->week().WeekTable[1]), BertasEvenWeek);
+    QCOMPARE(WeekRowRecord(form->session->week().WeekTable[2]), CarlsEvenWeek);
 
     form->cmdSave->click();
-    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(form->session->week().WeekEditState, int(Saved));
     QCOMPARE(storedWeek("e1", EvenSunday), std::optional(Early));
     QCOMPARE(storedWeek("e2", EvenSunday), std::optional(BertasEvenWeek));
     QCOMPARE(storedWeek("e3", EvenSunday), std::optional(CarlsEvenWeek));
@@ -329,12 +329,12 @@ void WeekCopyTest::copyListedWeeks() {
         QTest::keyClick(target, Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     }
     verifyNextWeekWithRowsChanged({true, true, true});
-    QCOMPARE(WeekRowRecord(form->state.WeekTable[0]), Early);
-    QCOMPARE(WeekRowRecord(form->state.WeekTable[1]), Early);
-    QCOMPARE(WeekRowRecord(form->state.WeekTable[2]), CarlsOddWeek);
+    QCOMPARE(WeekRowRecord(form->session->week().WeekTable[0]), Early);
+    QCOMPARE(WeekRowRecord(form->session->week().WeekTable[1]), Early);
+    QCOMPARE(WeekRowRecord(form->session->week().WeekTable[2]), CarlsOddWeek);
 
     form->cmdSave->click();
-    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(form->session->week().WeekEditState, int(Saved));
     QCOMPARE(storedWeek("e1", EvenSunday), std::optional(Early));
     // Berta's copied week is her even-week template: her override row is gone.
     QCOMPARE(storedWeek("e2", EvenSunday), std::nullopt);
@@ -349,8 +349,8 @@ void WeekCopyTest::keysOnAnotherTabCopyNothing() {
     QTRY_COMPARE(form->tabSchedule->currentIndex(), int(DayTabIndex));
     QTest::keyClick(KeyTarget(form), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     QCoreApplication::processEvents();
-    QCOMPARE(form->state.WeekDate, OddSunday);
-    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QCOMPARE(form->session->week().WeekDate, OddSunday);
+    QCOMPARE(form->session->week().WeekEditState, int(Unchanged));
     QCOMPARE(week->mebWeekDate->maskedText(), DateText(OddSunday));
 }
 
@@ -368,7 +368,7 @@ void WeekCopyTest::copyWithUnsavedEditsAsksFirst() {
     // Adam's Sunday, typed and still open in the editor.
     pressCell(0, 0);
     QTest::keyClicks(week->mebPicHour, "09001700");
-    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
     ShiftRecord edited = Early;
     edited.in(0, 1) = QTime(9, 0);
     edited.out(0, 1) = QTime(17, 0);
@@ -378,7 +378,7 @@ void WeekCopyTest::copyWithUnsavedEditsAsksFirst() {
     QTRY_COMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
     verifyNextWeekWithRowsChanged({true, true, true});
-    QCOMPARE(WeekRowRecord(form->state.WeekTable[0]), edited);
+    QCOMPARE(WeekRowRecord(form->session->week().WeekTable[0]), edited);
     QCOMPARE(storedWeek("e1", OddSunday),
              oddWeekSaved ? std::optional(edited) : std::optional<ShiftRecord>());
     QCOMPARE(storedWeek("e1", EvenSunday), std::nullopt);
@@ -400,11 +400,11 @@ void WeekCopyTest::failedSaveQuestionKeepsTheWeek() {
         db.close();
     }
     QSqlDatabase::removeDatabase("weekcopy-lock");
-    QCOMPARE(form->state.WeekDate, OddSunday);
+    QCOMPARE(form->session->week().WeekDate, OddSunday);
     QCOMPARE(week->mebWeekDate->maskedText(), DateText(OddSunday));
-    QCOMPARE(form->state.WeekEditState, int(Changed));
-    QVERIFY(form->state.RowChanged[0]);
-    QCOMPARE(form->state.WeekTable[0][0], QString("09:00 - 17:00"));
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
+    QVERIFY(form->session->RowChanged[0]);
+    QCOMPARE(form->session->week().WeekTable[0][0], QString("09:00 - 17:00"));
 }
 
 void WeekCopyTest::belowTheNamesAllListedAreCopied() {

@@ -191,7 +191,7 @@ std::unique_ptr<frmSchedule> WeekScheduleTest::openForm() {
 
 void WeekScheduleTest::enterWeekTab(frmSchedule& form) {
     form.tabSchedule->setCurrentIndex(WeekTabIndex);
-    QTRY_COMPARE(form.state.WeekDate, WeekStartDate(QDate::currentDate()));
+    QTRY_COMPARE(form.session->week().WeekDate, WeekStartDate(QDate::currentDate()));
 }
 
 // Types digits into the week date box as a user does, then leaves it with Tab.
@@ -209,7 +209,7 @@ void WeekScheduleTest::typeWeekDate(frmSchedule& form, const QString& digits) {
 
 void WeekScheduleTest::showWeek(frmSchedule& form, const QDate& date) {
     typeWeekDate(form, date.toString("MMddyyyy"));
-    QTRY_COMPARE(form.state.WeekDate, WeekStartDate(date));
+    QTRY_COMPARE(form.session->week().WeekDate, WeekStartDate(date));
 }
 
 void WeekScheduleTest::pressCell(frmSchedule& form, int column, int row) {
@@ -326,8 +326,8 @@ void WeekScheduleTest::firstEntryShowsTheCurrentWeek() {
     enterWeekTab(*form);
     const QDate sunday = WeekStartDate(QDate::currentDate());
     QCOMPARE(form->weekTab->mebWeekDate->maskedText(), DateText(sunday));
-    QCOMPARE(form->state.WeekLoaded, 3);
-    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QCOMPARE(form->session->week().WeekLoaded, 3);
+    QCOMPARE(form->session->week().WeekEditState, int(Unchanged));
     QVERIFY(form->weekTab->picWeekTable->drawn());
     QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
     QVERIFY(form->cboSchedules->isVisible() && !form->chkHours->isVisible());
@@ -344,7 +344,7 @@ void WeekScheduleTest::typedDateShowsItsWeek() {
     showWeek(*form, Wednesday);
     WeekTab* week = form->weekTab;
     QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
-    QCOMPARE(form->state.WeekDate, JuneSunday);
+    QCOMPARE(form->session->week().WeekDate, JuneSunday);
     QCOMPARE(week->hscWeekHours->value(), 3);
     QCOMPARE(captions(week), QStringList({"Wednesday", "Thursday", "Friday"}));
     QCOMPARE(dayDates(week),
@@ -352,7 +352,7 @@ void WeekScheduleTest::typedDateShowsItsWeek() {
                           shortDate(QDate(1996, 6, 7))}));
     // The grid shows columns 6 to 11 (Wednesday to Friday) from its first row.
     QCOMPARE(week->picWeekTable->pos(), QPoint(Px(-2070 * 3 - 50), Px(-30)));
-    QCOMPARE(form->state.WeekTable[0][6], QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0][6], QString("06:00 - 14:00"));
 }
 
 void WeekScheduleTest::lateDaysShowThursdayToSaturday_data() {
@@ -385,12 +385,12 @@ void WeekScheduleTest::nextAndPreviousWeek() {
     showWeek(*form, JuneSunday);
     WeekTab* week = form->weekTab;
     QTest::mouseClick(week->cmdNextWeek, Qt::LeftButton);
-    QTRY_COMPARE(form->state.WeekDate, QDate(1996, 6, 9));
+    QTRY_COMPARE(form->session->week().WeekDate, QDate(1996, 6, 9));
     QCOMPARE(week->mebWeekDate->maskedText(), QString("06-09-1996"));
     QCOMPARE(captions(week), QStringList({"Sunday", "Monday", "Tuesday"}));
     QCOMPARE(week->lblDDate[0]->text(), shortDate(QDate(1996, 6, 9)));
     QTest::mouseClick(week->cmdPreviousWeek, Qt::LeftButton);
-    QTRY_COMPARE(form->state.WeekDate, JuneSunday);
+    QTRY_COMPARE(form->session->week().WeekDate, JuneSunday);
 }
 
 void WeekScheduleTest::weekButtonsStopAtTheCalendarsEnds() {
@@ -402,19 +402,19 @@ void WeekScheduleTest::weekButtonsStopAtTheCalendarsEnds() {
     enterWeekTab(*form);
     const DialogAnswerer none;
     showWeek(*form, QDate(9999, 12, 30));
-    const QDate last = form->state.WeekDate;
+    const QDate last = form->session->week().WeekDate;
     QTest::mouseClick(form->weekTab->cmdNextWeek, Qt::LeftButton);
     QTest::qWait(20);
-    QCOMPARE(form->state.WeekDate, last);
+    QCOMPARE(form->session->week().WeekDate, last);
     QCOMPARE(form->weekTab->mebWeekDate->maskedText(), DateText(last));
 
     // The first Sunday of the calendar is 7 January 0001: no week begins before it.
     showWeek(*form, QDate(1, 1, 10));
-    const QDate first = form->state.WeekDate;
+    const QDate first = form->session->week().WeekDate;
     QCOMPARE(first, QDate(1, 1, 7));
     QTest::mouseClick(form->weekTab->cmdPreviousWeek, Qt::LeftButton);
     QTest::qWait(20);
-    QCOMPARE(form->state.WeekDate, first);
+    QCOMPARE(form->session->week().WeekDate, first);
 }
 
 // 12-31-9999 is a Friday: the Saturday of the calendar's last week has no date to show or open.
@@ -438,7 +438,7 @@ void WeekScheduleTest::lastSaturdayOfTheCalendarIsNoDay() {
     // The Friday before it is the calendar's last day, and opens.
     QTest::mouseClick(week->cmdDay[1], Qt::LeftButton);
     QCOMPARE(form->CurrentTab(), int(DayTabIndex));
-    QTRY_COMPARE(form->state.DayDate, QDate(9999, 12, 31));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(9999, 12, 31));
 }
 
 // Step 3 of the week date commit: no week, an empty box, no dates and no grid; the scroll bars
@@ -453,8 +453,8 @@ void WeekScheduleTest::invalidDateEmptiesTheViewOnly() {
     pressCell(*form, 6, 5);
     const DialogAnswerer none;
     typeWeekDate(*form, "02301996");
-    QTRY_COMPARE(form->state.WeekDate, NoDate);
-    QCOMPARE(form->state.WeekLoaded, 0);
+    QTRY_COMPARE(form->session->week().WeekDate, NoDate);
+    QCOMPARE(form->session->week().WeekLoaded, 0);
     QCOMPARE(week->mebWeekDate->maskedText(), QString("__-__-____"));
     QCOMPARE(dayDates(week), QStringList({"", "", ""}));
     QVERIFY(!week->picWeekTable->drawn());
@@ -480,25 +480,25 @@ void WeekScheduleTest::newWeekAfterASaveIsUnchanged() {
     auto form = openForm();
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->dayTab->CommitDate("06-04-1996");
-    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 4));
-    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("06:00-14:00"));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(1996, 6, 4));
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 0), QString("06:00-14:00"));
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
-    QTRY_COMPARE(form->state.WeekDate, JuneSunday);
+    QTRY_COMPARE(form->session->week().WeekDate, JuneSunday);
     typeCell(*form, 4, 0, "07001500"); // Tuesday
 
     DialogAnswerer dialogs({"cmd1"});
     QTest::mouseClick(form->weekTab->cmdNextWeek, Qt::LeftButton);
-    QTRY_COMPARE(form->state.WeekDate, QDate(1996, 6, 9));
+    QTRY_COMPARE(form->session->week().WeekDate, QDate(1996, 6, 9));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
-    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QCOMPARE(form->session->week().WeekEditState, int(Unchanged));
     QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
     QSqlDatabase db = fixture();
     QVERIFY(FindWeekRecord(db, "e1", JuneSunday));
 
     form->tabSchedule->setCurrentIndex(DayTabIndex);
-    QCOMPARE(form->state.DayDate, QDate(1996, 6, 4));
-    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("07:00-15:00"));
+    QCOMPARE(form->session->day().DayDate, QDate(1996, 6, 4));
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 0), QString("07:00-15:00"));
     QVERIFY(dialogs.allAnswered());
 }
 
@@ -513,31 +513,31 @@ void WeekScheduleTest::dayDateCarriedToTheWeek() {
     const DialogAnswerer none;
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->dayTab->CommitDate("06-04-1996");
-    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 4));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(1996, 6, 4));
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
     WeekTab* week = form->weekTab;
-    QTRY_COMPARE(form->state.WeekDate, JuneSunday);
+    QTRY_COMPARE(form->session->week().WeekDate, JuneSunday);
     QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
     QCOMPARE(week->hscWeekHours->value(), 2);
     QCOMPARE(captions(week), QStringList({"Tuesday", "Wednesday", "Thursday"}));
 
     // The same week again: what the table holds stays, and so does the view.
     week->hscWeekHours->setValue(0);
-    form->state.WeekTable[0][0] = "01:00 - 02:00";
+    form->session->week().WeekTable[0][0] = "01:00 - 02:00";
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
     QTest::qWait(20);
-    QCOMPARE(form->state.WeekTable[0][0], QString("01:00 - 02:00"));
+    QCOMPARE(form->session->week().WeekTable[0][0], QString("01:00 - 02:00"));
     QCOMPARE(week->hscWeekHours->value(), 0);
 
     // Another week's day: that week, from the day's weekday.
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->dayTab->CommitDate("06-13-1996"); // a Thursday
-    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 13));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(1996, 6, 13));
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
-    QTRY_COMPARE(form->state.WeekDate, QDate(1996, 6, 9));
+    QTRY_COMPARE(form->session->week().WeekDate, QDate(1996, 6, 9));
     QCOMPARE(week->hscWeekHours->value(), 4);
-    QCOMPARE(form->state.WeekTable[0][0], QString());
+    QCOMPARE(form->session->week().WeekTable[0][0], QString());
 }
 
 void WeekScheduleTest::verticalMaximum_data() {
@@ -630,14 +630,14 @@ void WeekScheduleTest::dayButtonAsksThenShowsTheDay() {
     enterWeekTab(*form);
     showWeek(*form, Wednesday);
     typeCell(*form, 6, 0, "08001200");
-    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
 
     DialogAnswerer dialogs({answer});
     QTest::mouseClick(form->weekTab->cmdDay[1], Qt::LeftButton); // Thursday 6 June
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).message, SaveQuestion);
     QCOMPARE(form->CurrentTab(), int(DayTabIndex));
-    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 6));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(1996, 6, 6));
     QCOMPARE(form->dayTab->mebDate->maskedText(), QString("06-06-1996"));
     QCOMPARE(form->dayTab->lblDay->text(), QString("Thursday"));
     QSqlDatabase db = fixture();
@@ -660,10 +660,10 @@ void WeekScheduleTest::cancelEmptiesTheWeek() {
     QCOMPARE(week->mebWeekDate->maskedText(), QString("__-__-____"));
     QCOMPARE(dayDates(week), QStringList({"", "", ""}));
     QVERIFY(!week->picWeekTable->drawn());
-    QCOMPARE(form->state.WeekTable[0][6], QString());
+    QCOMPARE(form->session->week().WeekTable[0][6], QString());
     QCOMPARE(captions(week), QStringList({"Monday", "Tuesday", "Wednesday"}));
-    QCOMPARE(form->state.WeekLoaded, 0);
-    QCOMPARE(form->state.WeekDate, NoDate);
+    QCOMPARE(form->session->week().WeekLoaded, 0);
+    QCOMPARE(form->session->week().WeekDate, NoDate);
     QVERIFY(!week->mebPicHour->isVisible());
     QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
 }
@@ -679,10 +679,10 @@ void WeekScheduleTest::reloadWithoutAWeekStaysEmpty() {
     QTest::mouseClick(form->cmdCancel, Qt::LeftButton); // disabled: nothing happens
     form->weekTab->Cancel();
     form->weekTab->ReloadWeek();
-    QCOMPARE(form->state.WeekLoaded, 0);
-    QCOMPARE(form->state.WeekDate, NoDate);
+    QCOMPARE(form->session->week().WeekLoaded, 0);
+    QCOMPARE(form->session->week().WeekDate, NoDate);
     QCOMPARE(dayDates(form->weekTab), QStringList({"", "", ""}));
-    QCOMPARE(form->state.WeekTable[0][2], QString());
+    QCOMPARE(form->session->week().WeekTable[0][2], QString());
     QVERIFY(!form->weekTab->picWeekTable->drawn());
 }
 
@@ -734,9 +734,9 @@ void WeekScheduleTest::typedCell() {
     showWeek(*form, JuneSunday);
     const DialogAnswerer none; // no message in any case
     typeCell(*form, 2, 0, digits);
-    QCOMPARE(form->state.WeekTable[0][2], stored);
+    QCOMPARE(form->session->week().WeekTable[0][2], stored);
     QCOMPARE(form->weekTab->EditorColumn(), 3);
-    QVERIFY(form->state.RowChanged[0]);
+    QVERIFY(form->session->RowChanged[0]);
 }
 
 void WeekScheduleTest::secondShiftMovesIntoEmptyFirst() {
@@ -748,8 +748,8 @@ void WeekScheduleTest::secondShiftMovesIntoEmptyFirst() {
     enterWeekTab(*form);
     showWeek(*form, JuneSunday);
     typeCell(*form, 3, 0, "09001700");
-    QCOMPARE(form->state.WeekTable[0][2], QString("09:00 - 17:00"));
-    QCOMPARE(form->state.WeekTable[0][3], QString());
+    QCOMPARE(form->session->week().WeekTable[0][2], QString("09:00 - 17:00"));
+    QCOMPARE(form->session->week().WeekTable[0][3], QString());
 }
 
 void WeekScheduleTest::shiftsMerge_data() {
@@ -789,10 +789,10 @@ void WeekScheduleTest::shiftsMerge() {
     auto form = openForm();
     enterWeekTab(*form);
     showWeek(*form, JuneSunday);
-    form->state.WeekTable[0][2] = shift1;
+    form->session->week().WeekTable[0][2] = shift1;
     typeCell(*form, 3, 0, digits);
-    QTEST(form->state.WeekTable[0][2], "first");
-    QTEST(form->state.WeekTable[0][3], "second");
+    QTEST(form->session->week().WeekTable[0][2], "first");
+    QTEST(form->session->week().WeekTable[0][3], "second");
 }
 
 void WeekScheduleTest::enterMovesAndScrolls() {
@@ -855,13 +855,13 @@ void WeekScheduleTest::digitsEnableSaveEnterAloneDoesNot() {
     pressCell(*form, 0, 1);
     for (int i = 0; i < 5; ++i)
         QTest::keyClick(week->mebPicHour, Qt::Key_Return);
-    QCOMPARE(form->state.WeekEditState, int(Unchanged));
+    QCOMPARE(form->session->week().WeekEditState, int(Unchanged));
     QVERIFY(!form->cmdSave->isEnabled());
     QTest::keyClick(week->mebPicHour, Qt::Key_0);
-    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
     QVERIFY(form->cmdSave->isEnabled() && form->cmdCancel->isEnabled());
-    QVERIFY(form->state.RowChanged[1]);
-    QVERIFY(!form->state.RowChanged[0]);
+    QVERIFY(form->session->RowChanged[1]);
+    QVERIFY(!form->session->RowChanged[0]);
 }
 
 // What the numeric keypad types is an edit like any other, so it is saved.
@@ -877,9 +877,9 @@ void WeekScheduleTest::keypadDigitsMarkTheRowChanged() {
     WeekTab* week = form->weekTab;
     pressCell(*form, 0, 1);
     QTest::keyClick(week->mebPicHour, Qt::Key_1, Qt::KeypadModifier);
-    QCOMPARE(form->state.WeekEditState, int(Changed));
-    QVERIFY(form->state.RowChanged[1]);
-    QVERIFY(!form->state.RowChanged[0]);
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
+    QVERIFY(form->session->RowChanged[1]);
+    QVERIFY(!form->session->RowChanged[0]);
     QVERIFY(form->cmdSave->isEnabled());
 }
 
@@ -915,24 +915,24 @@ void WeekScheduleTest::keysThatChangeTheCellMarkTheRow() {
     QTRY_COMPARE(week->mebPicHour->selectedText(), QString("06:00 - 14:00"));
     QTest::keyClick(week->mebPicHour, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(week->mebPicHour->maskedText() != "06:00 - 14:00", changes);
-    QCOMPARE(form->state.WeekEditState, int(changes ? Changed : Unchanged));
-    QCOMPARE(form->state.RowChanged[1], changes);
-    QVERIFY(!form->state.RowChanged[0]);
+    QCOMPARE(form->session->week().WeekEditState, int(changes ? Changed : Unchanged));
+    QCOMPARE(form->session->RowChanged[1], changes);
+    QVERIFY(!form->session->RowChanged[0]);
     QCOMPARE(form->cmdSave->isEnabled(), changes);
     QTest::keyClick(week->mebPicHour, Qt::Key_Return);
-    QCOMPARE(form->state.WeekTable[1][2], changes ? QString() : QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[1][2], changes ? QString() : QString("06:00 - 14:00"));
 
     if (byQuestion) {
         // Only an edit has a question asked; Yes saves it before the next week loads.
         const DialogAnswerer question(changes ? QStringList{"cmd1"} : QStringList{});
         QTest::mouseClick(week->cmdNextWeek, Qt::LeftButton);
-        QTRY_COMPARE(form->state.WeekDate, AddDays(JuneSunday, 7));
+        QTRY_COMPARE(form->session->week().WeekDate, AddDays(JuneSunday, 7));
         QCOMPARE(question.count(), changes ? 1 : 0);
         if (changes)
             QCOMPARE(question.at(0).message, SaveQuestion);
     } else {
         QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-        QCOMPARE(form->state.WeekEditState, int(Saved));
+        QCOMPARE(form->session->week().WeekEditState, int(Saved));
     }
     const auto row = FindWeekRecord(db, "e2", JuneSunday);
     QCOMPARE(row.has_value(), changes);
@@ -983,9 +983,9 @@ void WeekScheduleTest::filledCellReachedByKeyTakesTyping() {
     QTest::keyClicks(week->mebPicHour, "07001500");
     QCOMPARE(week->mebPicHour->maskedText(), QString("07:00 - 15:00"));
     QTest::keyClick(week->mebPicHour, Qt::Key_Return);
-    QCOMPARE(form->state.WeekTable[0][2], QString("07:00 - 15:00"));
-    QVERIFY(form->state.RowChanged[0]);
-    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QCOMPARE(form->session->week().WeekTable[0][2], QString("07:00 - 15:00"));
+    QVERIFY(form->session->RowChanged[0]);
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
 }
 
 void WeekScheduleTest::typedCellKeptThroughSave() {
@@ -1001,7 +1001,7 @@ void WeekScheduleTest::typedCellKeptThroughSave() {
     // Save as its shortcut does: the editor keeps the focus.
     form->cmdSave->click();
     QVERIFY(form->weekTab->mebPicHour->hasFocus());
-    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(form->session->week().WeekEditState, int(Saved));
     QSqlDatabase db = fixture();
     const auto row = FindWeekRecord(db, "e1", JuneSunday);
     QVERIFY(row);
@@ -1101,7 +1101,7 @@ void WeekScheduleTest::editorTextStandsWhereTheCellShowsIt() {
     const QRect startTime(cell.left() + 1, cell.top() + 1, cell.width() / 3, cell.height() - 1);
     const QRect typed = DarkBounds(GrabGridFrame(*form), startTime);
     pressCell(*form, 3, 2);
-    QCOMPARE(form->state.WeekTable[1][2], QString("09:00 - 17:00"));
+    QCOMPARE(form->session->week().WeekTable[1][2], QString("09:00 - 17:00"));
     const QRect drawn = DarkBounds(GrabGridFrame(*form), startTime);
     QVERIFY(!drawn.isEmpty());
     QCOMPARE(typed.top(), drawn.top());
@@ -1141,10 +1141,10 @@ void WeekScheduleTest::saveTakesALeftEditorAway() {
     } else {
         QTest::mouseClick(form->cmdSave, Qt::LeftButton);
     }
-    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(form->session->week().WeekEditState, int(Saved));
     QVERIFY(week->mebPicHour->isHidden());
-    QCOMPARE(form->state.WeekLoaded, 3);
-    QCOMPARE(form->state.WeekTable[2][2], QString("09:00 - 12:00"));
+    QCOMPARE(form->session->week().WeekLoaded, 3);
+    QCOMPARE(form->session->week().WeekTable[2][2], QString("09:00 - 12:00"));
     const QImage image = GrabGridFrame(*form);
     QVERIFY(!DarkBounds(image, CellInFrame(*form, 2, 2).adjusted(2, 2, -1, -1)).isEmpty());
     // Where the editor was, the empty cell shows nothing.
@@ -1183,7 +1183,7 @@ void WeekScheduleTest::savedWeekIsWhatTheDayTabShows() {
     typeCell(*form, 4, 0, "10002400"); // Tuesday to midnight
     typeCell(*form, 9, 0, "");         // Thursday's shift 2 passed through, Friday next
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(form->session->week().WeekEditState, int(Saved));
 
     QSqlDatabase db = fixture();
     const auto row = FindWeekRecord(db, "e1", JuneSunday);
@@ -1195,13 +1195,13 @@ void WeekScheduleTest::savedWeekIsWhatTheDayTabShows() {
     const DialogAnswerer none;
     form->weekTab->hscWeekHours->setValue(0);
     QTest::mouseClick(form->weekTab->cmdDay[2], Qt::LeftButton); // Tuesday 4 June
-    QTRY_COMPARE(form->state.DayDate, QDate(1996, 6, 4));
-    QCOMPARE(WorkedRuns(form->state.DayMap, 0), QString("10:00-24:00"));
+    QTRY_COMPARE(form->session->day().DayDate, QDate(1996, 6, 4));
+    QCOMPARE(WorkedRuns(form->session->day().DayMap, 0), QString("10:00-24:00"));
     // And back: the week loaded again shows what was stored.
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
     form->weekTab->ReloadWeek();
-    QCOMPARE(form->state.WeekTable[0][4], QString("10:00 - 24:00"));
-    QCOMPARE(form->state.WeekTable[0][2], QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0][4], QString("10:00 - 24:00"));
+    QCOMPARE(form->session->week().WeekTable[0][2], QString("06:00 - 14:00"));
 }
 
 // A save on the Day tab reloads the week at every entry of the Week tab while the Day tab
@@ -1215,24 +1215,24 @@ void WeekScheduleTest::savedDayReloadsTheWeekAtEveryEntry() {
     const DialogAnswerer none;
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->dayTab->CommitDate("06-04-1996");
-    QTRY_COMPARE(form->state.DayLoaded, LoadedState);
+    QTRY_COMPARE(form->session->day().DayLoaded, LoadedState);
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
-    QTRY_COMPARE(form->state.WeekDate, JuneSunday);
-    QTRY_COMPARE(form->state.WeekLoaded, LoadedState);
+    QTRY_COMPARE(form->session->week().WeekDate, JuneSunday);
+    QTRY_COMPARE(form->session->week().WeekLoaded, LoadedState);
 
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->dayTab->lstNames->setCurrentRow(0);
     PaintCells(form->dayTab->grid, 0, 8 * 4, 12 * 4 - 1);
-    QCOMPARE(form->state.DayEditState, Changed);
+    QCOMPARE(form->session->day().DayEditState, Changed);
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-    QCOMPARE(form->state.DayEditState, Saved);
+    QCOMPARE(form->session->day().DayEditState, Saved);
     for (const char* pass : {"first entry", "second entry"}) {
         form->tabSchedule->setCurrentIndex(WeekTabIndex);
-        QVERIFY2(form->state.WeekTable[0][4] == "08:00 - 12:00", pass);
+        QVERIFY2(form->session->week().WeekTable[0][4] == "08:00 - 12:00", pass);
         // What only the table holds is gone once the week is loaded again.
-        form->state.WeekTable[0][4] = "01:00 - 02:00";
+        form->session->week().WeekTable[0][4] = "01:00 - 02:00";
         form->tabSchedule->setCurrentIndex(DayTabIndex);
-        QCOMPARE(form->state.DayEditState, Saved);
+        QCOMPARE(form->session->day().DayEditState, Saved);
     }
 }
 
@@ -1251,13 +1251,13 @@ void WeekScheduleTest::failingSaveKeepsTheEdits() {
     QVERIFY(lock.exec("ROLLBACK"));
     QCOMPARE(dialogs.count(), 1);
     QCOMPARE(dialogs.at(0).title, QString("Error"));
-    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
     QVERIFY(form->cmdSave->isEnabled());
-    QCOMPARE(form->state.WeekTable[0][4], QString("07:00 - 15:00"));
+    QCOMPARE(form->session->week().WeekTable[0][4], QString("07:00 - 15:00"));
     QVERIFY(!FindWeekRecord(db, "e1", JuneSunday));
 
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(form->session->week().WeekEditState, int(Saved));
     QVERIFY(FindWeekRecord(db, "e1", JuneSunday));
 }
 
@@ -1281,7 +1281,7 @@ void WeekScheduleTest::failedSaveBeforeAnotherWeekKeepsTheWeek() {
     WeekTab* week = form->weekTab;
     const QStringList shownDates = dayDates(week);
     typeCell(*form, 6, 0, "07001500"); // Tuesday, shift 1
-    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
 
     {
         QSqlQuery lock(db);
@@ -1302,18 +1302,18 @@ void WeekScheduleTest::failedSaveBeforeAnotherWeekKeepsTheWeek() {
     // Whatever was still queued has run by now.
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCoreApplication::processEvents();
-    QCOMPARE(form->state.WeekTable[0][6], QString("07:00 - 15:00"));
-    QCOMPARE(form->state.WeekTable[0][4], QString("06:00 - 14:00"));
-    QVERIFY(form->state.RowChanged[0]);
-    QCOMPARE(form->state.WeekEditState, int(Changed));
+    QCOMPARE(form->session->week().WeekTable[0][6], QString("07:00 - 15:00"));
+    QCOMPARE(form->session->week().WeekTable[0][4], QString("06:00 - 14:00"));
+    QVERIFY(form->session->RowChanged[0]);
+    QCOMPARE(form->session->week().WeekEditState, int(Changed));
     QVERIFY(form->cmdSave->isEnabled());
-    QCOMPARE(form->state.WeekDate, JuneSunday);
+    QCOMPARE(form->session->week().WeekDate, JuneSunday);
     QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
     QCOMPARE(dayDates(week), shownDates);
     QVERIFY(!FindWeekRecord(db, "e1", JuneSunday));
 
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
-    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(form->session->week().WeekEditState, int(Saved));
     const auto row = FindWeekRecord(db, "e1", JuneSunday);
     QVERIFY(row);
     QCOMPARE(row->shifts.in(3, 1), std::optional<QTime>(QTime(7, 0)));
@@ -1341,13 +1341,13 @@ void WeekScheduleTest::failedReadKeepsTheWeekShown() {
         QCOMPARE(error.at(0).title, QString("Error"));
         QCOMPARE(error.at(0).message, LockedFileMessage(path));
     }
-    QCOMPARE(form->state.WeekDate, JuneSunday);
+    QCOMPARE(form->session->week().WeekDate, JuneSunday);
     QCOMPARE(week->mebWeekDate->maskedText(), QString("06-02-1996"));
     QCOMPARE(week->hscWeekHours->value(), 3);
     QCOMPARE(captions(week), QStringList({"Wednesday", "Thursday", "Friday"}));
     QCOMPARE(dayDates(week), shownDates);
-    QCOMPARE(form->state.WeekTable[0][6], QString("06:00 - 14:00"));
-    QCOMPARE(form->state.WeekLoaded, 0);
+    QCOMPARE(form->session->week().WeekTable[0][6], QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekLoaded, 0);
     WeekGridPicture* grid = week->picWeekTable;
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(6, 0));
     QVERIFY(week->mebPicHour->isHidden());
@@ -1355,8 +1355,8 @@ void WeekScheduleTest::failedReadKeepsTheWeekShown() {
     // Once the file is free, entering the tab again loads the week shown.
     form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
-    QCOMPARE(form->state.WeekLoaded, 3);
-    QCOMPARE(form->state.WeekDate, JuneSunday);
+    QCOMPARE(form->session->week().WeekLoaded, 3);
+    QCOMPARE(form->session->week().WeekDate, JuneSunday);
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(6, 0));
     QVERIFY(!week->mebPicHour->isHidden());
     QCOMPARE(week->EditorColumn(), 6);

@@ -44,7 +44,7 @@ void WeekTabTest::init() {
     form = window->form.get();
     QVERIFY(form->ok());
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
-    form->state.WeekDate = QDate(1996, 6, 5); // a Wednesday
+    form->session->week().WeekDate = QDate(1996, 6, 5); // a Wednesday
     form->weekTab->ReloadWeek();
 }
 
@@ -56,9 +56,9 @@ void WeekTabTest::cleanup() {
 
 void WeekTabTest::editTuesday() {
     // What the week cell editor leaves behind after a typed change.
-    form->state.WeekTable[0][4] = "07:00 - 15:00";
-    form->state.RowChanged[0] = true;
-    form->state.WeekEditState = Changed;
+    form->session->week().WeekTable[0][4] = "07:00 - 15:00";
+    form->session->RowChanged[0] = true;
+    form->session->week().WeekEditState = Changed;
     form->RefreshCurrentTab();
 }
 
@@ -68,10 +68,10 @@ int WeekTabTest::storedRows() {
 }
 
 void WeekTabTest::reloadTakesTheWeeksSundayAndTheTemplate() {
-    QCOMPARE(form->state.WeekDate, QDate(1996, 6, 2));
-    QCOMPARE(form->state.WeekLoaded, 3);
-    QCOMPARE(form->state.WeekTable[0][2], QString("06:00 - 14:00"));
-    QCOMPARE(form->state.WeekTable[0][0], QString());
+    QCOMPARE(form->session->week().WeekDate, QDate(1996, 6, 2));
+    QCOMPARE(form->session->week().WeekLoaded, 3);
+    QCOMPARE(form->session->week().WeekTable[0][2], QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0][0], QString());
 }
 
 void WeekTabTest::leavingWithEditsAsks_data() {
@@ -95,9 +95,9 @@ void WeekTabTest::leavingWithEditsAsks() {
     QVERIFY(seen->seen);
     QCOMPARE(seen->title, QString("Warning"));
     QCOMPARE(seen->message, QString("Do you want to save the current schedules?"));
-    QCOMPARE(form->state.WeekEditState, state);
+    QCOMPARE(form->session->week().WeekEditState, state);
     QCOMPARE(storedRows(), rows);
-    QCOMPARE(form->state.WeekTable[0][4], tuesday);
+    QCOMPARE(form->session->week().WeekTable[0][4], tuesday);
 }
 
 void WeekTabTest::closingWithNoWritesNothing() {
@@ -112,16 +112,16 @@ void WeekTabTest::closingWithNoWritesNothing() {
 void WeekTabTest::saveButtonWritesAndCancelEmpties() {
     editTuesday();
     form->cmdSave->click();
-    QCOMPARE(form->state.WeekEditState, int(Saved));
+    QCOMPARE(form->session->week().WeekEditState, int(Saved));
     QCOMPARE(storedRows(), 1);
     QVERIFY(!form->cmdSave->isEnabled());
 
     editTuesday();
     form->cmdCancel->click();
-    QCOMPARE(form->state.WeekEditState, int(Unchanged));
-    QCOMPARE(form->state.WeekDate, NoDate);
-    QCOMPARE(form->state.WeekLoaded, 0);
-    QCOMPARE(form->state.WeekTable[0][4], QString());
+    QCOMPARE(form->session->week().WeekEditState, int(Unchanged));
+    QCOMPARE(form->session->week().WeekDate, NoDate);
+    QCOMPARE(form->session->week().WeekLoaded, 0);
+    QCOMPARE(form->session->week().WeekTable[0][4], QString());
     QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
     QCOMPARE(storedRows(), 1);
 }

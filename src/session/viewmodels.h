@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/datetext.h"
+#include "core/editstate.h"
+#include "core/shiftmap.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// What each view of the plan holds while it is open, with its start values. Rows i of DayMap
+// and WeekTable are the session's listed employee i.
+
+// The Template tab: the template being edited, its mode and the grid's geometry.
+struct TemplateModel {
+    ShiftMap TemplateMap{8};
+    EditState TemplateEditState = StartEditState;
+    ::TemplateMode TemplateMode = ::TemplateMode::None;
+    int TemplateQuarterTwips = 180, TemplateRowTwips = 195, TemplateHoursShown = 8,
+        TemplateCellsPerHour = 4;
+    QString CurrentTemplateName;
+    QString NewTemplateName;
+    int SavedTemplateIndex = 0;
+};
+
+// The Day Schedule tab: the loaded day of the listed employees and the grid's geometry.
+struct DayModel {
+    ShiftMap DayMap;
+    EditState DayEditState = StartEditState;
+    QDate DayDate = NoDate;
+    int DayLoaded = 0;
+    bool DayFirstEntry = true;
+    int DayQuarterTwips = 180, DayRowTwips = 195, DayHoursShown = 8, DayRowsShown = 13,
+        DayCellsPerHour = 4;
+    int DayListIndex = -1;
+};
+
+// The Week Schedule tab: the loaded week of the listed employees.
+struct WeekModel {
+    QVector<QStringList> WeekTable; // rows 0..EmployeeCount, columns 0..14
+    EditState WeekEditState = StartEditState;
+    QDate WeekDate = NoDate;
+    int WeekLoaded = 0;
+    bool WeekFirstEntry = true;
+};
+
+// True while an edit state holds edits that are not saved.
+inline bool HoldsEdits(int editState) {
+    return editState == Changed || editState == ShiftLimitError;
+}
