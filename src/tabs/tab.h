@@ -114,7 +114,7 @@ public:
     virtual void HourFormatChanged(bool /*current*/) {}
     // The listed employees changed (the session's Employees holds them already).
     virtual void EmployeesChanged() {}
-    // As EmployeesChanged, after one entry moved and the window moved its rows of DayMap,
+    // As EmployeesChanged, after one entry moved and the session moved its rows of DayMap,
     // WeekTable and RowChanged and read that employee's row of the loaded day and week.
     virtual void EmployeeRowMoved() { EmployeesChanged(); }
     // Another planner saved into the database; called while no tab holds unsaved edits, after
