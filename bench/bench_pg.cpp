@@ -119,7 +119,7 @@ void BM_LoadDayPg(benchmark::State& state) {
 void BM_LoadWeekPg(benchmark::State& state) {
     ServerDatabase& bench = benchDatabase(int(state.range(0)));
     const int size = bench.employees.size();
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged(size + 1);
     const QDate sunday = WeekStartDate(BenchDay());
     for (auto _ : state)

@@ -255,8 +255,7 @@ bool frmSchedule::countEmployees() {
 void frmSchedule::allocateEmployeeArrays() {
     state.DayMap.allocate(state.EmployeeCount + 1);
     state.RowChanged = QVector<bool>(state.EmployeeCount + 1, false);
-    state.WeekTable = QVector<QStringList>(state.EmployeeCount + 1,
-                                           QStringList(QVector<QString>(WeekTableColumns)));
+    state.WeekTable = WeekTableRows(state.EmployeeCount + 1);
 }
 
 int frmSchedule::CurrentTab() const {
@@ -572,7 +571,7 @@ bool frmSchedule::moveEmployeeRow(const EmployeeMove& listed, bool grown) {
         if (state.WeekDate != NoDate && !(weekRecord = governing(employee, state.WeekDate)))
             return false;
     }
-    const QStringList emptyWeekRow(WeekTableColumns);
+    const WeekRow emptyWeekRow;
     // Rows are inserted or removed at an index, or at the end (-1) of each array.
     const auto insertRow = [&](int row) {
         state.DayMap.insertRow(row < 0 ? state.DayMap.rowCount() : row);

@@ -3,6 +3,7 @@
 #include "core/editstate.h"
 #include "core/employee.h"
 #include "core/shiftmap.h"
+#include "core/weektable.h"
 
 #include <QDate>
 #include <QString>
@@ -56,7 +57,7 @@ struct DayState {
 
 // The Week Schedule tab.
 struct WeekState {
-    QVector<QStringList> WeekTable; // rows 0..EmployeeCount, columns 0..14
+    WeekTableRows WeekTable; // rows 0..EmployeeCount
     EditState WeekEditState = StartEditState;
     QDate WeekDate = NoDate;
     int WeekLoaded = 0;

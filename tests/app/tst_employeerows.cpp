@@ -12,6 +12,7 @@
 #include "tabs/week/weektab.h"
 #include "tabs/week/weekundo.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -164,7 +165,7 @@ void TestEmployeeRows::compareWithFullLoad() {
     // A delete leaves the count as it was, an add counts again.
     QVERIFY(state.EmployeeCount >= CountRecords(check, UserInfoTable));
     ShiftMap dayMap;
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged;
     const int listed =
         LoadDaySchedule(check, state.Employees, state.DayDate, dayMap, state.EmployeeCount,
@@ -179,8 +180,8 @@ void TestEmployeeRows::compareWithFullLoad() {
         const QString where = row < state.Employees.size() ? state.Employees[row].userid
                                                            : QString("spare row");
         QCOMPARE(dayRowText(state.DayMap, row) + " " + where, dayRowText(dayMap, row) + " " + where);
-        QCOMPARE(state.WeekTable[row].join('|') + " " + where,
-                 weekTable[row].join('|') + " " + where);
+        QCOMPARE(WeekRowTexts(state.WeekTable[row]).join('|') + " " + where,
+                 WeekRowTexts(weekTable[row]).join('|') + " " + where);
         QCOMPARE(state.RowChanged[row], false);
     }
 }

@@ -2,6 +2,7 @@
 #include "app/startup.h"
 #include "shiftgrid/gridpicture.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 #include "widgets/twips.h"
 
 #include <QCheckBox>
@@ -50,7 +51,7 @@ void StartupTest::startsOnEmployeesTabWithStartValues() {
     QCOMPARE(form.state.DayMap.rowCount(), 4);
     QCOMPARE(form.state.RowChanged.size(), 4);
     QCOMPARE(form.state.WeekTable.size(), 4);
-    QCOMPARE(form.state.WeekTable[0].size(), 15);
+    QCOMPARE(WeekRowTexts(form.state.WeekTable[0]).size(), 15);
     QCOMPARE(form.state.TemplateEditState, 0);
     QCOMPARE(form.state.DayEditState, 0);
     QCOMPARE(form.state.WeekEditState, 0);

@@ -86,7 +86,7 @@ void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
         return;
     }
     // The copy is what was shown, unsaved edits included, whatever the answer was.
-    QVector<QStringList> copied;
+    WeekTableRows copied;
     for (int row : rows)
         copied.append(state.WeekTable[row]);
 
@@ -95,7 +95,7 @@ void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
     LoadTypedDate();
     if (state.WeekDate != next || state.WeekLoaded == 0)
         return;
-    QVector<QStringList> loaded;
+    WeekTableRows loaded;
     for (int k = 0; k < rows.size(); ++k) {
         loaded.append(state.WeekTable[rows[k]]);
         state.WeekTable[rows[k]] = copied[k];

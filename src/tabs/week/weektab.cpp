@@ -604,10 +604,8 @@ void WeekTab::CommitWeekCell() {
     if (editorColumn < 0 || editorRow < 0 || editorRow >= state.WeekTable.size() || !editorTyped)
         return;
     editorTyped = false;
-    QStringList& cells = state.WeekTable[editorRow];
-    while (cells.size() < WeekTableColumns)
-        cells.append(QString());
-    const QStringList before = cells;
+    WeekRow& cells = state.WeekTable[editorRow];
+    const WeekRow before = cells;
     const WeekCellCommit result = ::CommitWeekCell(cells, editorColumn, mebPicHour->maskedText());
     undo->CellCommitted(editorRow, editorColumn, before);
     if (result.editorText.isEmpty())
@@ -617,16 +615,13 @@ void WeekTab::CommitWeekCell() {
     picWeekTable->updateRow(editorRow);
 }
 
-QStringList WeekTab::WeekRowAsTyped(int row) const {
-    QStringList cells = state.WeekTable.value(row);
+WeekRow WeekTab::WeekRowAsTyped(int row) const {
+    WeekRow cells = state.WeekTable.value(row);
     if (row != editorRow || !editorTyped || mebPicHour->isHidden())
         return cells;
     const QString text = mebPicHour->maskedText();
-    if (WeekCellIsEmpty(text) || NormaliseWeekCell(text)) {
-        while (cells.size() < WeekTableColumns)
-            cells.append(QString());
+    if (WeekCellIsEmpty(text) || ParseWeekCell(text))
         ::CommitWeekCell(cells, editorColumn, text);
-    }
     return cells;
 }
 
@@ -647,9 +642,9 @@ void WeekTab::picWeekTable_MouseDown(double x, double y) {
     placeEditor(column, row);
     if (oldColumn >= 0 && oldRow >= 0)
         picWeekTable->updateCell(oldColumn, oldRow);
-    const QStringList& cells = state.WeekTable[row];
-    if (column < cells.size() && !cells[column].isEmpty())
-        mebPicHour->setText(cells[column]);
+    const WeekRow& cells = state.WeekTable[row];
+    if (!cells.isEmpty(column))
+        mebPicHour->setText(cells.text(column));
     else
         blankEditor();
     mebPicHour->show();
@@ -717,8 +712,7 @@ void WeekTab::showSteppedRows(const QList<int>& rows) {
         picWeekTable->update();
     const int row = editorRow;
     if (rows.contains(row) && editorColumn >= 0 && !mebPicHour->isHidden()) {
-        const QStringList& cells = state.WeekTable[row];
-        const QString text = editorColumn < cells.size() ? cells[editorColumn] : QString();
+        const QString text = state.WeekTable[row].text(editorColumn);
         if (text.isEmpty())
             blankEditor();
         else

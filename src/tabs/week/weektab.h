@@ -73,7 +73,7 @@ public:
     void CopyListedWeeksToNextWeek();
     // A week table row as the user sees it: with the cell being typed in, once its text makes a
     // shift or is emptied; a half-typed cell still counts as stored.
-    QStringList WeekRowAsTyped(int row) const;
+    WeekRow WeekRowAsTyped(int row) const;
     // The row the names menu opens for by keyboard: the editor's, else the top row in view.
     int KeyboardNamesRow() const;
 

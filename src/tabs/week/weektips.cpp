@@ -11,7 +11,7 @@
 
 namespace {
 
-QString nameTip(TabHost& host, int row, const std::function<QStringList(int)>& rowAsTyped) {
+QString nameTip(TabHost& host, int row, const std::function<WeekRow(int)>& rowAsTyped) {
     const ScheduleState& state = host.State();
     if (row < 0 || row >= state.Employees.size())
         return {};
@@ -27,7 +27,7 @@ QString nameTip(TabHost& host, int row, const std::function<QStringList(int)>& r
 } // namespace
 
 void InstallWeekTips(TabHost& host, WeekNamesPicture* names, MaskedEdit* weekDate,
-                     std::function<QStringList(int row)> rowAsTyped) {
+                     std::function<WeekRow(int row)> rowAsTyped) {
     new ToolTipSource(names, [&host, names, rowAsTyped](const QPoint& pos) {
         return nameTip(host, names->rowAt(pos.y()), rowAsTyped);
     });

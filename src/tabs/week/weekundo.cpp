@@ -21,7 +21,7 @@ void WeekUndo::passOver(QWidget* box) {
     keys->passOver(box);
 }
 
-void WeekUndo::CellCommitted(int row, int column, const QStringList& before) {
+void WeekUndo::CellCommitted(int row, int column, const WeekRow& before) {
     if (row < 0 || row >= state.WeekTable.size() || state.WeekTable[row] == before)
         return;
     const QString name = row < state.Employees.size() ? state.Employees[row].name : QString();
@@ -30,7 +30,7 @@ void WeekUndo::CellCommitted(int row, int column, const QStringList& before) {
 }
 
 void WeekUndo::RowsReplaced(const QString& text, const QList<int>& rows,
-                            const QVector<QStringList>& before) {
+                            const WeekTableRows& before) {
     // The rows' commands are children of one step, which undoes and redoes them together.
     auto* copy = new QUndoCommand(text);
     for (int k = 0; k < rows.size() && k < before.size(); ++k)
@@ -43,14 +43,14 @@ void WeekUndo::RowsReplaced(const QString& text, const QList<int>& rows,
     stack->push(copy);
 }
 
-QUndoCommand* WeekUndo::rowCommand(const QString& text, int row, const QStringList& before,
+QUndoCommand* WeekUndo::rowCommand(const QString& text, int row, const WeekRow& before,
                                    QUndoCommand* parent) {
-    return new RowCommand<QStringList>(
+    return new RowCommand<WeekRow>(
         text, row, before, state.WeekTable[row],
-        [this](int stepRow, const QStringList& cells) { write(stepRow, cells); }, parent);
+        [this](int stepRow, const WeekRow& cells) { write(stepRow, cells); }, parent);
 }
 
-void WeekUndo::write(int row, const QStringList& cells) {
+void WeekUndo::write(int row, const WeekRow& cells) {
     if (row >= state.WeekTable.size())
         return;
     state.WeekTable[row] = cells;

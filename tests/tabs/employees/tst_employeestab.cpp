@@ -627,7 +627,7 @@ void TestEmployeesTab::templateChoiceReloadsViews() {
     QCOMPARE(fixture.tab().cboOddWeek->currentText(), QString("Early"));
     QCOMPARE(fixture.employeeRows(), QStringList{QString("AB1:Ann:%1:0").arg(early)});
     QCOMPARE(fullHours(state.DayMap, 0), hourRange(6, 14));
-    QCOMPARE(state.WeekTable[0][0], WeekCellText(QTime(6, 0), QTime(14, 0)));
+    QCOMPARE(state.WeekTable[0].text(0), WeekCellText(QTime(6, 0), QTime(14, 0)));
     QCOMPARE(state.Employees.first().week1, early);
     // The choice keeps the employee selected, and leaving the box ends the choosing.
     QCOMPARE(fixture.list()->currentRow(), 0);
@@ -663,7 +663,7 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
     QTRY_COMPARE(state.WeekDate, WeekStartDate(tuesday));
     fixture.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     QCOMPARE(fullHours(state.DayMap, 0), released);
-    QVERIFY(!state.WeekTable[0][2].isEmpty());
+    QVERIFY(!state.WeekTable[0].text(2).isEmpty());
 
     fixture.click(0);
     QComboBox* box = evenBox ? fixture.tab().cboEvenWeek : fixture.tab().cboOddWeek;
@@ -676,7 +676,7 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
     QCOMPARE(evenBox ? state.Employees.first().week2 : state.Employees.first().week1, qint64(0));
     QVERIFY(fullHours(state.DayMap, 0).isEmpty());
     for (int column = 0; column < 14; ++column)
-        QCOMPARE(state.WeekTable[0][column], QString());
+        QCOMPARE(state.WeekTable[0].text(column), QString());
     // The choice keeps the employee selected.
     QCOMPARE(fixture.list()->currentRow(), 0);
 

@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "tabs/week/weektab.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,7 +57,7 @@ void WeekTabTest::cleanup() {
 
 void WeekTabTest::editTuesday() {
     // What the week cell editor leaves behind after a typed change.
-    form->state.WeekTable[0][4] = "07:00 - 15:00";
+    SetCellText(form->state.WeekTable[0], 4, "07:00 - 15:00");
     form->state.RowChanged[0] = true;
     form->state.WeekEditState = Changed;
     form->RefreshCurrentTab();
@@ -70,8 +71,8 @@ int WeekTabTest::storedRows() {
 void WeekTabTest::reloadTakesTheWeeksSundayAndTheTemplate() {
     QCOMPARE(form->state.WeekDate, QDate(1996, 6, 2));
     QCOMPARE(form->state.WeekLoaded, 3);
-    QCOMPARE(form->state.WeekTable[0][2], QString("06:00 - 14:00"));
-    QCOMPARE(form->state.WeekTable[0][0], QString());
+    QCOMPARE(form->state.WeekTable[0].text(2), QString("06:00 - 14:00"));
+    QCOMPARE(form->state.WeekTable[0].text(0), QString());
 }
 
 void WeekTabTest::leavingWithEditsAsks_data() {
@@ -97,7 +98,7 @@ void WeekTabTest::leavingWithEditsAsks() {
     QCOMPARE(seen->message, QString("Do you want to save the current schedules?"));
     QCOMPARE(form->state.WeekEditState, state);
     QCOMPARE(storedRows(), rows);
-    QCOMPARE(form->state.WeekTable[0][4], tuesday);
+    QCOMPARE(form->state.WeekTable[0].text(4), tuesday);
 }
 
 void WeekTabTest::closingWithNoWritesNothing() {
@@ -121,7 +122,7 @@ void WeekTabTest::saveButtonWritesAndCancelEmpties() {
     QCOMPARE(form->state.WeekEditState, int(Unchanged));
     QCOMPARE(form->state.WeekDate, NoDate);
     QCOMPARE(form->state.WeekLoaded, 0);
-    QCOMPARE(form->state.WeekTable[0][4], QString());
+    QCOMPARE(form->state.WeekTable[0].text(4), QString());
     QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
     QCOMPARE(storedRows(), 1);
 }
