@@ -18,7 +18,7 @@ class WeekNamesPicture;
 class WeekUndo;
 
 // The Week Schedule tab and its cell editor: one week of all listed
-// employees as 14 shift texts a row, three days in view, the names column beside it, the week
+// employees as 14 shift cells a row, three days in view, the names column beside it, the week
 // date box with the previous and next week buttons, and a button over each day in view that
 // opens it on the Day tab. The cell rules are in core/weekcell.h.
 class WeekTab : public QObject, public Tab {
