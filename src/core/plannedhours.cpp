@@ -57,8 +57,10 @@ bool offQuarter(const QTime& time) {
 }
 
 Span cellSpan(const WeekRow& weekRow, int day, int shift) {
-    const WeekCell cell = weekRow.cell(2 * day + shift - 1);
-    return cell ? spanOf(cell->start, cell->end) : Span{};
+    const auto cell = weekRow.minutes(2 * day + shift - 1);
+    if (!cell)
+        return {};
+    return cell->end > cell->start ? Span{cell->start, cell->end} : Span{cell->start, cell->start};
 }
 
 QString translated(const char* text) {

@@ -81,9 +81,10 @@ WeekRow::WeekRow(const ShiftRecord& record, int shiftCount) {
 WeekCell WeekRow::cell(int column) const {
     if (isEmpty(column))
         return std::nullopt;
+    constexpr int MsecsPerMinute = 60 * 1000;
     const Cell& cell = cells_[column];
-    const int end = cell.end % MinutesPerDay;
-    return WeekShift{QTime(cell.start / 60, cell.start % 60), QTime(end / 60, end % 60),
+    return WeekShift{QTime::fromMSecsSinceStartOfDay(cell.start * MsecsPerMinute),
+                     QTime::fromMSecsSinceStartOfDay(cell.end % MinutesPerDay * MsecsPerMinute),
                      cell.end == 0};
 }
 

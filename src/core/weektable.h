@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/clocktext.h"
 #include "core/shiftmap.h"
 #include "core/shiftrecord.h"
 
@@ -48,6 +49,17 @@ public:
 
     // Column 0 .. 14; the spare column and any column outside the row are empty.
     WeekCell cell(int column) const;
+    // The same in minutes of the day, an end at midnight 1440: hours count every row this way.
+    struct Minutes {
+        int start;
+        int end;
+    };
+    std::optional<Minutes> minutes(int column) const {
+        if (isEmpty(column))
+            return std::nullopt;
+        const Cell& cell = cells_[column];
+        return Minutes{cell.start, cell.end == 0 ? MinutesPerDay : cell.end};
+    }
     bool isEmpty(int column) const { return !inRow(column) || cells_[column].start < 0; }
     QString text(int column) const { return WeekCellText(cell(column)); }
     // Column 0 .. 13; an empty cell clears it.

@@ -100,6 +100,8 @@ private slots:
     void dataLabelsAreReadByTheirText();
     void firstEntryShowsTheCurrentWeek();
     void typedDateShowsItsWeek();
+    void cellsShowTheSameInEitherHourFormat_data();
+    void cellsShowTheSameInEitherHourFormat();
     void lateDaysShowThursdayToSaturday_data();
     void lateDaysShowThursdayToSaturday();
     void nextAndPreviousWeek();
@@ -354,6 +356,44 @@ void WeekScheduleTest::typedDateShowsItsWeek() {
     // The grid shows columns 6 to 11 (Wednesday to Friday) from its first row.
     QCOMPARE(week->picWeekTable->pos(), QPoint(Px(-2070 * 3 - 50), Px(-30)));
     QCOMPARE(form->state.WeekTable[0].text(6), QString("06:00 - 14:00"));
+}
+
+void WeekScheduleTest::cellsShowTheSameInEitherHourFormat_data() {
+    QTest::addColumn<bool>("twentyFour");
+    QTest::newRow("24 hour standard") << true;
+    QTest::newRow("12 hour clock") << false;
+}
+
+// The grid and its editor write every time in 24 hours, whichever format the Day tab shows;
+// a midnight end loaded reads 24:00, one typed 00:00.
+void WeekScheduleTest::cellsShowTheSameInEitherHourFormat() {
+    QFETCH(bool, twentyFour);
+    {
+        QSqlDatabase db = fixture();
+        ShiftRecord late = weekdays(6, 14);
+        late.in(2, 2) = QTime(18, 0);
+        late.out(2, 2) = QTime(0, 0);
+        const qint64 id = InsertTemplate(db, "Late", late);
+        AddFixtureEmployee(db, "e1", "Adam", id, id);
+    }
+    auto form = openForm();
+    const DialogAnswerer none;
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    QTRY_VERIFY(form->chkHours->isVisible());
+    if (!twentyFour)
+        QTest::mouseClick(form->chkHours, Qt::LeftButton);
+    QCOMPARE(form->state.HourFormat, twentyFour ? 24 : 12);
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    QCOMPARE(form->state.WeekTable[0].text(2), QString("06:00 - 14:00"));
+    QCOMPARE(form->state.WeekTable[0].text(5), QString("18:00 - 24:00"));
+    pressCell(*form, 5, 0);
+    QCOMPARE(form->weekTab->mebPicHour->maskedText(), QString("18:00 - 24:00"));
+    typeCell(*form, 0, 0, "13302400");
+    QCOMPARE(form->state.WeekTable[0].text(0), QString("13:30 - 00:00"));
+    pressCell(*form, 0, 0);
+    QCOMPARE(form->weekTab->mebPicHour->maskedText(), QString("13:30 - 00:00"));
+    QVERIFY(none.allAnswered());
 }
 
 void WeekScheduleTest::lateDaysShowThursdayToSaturday_data() {
