@@ -48,6 +48,7 @@ public:
     explicit WeekRow(const ShiftRecord& record, int shiftCount = ShiftsPerDay);
 
     // Column 0 .. 14; the spare column and any column outside the row are empty.
+    bool isEmpty(int column) const { return !inRow(column) || cells_[column].start < 0; }
     WeekCell cell(int column) const;
     // The same in minutes of the day, an end at midnight 1440: hours count every row this way.
     struct Minutes {
@@ -60,7 +61,6 @@ public:
         const Cell& cell = cells_[column];
         return Minutes{cell.start, cell.end == 0 ? MinutesPerDay : cell.end};
     }
-    bool isEmpty(int column) const { return !inRow(column) || cells_[column].start < 0; }
     QString text(int column) const { return WeekCellText(cell(column)); }
     // Column 0 .. 13; an empty cell clears it.
     void setCell(int column, const WeekCell& cell);
