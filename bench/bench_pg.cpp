@@ -1,12 +1,12 @@
 // The schedule loads and saves on a database of a local PostgreSQL server: a throwaway cluster
 // of the tests' own, the same generated data as the file benchmarks.
 
+#include "benchdatabase.h"
 #include "core/calendar.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
-#include "benchdatabase.h"
 #include "testserver.h"
 
 #include <QCoreApplication>
@@ -83,7 +83,8 @@ struct ServerDatabase {
             [this, size] {
                 QVector<qint64> ids;
                 for (int i = 0; i < BenchTemplates; ++i)
-                    ids << InsertTemplate(db, QString("Template %1").arg(i), BenchTemplateShifts(i));
+                    ids << InsertTemplate(db, QString("Template %1").arg(i),
+                                          BenchTemplateShifts(i));
                 insertEmployees(db, size, ids);
                 insertOverrides(db, size);
             },
@@ -119,7 +120,7 @@ void BM_LoadDayPg(benchmark::State& state) {
 void BM_LoadWeekPg(benchmark::State& state) {
     ServerDatabase& bench = benchDatabase(int(state.range(0)));
     const int size = bench.employees.size();
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged(size + 1);
     const QDate sunday = WeekStartDate(BenchDay());
     for (auto _ : state)

@@ -6,10 +6,10 @@
 #include "core/plannedhours.h"
 #include "core/weektable.h"
 #include "data/database.h"
+#include "data/filebackend.h"
 #include "data/records.h"
 #include "data/schedulestore.h"
 #include "data/schema.h"
-#include "data/filebackend.h"
 #include "export/exportfile.h"
 #include "export/resolvedshifts.h"
 
@@ -158,7 +158,7 @@ void BM_LoadDay(benchmark::State& state) {
 void BM_LoadWeek(benchmark::State& state) {
     BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const int size = bench.employees.size();
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged(size + 1);
     const QDate sunday = WeekStartDate(BenchDay());
     for (auto _ : state)
@@ -198,7 +198,7 @@ void BM_SaveDay100(benchmark::State& state) {
 void BM_SaveWeek1(benchmark::State& state) {
     BenchDatabase& bench = BenchDatabase::Writable(int(state.range(0)));
     const int size = bench.employees.size();
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged(size + 1);
     const QDate sunday = WeekStartDate(BenchDay());
     LoadWeekSchedule(bench.db, bench.employees, sunday, weekTable, size, rowChanged);
@@ -206,7 +206,7 @@ void BM_SaveWeek1(benchmark::State& state) {
     rowChanged[row] = true;
     int pass = 0;
     for (auto _ : state) {
-        weekTable[row][2] = WeekCellText(QTime(5 + pass++ % 2, 0), QTime(9, 45));
+        weekTable[row].setCell(2, WeekShift{QTime(5 + pass++ % 2, 0), QTime(9, 45)});
         QString error;
         if (!SaveWeekSchedule(bench.db, bench.employees, sunday, weekTable, rowChanged, &error))
             state.SkipWithError(qPrintable(error));
@@ -218,7 +218,7 @@ void BM_SaveWeek1(benchmark::State& state) {
 void BM_WeekHours(benchmark::State& state) {
     BenchDatabase& bench = BenchDatabase::Kept(int(state.range(0)));
     const int size = bench.employees.size();
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged(size + 1);
     LoadWeekSchedule(bench.db, bench.employees, WeekStartDate(BenchDay()), weekTable, size,
                      rowChanged);

@@ -4,6 +4,7 @@
 #include "core/datetext.h"
 
 #include <QCoreApplication>
+#include <QStringList>
 #include <algorithm>
 #include <bit>
 
@@ -55,28 +56,11 @@ bool offQuarter(const QTime& time) {
     return time.minute() % QuarterMinutes != 0 || time.second() != 0;
 }
 
-// Minutes of the day of the "HH:MM" at a position of a cell: -1 when it is no time, 24:00
-// only as an end (read as 0, midnight).
-int cellMinute(QStringView text, qsizetype at, bool isEnd) {
-    constexpr int TimeLength = 5;
-    const QTime time = ParseClockText(text.mid(at, TimeLength), isEnd ? ClockMidnightEnd : 0);
-    return time.isValid() ? minuteOfDay(time) : -1;
-}
-
-Span cellSpan(const QStringList& weekRow, int day, int shift) {
-    constexpr int TimeLength = 5; // "HH:MM"
-    const int column = 2 * day + shift - 1;
-    if (column >= weekRow.size())
+Span cellSpan(const WeekRow& weekRow, int day, int shift) {
+    const auto cell = weekRow.minutes(2 * day + shift - 1);
+    if (!cell)
         return {};
-    const QStringView cell(weekRow[column]);
-    if (cell.size() < 2 * TimeLength)
-        return {};
-    const int start = cellMinute(cell, 0, false);
-    const int end = cellMinute(cell, cell.size() - TimeLength, true);
-    if (start < 0 || end < 0)
-        return {};
-    const int dayEnd = end == 0 ? MinutesPerDay : end;
-    return dayEnd > start ? Span{start, dayEnd} : Span{start, start};
+    return cell->end > cell->start ? Span{cell->start, cell->end} : Span{cell->start, cell->start};
 }
 
 QString translated(const char* text) {
@@ -148,11 +132,11 @@ int PlannedWeekMinutes(const ShiftRecord& record) {
     return minutes;
 }
 
-int PlannedDayMinutes(const QStringList& weekRow, int day) {
+int PlannedDayMinutes(const WeekRow& weekRow, int day) {
     return unionMinutes(cellSpan(weekRow, day, 1), cellSpan(weekRow, day, 2));
 }
 
-int PlannedWeekMinutes(const QStringList& weekRow) {
+int PlannedWeekMinutes(const WeekRow& weekRow) {
     int minutes = 0;
     for (int day = 0; day < DaysInWeek; ++day)
         minutes += PlannedDayMinutes(weekRow, day);

@@ -3,10 +3,10 @@
 #include "core/clocktext.h"
 #include "core/shiftmap.h"
 #include "core/shiftrecord.h"
+#include "core/weektable.h"
 
 #include <QDate>
 #include <QString>
-#include <QStringList>
 #include <QTime>
 #include <optional>
 
@@ -31,10 +31,9 @@ int PlannedDayMinutes(const std::optional<QTime>& in1, const QTime& out1,
 int PlannedDayMinutes(const ShiftRecord& record, int day);
 int PlannedWeekMinutes(const ShiftRecord& record);
 
-// The same from a week table row, cells "HH:MM - HH:MM" in columns 2 x day + shift - 1; a cell
-// that holds no shift counts nothing.
-int PlannedDayMinutes(const QStringList& weekRow, int day);
-int PlannedWeekMinutes(const QStringList& weekRow);
+// The same from a week table row; an empty cell counts nothing.
+int PlannedDayMinutes(const WeekRow& weekRow, int day);
+int PlannedWeekMinutes(const WeekRow& weekRow);
 
 // The worked quarters of a day map row.
 int PlannedDayMinutes(const ShiftMap& dayMap, int row);

@@ -9,39 +9,16 @@
 namespace {
 
 constexpr int TimeTextLength = 5; // "HH:MM"
-const QString MidnightEnd = QStringLiteral("24:00");
 const QString EmptyWithPrompts = QStringLiteral("__:__ - __:__");
 const QString EmptyWithBlanks = QStringLiteral("  :   -   :  ");
-const QString Separator = QStringLiteral(" - ");
 
-// A time of day "HH:MM", else invalid.
-QTime timeOfDay(QStringView text) {
-    return ParseClockText(text);
+int startMinutes(const WeekShift& shift) {
+    return shift.start.hour() * 60 + shift.start.minute();
 }
 
-QString timeText(const QTime& time) {
-    return FormatTimeOfDay(time, Hours24);
-}
-
-// Minutes from the start of the day; an end at midnight, "24:00" or "00:00", is 1440.
-int startMinutes(const QString& cell) {
-    const QTime start = timeOfDay(cell.left(TimeTextLength));
-    return start.hour() * 60 + start.minute();
-}
-
-int endMinutes(const QString& cell) {
-    const QString end = cell.right(TimeTextLength);
-    if (end == MidnightEnd)
-        return MinutesPerDay;
-    const QTime time = timeOfDay(end);
-    const int minutes = time.hour() * 60 + time.minute();
-    return minutes == 0 ? MinutesPerDay : minutes;
-}
-
-// The end of a cell as the editor writes it: midnight as "00:00".
-QString writtenEnd(const QString& cell) {
-    const QString end = cell.right(TimeTextLength);
-    return end == MidnightEnd ? timeText(QTime(0, 0)) : end;
+// An end at midnight is 1440.
+int endMinutes(const WeekShift& shift) {
+    return shift.endsAtMidnight() ? MinutesPerDay : shift.end.hour() * 60 + shift.end.minute();
 }
 
 } // namespace
@@ -50,11 +27,9 @@ bool WeekCellIsEmpty(const QString& text) {
     return text.isEmpty() || text == EmptyWithPrompts || text == EmptyWithBlanks;
 }
 
-std::optional<QString> NormaliseWeekCell(const QString& text) {
-    const QString startText = text.left(TimeTextLength);
-    const QString endText = text.right(TimeTextLength);
-    const QTime start = timeOfDay(startText);
-    const QTime end = ParseClockText(endText, ClockMidnightEnd);
+WeekCell ParseWeekCell(const QString& text) {
+    const QTime start = ParseClockText(QStringView(text).left(TimeTextLength));
+    const QTime end = ParseClockText(QStringView(text).right(TimeTextLength), ClockMidnightEnd);
     if (!start.isValid() || !end.isValid())
         return std::nullopt;
     // An end of 00:00 is the end of the day and follows any start.
@@ -64,52 +39,53 @@ std::optional<QString> NormaliseWeekCell(const QString& text) {
     // A start from 23:53 on would round to the end of the day, which begins no shift.
     if (SnapsToNextDay(start))
         return std::nullopt;
-    const QTime roundedStart = RoundToQuarter(start.minute(), start.hour());
-    const QTime roundedEnd = RoundToQuarter(end.minute(), end.hour());
-    return timeText(roundedStart) + Separator + timeText(roundedEnd);
+    return WeekShift{RoundToQuarter(start.minute(), start.hour()),
+                     RoundToQuarter(end.minute(), end.hour()), true};
 }
 
-void MergeShiftTexts(QString& first, QString& second) {
-    if (startMinutes(first) > startMinutes(second))
+void MergeShifts(WeekCell& first, WeekCell& second) {
+    if (startMinutes(*first) > startMinutes(*second))
         std::swap(first, second);
-    if (endMinutes(first) < startMinutes(second))
+    if (endMinutes(*first) < startMinutes(*second))
         return;
-    // They overlap or touch: one shift from the first start to the later end.
-    if (endMinutes(first) < endMinutes(second))
-        first = first.left(TimeTextLength) + Separator + writtenEnd(second);
-    second.clear();
+    // They overlap or touch: one shift from the first start to the later end, which the editor
+    // writes, so a midnight end is then written as typed.
+    if (endMinutes(*first) < endMinutes(*second))
+        first = WeekShift{first->start, second->end, true};
+    second.reset();
 }
 
-WeekCellCommit CommitWeekCell(QStringList& cells, int column, const QString& editorText,
-                              bool placed) {
+WeekCellCommit CommitWeekCell(WeekRow& row, int column, const QString& editorText, bool placed) {
     WeekCellCommit result;
     if (WeekCellIsEmpty(editorText)) {
         if (placed)
-            cells[column].clear();
+            row.clear(column);
         return result;
     }
-    const std::optional<QString> typed = NormaliseWeekCell(editorText);
+    WeekCell typed = ParseWeekCell(editorText);
     if (!typed) {
-        cells[column].clear();
+        row.clear(column);
         return result;
     }
     const bool secondShift = column % 2 == 1;
     const int other = secondShift ? column - 1 : column + 1;
-    if (secondShift && cells[other].isEmpty()) {
+    if (secondShift && row.isEmpty(other)) {
         // A lone second shift moves up into the first.
-        cells[other] = *typed;
-        cells[column].clear();
+        row.setCell(other, typed);
+        row.clear(column);
         result.otherColumn = other;
         return result;
     }
-    cells[column] = *typed;
-    if (!cells[other].isEmpty()) {
+    WeekCell otherCell = row.cell(other);
+    if (otherCell) {
         if (secondShift)
-            MergeShiftTexts(cells[other], cells[column]);
+            MergeShifts(otherCell, typed);
         else
-            MergeShiftTexts(cells[column], cells[other]);
+            MergeShifts(typed, otherCell);
+        row.setCell(other, otherCell);
         result.otherColumn = other;
     }
-    result.editorText = cells[column];
+    row.setCell(column, typed);
+    result.editorText = WeekCellText(typed);
     return result;
 }

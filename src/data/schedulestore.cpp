@@ -354,7 +354,7 @@ void saveDayRow(WeekRowWriter& writer, const EmployeeRecord& employee, const Shi
     writer.store(employee.userid, shifts);
 }
 
-void saveWeekRow(WeekRowWriter& writer, const EmployeeRecord& employee, const QStringList& cells) {
+void saveWeekRow(WeekRowWriter& writer, const EmployeeRecord& employee, const WeekRow& cells) {
     const ShiftRecord shifts = WeekRowRecord(cells);
     const ShiftRecord* weekTemplate = writer.weekTemplate(employee);
     if (weekTemplate && *weekTemplate == shifts) {
@@ -469,33 +469,22 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 }
 
 int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
-                     const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
+                     const QDate& weekDate, WeekTableRows& weekTable, int employeeCount,
                      QVector<bool>& rowChanged) {
     const ReadScope reading(db);
     RememberWeekRows(db, WeekStartDate(weekDate), WeekView::Week);
-    // Each record's cells are made once, and every row it governs shares them (an edit of a row
-    // copies them then); the texts of one shift are one text.
-    const QStringList empty(WeekTableColumns);
-    WeekCellTexts texts;
-    const auto makeCells = [&texts](const ShiftRecord& record) {
-        return WeekRowCells(ShiftsPerDay, record, texts);
-    };
-    const ShownWeek<QStringList> week =
-        readShownWeek(db, weekDate, weekFields(), employees, makeCells);
+    // Each record's row is made once and copied into every row it governs.
+    const auto makeRow = [](const ShiftRecord& record) { return WeekRow(record, ShiftsPerDay); };
+    const ShownWeek<WeekRow> week = readShownWeek(db, weekDate, weekFields(), employees, makeRow);
     const int rows = std::max(employeeCount, int(employees.size()));
     if (weekTable.size() < rows + 1)
         weekTable.resize(rows + 1);
     ClearRowChanged(rowChanged, rows);
-    // A row's former cells are released as it is given its new ones: they too are fetched
-    // ahead, for the same reason as the ids.
-    constexpr int Ahead = 8;
-    week.forEachEmployee(employees, [&](qsizetype row, const QStringList* cells) {
-        if (row + Ahead <= rows)
-            __builtin_prefetch(weekTable[row + Ahead].constData());
-        weekTable[row] = cells ? *cells : empty;
+    week.forEachEmployee(employees, [&](qsizetype row, const WeekRow* cells) {
+        weekTable[row] = cells ? *cells : WeekRow();
     });
     for (int row = int(employees.size()); row <= rows; ++row)
-        weekTable[row] = empty;
+        weekTable[row] = WeekRow();
     return employees.size();
 }
 
@@ -520,7 +509,7 @@ bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 }
 
 bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
-                      const QDate& weekDate, const QVector<QStringList>& weekTable,
+                      const QDate& weekDate, const WeekTableRows& weekTable,
                       const QVector<bool>& rowChanged, QString* error) {
     return runSave(
         db,

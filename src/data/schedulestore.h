@@ -64,7 +64,7 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 // Fills weekTable with the week of weekDate of the listed employees and clears rowChanged.
 // Returns employees.size().
 int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
-                     const QDate& weekDate, QVector<QStringList>& weekTable, int employeeCount,
+                     const QDate& weekDate, WeekTableRows& weekTable, int employeeCount,
                      QVector<bool>& rowChanged);
 
 // Writes the changed rows of dayMap, row i = employees[i], as the day dayDate. Only those rows
@@ -76,5 +76,5 @@ bool SaveDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
 
 // Writes the changed rows of weekTable as the week of weekDate; as SaveDaySchedule.
 bool SaveWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
-                      const QDate& weekDate, const QVector<QStringList>& weekTable,
+                      const QDate& weekDate, const WeekTableRows& weekTable,
                       const QVector<bool>& rowChanged, QString* error);

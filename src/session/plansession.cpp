@@ -71,8 +71,7 @@ bool PlanSession::countEmployees() {
 void PlanSession::allocateEmployeeArrays() {
     day_.DayMap.allocate(EmployeeCount + 1);
     RowChanged = QVector<bool>(EmployeeCount + 1, false);
-    week_.WeekTable =
-        QVector<QStringList>(EmployeeCount + 1, QStringList(QVector<QString>(WeekTableColumns)));
+    week_.WeekTable = WeekTableRows(EmployeeCount + 1);
 }
 
 bool PlanSession::readKeptEmployees() {
@@ -239,8 +238,8 @@ bool PlanSession::moveEmployeeRow(const EmployeeMove& listed, bool grown) {
             return false;
     }
     ShiftMap& dayMap = day_.DayMap;
-    QVector<QStringList>& weekTable = week_.WeekTable;
-    const QStringList emptyWeekRow(WeekTableColumns);
+    WeekTableRows& weekTable = week_.WeekTable;
+    const WeekRow emptyWeekRow;
     // Rows are inserted or removed at an index, or at the end (-1) of each array.
     const auto insertRow = [&](int row) {
         dayMap.insertRow(row < 0 ? dayMap.rowCount() : row);

@@ -3,6 +3,7 @@
 #include "core/datetext.h"
 #include "core/editstate.h"
 #include "core/shiftmap.h"
+#include "core/weektable.h"
 
 #include <QDate>
 #include <QString>
@@ -38,7 +39,7 @@ struct DayModel {
 
 // The Week Schedule tab: the loaded week of the listed employees.
 struct WeekModel {
-    QVector<QStringList> WeekTable; // rows 0..EmployeeCount, columns 0..14
+    WeekTableRows WeekTable; // rows 0..EmployeeCount
     EditState WeekEditState = StartEditState;
     QDate WeekDate = NoDate;
     int WeekLoaded = 0;

@@ -84,7 +84,7 @@ class DatabaseFileWindowTest : public QObject {
         QCOMPARE(form->session->week().WeekEditState, int(Changed));
         QVERIFY(form->cmdSave->isEnabled());
         QCOMPARE(form->session->week().WeekDate, JuneSunday);
-        QCOMPARE(form->session->week().WeekTable[0][4], QString("07:00 - 15:00"));
+        QCOMPARE(form->session->week().WeekTable[0].text(4), QString("07:00 - 15:00"));
     }
 
     // Save, answered as the user does; gives the messages it showed.

@@ -12,6 +12,7 @@
 #include "tabs/week/weektab.h"
 #include "tabs/week/weekundo.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -164,7 +165,7 @@ void TestEmployeeRows::compareWithFullLoad() {
     // A delete leaves the count as it was, an add counts again.
     QVERIFY(session.EmployeeCount >= CountRecords(check, UserInfoTable));
     ShiftMap dayMap;
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged;
     const int listed = LoadDaySchedule(check, session.Employees, session.day().DayDate, dayMap,
                                        session.EmployeeCount, rowChanged);
@@ -179,8 +180,8 @@ void TestEmployeeRows::compareWithFullLoad() {
             row < session.Employees.size() ? session.Employees[row].userid : QString("spare row");
         QCOMPARE(dayRowText(session.day().DayMap, row) + " " + where,
                  dayRowText(dayMap, row) + " " + where);
-        QCOMPARE(session.week().WeekTable[row].join('|') + " " + where,
-                 weekTable[row].join('|') + " " + where);
+        QCOMPARE(WeekRowTexts(session.week().WeekTable[row]).join('|') + " " + where,
+                 WeekRowTexts(weekTable[row]).join('|') + " " + where);
         QCOMPARE(session.RowChanged[row], false);
     }
 }

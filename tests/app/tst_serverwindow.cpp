@@ -14,6 +14,7 @@
 #include "tabs/week/weektab.h"
 #include "testserver.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 #include "widgets/maskededit.h"
 
 #include <QComboBox>
@@ -215,11 +216,11 @@ void ServerWindowTest::otherPlannerSaves(int column, const QString& cell) {
         QVERIFY2(OpenScheduleDb(url, &error, connection), qPrintable(error));
         QSqlDatabase db = QSqlDatabase::database(connection);
         const QVector<EmployeeRecord> employees = QueryEmployees(db, AllEmployeesQuery);
-        QVector<QStringList> table;
+        WeekTableRows table;
         QVector<bool> changed;
         const QDate week = WeekStartDate(QDate::currentDate());
         LoadWeekSchedule(db, employees, week, table, employees.size(), changed);
-        table[0][column] = cell;
+        SetCellText(table[0], column, cell);
         changed[0] = true;
         QVERIFY2(SaveWeekSchedule(db, employees, week, table, changed, &error), qPrintable(error));
         db.close();
@@ -254,7 +255,7 @@ void ServerWindowTest::weekAnotherPlannerChangedIsRefusedWithTheEditsKept() {
                      .arg(week.toString("MM-dd-yyyy")));
     }
     QVERIFY(form->cmdSave->isEnabled());
-    QCOMPARE(form->session->week().WeekTable[0][0], QString("08:00 - 12:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString("08:00 - 12:00"));
     QSqlDatabase db = QSqlDatabase::database("check");
     QSqlQuery stored(db);
     QVERIFY(stored.exec("Select SunIn1 from UserSchedule where Userid = 'A1'"));
@@ -274,9 +275,9 @@ void ServerWindowTest::viewsWithoutEditsFollowAnotherPlannersSave() {
     QVERIFY(form->ok());
     ClickTab(form->tabSchedule, WeekTabIndex);
     QTRY_COMPARE(form->session->week().WeekDate, WeekStartDate(QDate::currentDate()));
-    QCOMPARE(form->session->week().WeekTable[0][0], QString());
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString());
     otherPlannerSaves(0, "07:00 - 15:00");
-    QTRY_COMPARE(form->session->week().WeekTable[0][0], QString("07:00 - 15:00"));
+    QTRY_COMPARE(form->session->week().WeekTable[0].text(0), QString("07:00 - 15:00"));
     QVERIFY(!form->cmdSave->isEnabled());
 
     ClickTab(form->tabSchedule, DayTabIndex);
@@ -335,7 +336,7 @@ void ServerWindowTest::followingAnotherPlannerKeepsTheScrolledRows() {
     QVERIFY(names && names->maximum() >= 10);
     names->setValue(10);
     otherPlannerSaves(0, "07:00 - 15:00");
-    QTRY_COMPARE(form->session->week().WeekTable[0][0], QString("07:00 - 15:00"));
+    QTRY_COMPARE(form->session->week().WeekTable[0].text(0), QString("07:00 - 15:00"));
     QCOMPARE(names->value(), 10);
     QVERIFY(!form->cmdSave->isEnabled());
 }
@@ -508,14 +509,14 @@ void ServerWindowTest::templateFilterFollowsAnotherPlannersTemplatesDuringEdits(
     QCOMPARE(filter->currentText(), QString("Early"));
     QCOMPARE(form->session->Employees.size(), 1);
     QVERIFY(form->cmdSave->isEnabled());
-    QCOMPARE(form->session->week().WeekTable[0][0], QString("08:00 - 12:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString("08:00 - 12:00"));
     // Saved, the edits no longer hold back what the other planner did.
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
     QTRY_COMPARE(ItemTexts(filter), (QStringList{"All", "Dawn", "Night"}));
     QCOMPARE(filter->currentIndex(), 0);
     QTRY_COMPARE(form->session->Employees.size(), 2);
     QVERIFY(!form->cmdSave->isEnabled());
-    QCOMPARE(form->session->week().WeekTable[0][0], QString("08:00 - 12:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString("08:00 - 12:00"));
 }
 
 // Another planner's save heard while the Week tab held edits reads nothing again; the edits
@@ -550,7 +551,7 @@ void ServerWindowTest::dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad(
         QTRY_VERIFY(script.allAnswered());
     }
     QTRY_COMPARE(form->tabSchedule->currentIndex(), int(DayTabIndex));
-    QCOMPARE(form->session->week().WeekTable[0][todayColumn], QString("09:00 - 17:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(todayColumn), QString("09:00 - 17:00"));
     QCOMPARE(WorkedRuns(form->session->day().DayMap, 0), QString());
 
     const int c = form->session->day().DayCellsPerHour;

@@ -1,5 +1,6 @@
 #include "core/plannedhours.h"
 #include "core/weektable.h"
+#include "weekrowtext.h"
 
 #include <QTest>
 
@@ -34,10 +35,10 @@ namespace {
 constexpr int Wednesday = 3;
 
 // A week table row with the day's two cells set.
-QStringList dayRow(int day, const QString& shift1, const QString& shift2) {
-    QStringList cells(WeekTableColumns);
-    cells[2 * day] = shift1;
-    cells[2 * day + 1] = shift2;
+WeekRow dayRow(int day, const QString& shift1, const QString& shift2) {
+    WeekRow cells;
+    SetCellText(cells, 2 * day, shift1);
+    SetCellText(cells, 2 * day + 1, shift2);
     return cells;
 }
 
@@ -46,9 +47,9 @@ ShiftRecord dayRecord(int day, const QString& shift1, const QString& shift2) {
     ShiftRecord record;
     const QString cells[2] = {shift1, shift2};
     for (int shift = 1; shift <= 2; ++shift) {
-        if (const auto times = WeekCellTimes(cells[shift - 1])) {
-            record.in(day, shift) = times->in;
-            record.out(day, shift) = times->out;
+        if (const WeekCell times = WeekCellOfText(cells[shift - 1])) {
+            record.in(day, shift) = times->start;
+            record.out(day, shift) = times->end;
         }
     }
     return record;
@@ -117,7 +118,7 @@ void PlannedHoursTest::dayMinutesAgreeInEveryForm() {
     QFETCH(QString, shift2);
     QFETCH(int, minutes);
     const ShiftRecord record = dayRecord(Wednesday, shift1, shift2);
-    const QStringList row = dayRow(Wednesday, shift1, shift2);
+    const WeekRow row = dayRow(Wednesday, shift1, shift2);
     QCOMPARE(PlannedDayMinutes(record, Wednesday), minutes);
     QCOMPARE(PlannedDayMinutes(row, Wednesday), minutes);
     QCOMPARE(PlannedDayMinutes(dayMapOf(record, Wednesday), 0), minutes);
@@ -150,12 +151,12 @@ void PlannedHoursTest::weekCellReadsAsTheWeekTable_data() {
     QTest::newRow("end before start") << "17:00 - 09:00" << 0;
 }
 
-// The week row is read in place, not through WeekCellTimes: both readings must agree.
+// A cell's text read into the row and the times read from the same text must agree.
 void PlannedHoursTest::weekCellReadsAsTheWeekTable() {
     QFETCH(QString, cell);
     QFETCH(int, minutes);
-    const auto times = WeekCellTimes(cell);
-    QCOMPARE(times ? ShiftMinutes(times->in, times->out) : 0, minutes);
+    const WeekCell times = WeekCellOfText(cell);
+    QCOMPARE(times ? ShiftMinutes(times->start, times->end) : 0, minutes);
     QCOMPARE(PlannedDayMinutes(dayRow(Wednesday, cell, QString()), Wednesday), minutes);
     QCOMPARE(PlannedDayMinutes(dayRow(Wednesday, QString(), cell), Wednesday), minutes);
 }
@@ -170,7 +171,7 @@ void PlannedHoursTest::weekSumsItsDays() {
     record.out(6, 2) = QTime(0, 0);
     // Shift 1 of day d lasts d + 1 hours: 1 + 2 + ... + 7 = 28 hours, and Saturday's 4 to midnight.
     QCOMPARE(PlannedWeekMinutes(record), 32 * 60);
-    QVector<QStringList> table(1, QStringList(WeekTableColumns));
+    WeekTableRows table(1);
     LoadWeekRow(table, 0, ShiftsPerDay, record);
     QCOMPARE(PlannedWeekMinutes(table[0]), 32 * 60);
     for (int day = 0; day < 7; ++day)
@@ -191,14 +192,15 @@ void PlannedHoursTest::weekRowFollowsTypedCells_data() {
 void PlannedHoursTest::weekRowFollowsTypedCells() {
     QFETCH(QString, typed);
     QFETCH(int, weekMinutes);
-    QStringList row(WeekTableColumns);
+    WeekRow row;
     for (int day = 1; day <= 5; ++day)
-        row[2 * day] = "09:00 - 17:00";
+        SetCellText(row, 2 * day, "09:00 - 17:00");
     QCOMPARE(PlannedWeekMinutes(row), 40 * 60);
-    row[2 * Wednesday] = typed;
+    SetCellText(row, 2 * Wednesday, typed);
     QCOMPARE(PlannedWeekMinutes(row), weekMinutes);
-    // A short row, as a table not yet given all its columns holds, counts what it has.
-    QCOMPARE(PlannedWeekMinutes(row.mid(0, 2 * Wednesday)), 2 * 8 * 60);
+    // A row of the first cells only counts what it has.
+    QCOMPARE(PlannedWeekMinutes(WeekRowOfTexts(WeekRowTexts(row).mid(0, 2 * Wednesday))),
+             2 * 8 * 60);
 }
 
 void PlannedHoursTest::dayMapEditReplacesItsDayOfTheWeek() {

@@ -1,9 +1,10 @@
 #include "core/weekcell.h"
+#include "weekrowtext.h"
 
 #include <QTest>
 
-// The week cell editor's rules on plain texts: a typed cell checked and rounded, a second
-// shift moved up, and the two shifts of a day put in order and merged.
+// The week cell editor's rules, stated in the cells' texts: a typed cell checked and rounded, a
+// second shift moved up, and the two shifts of a day put in order and merged.
 class WeekCellTest : public QObject {
     Q_OBJECT
 private slots:
@@ -22,10 +23,10 @@ private slots:
 
 namespace {
 
-QStringList dayRow(const QString& shift1, const QString& shift2, int day = 1) {
-    QStringList cells(15);
-    cells[2 * day] = shift1;
-    cells[2 * day + 1] = shift2;
+WeekRow dayRow(const QString& shift1, const QString& shift2, int day = 1) {
+    WeekRow cells;
+    SetCellText(cells, 2 * day, shift1);
+    SetCellText(cells, 2 * day + 1, shift2);
     return cells;
 }
 
@@ -80,8 +81,7 @@ void WeekCellTest::normalise_data() {
 void WeekCellTest::normalise() {
     QFETCH(QString, typed);
     QFETCH(QString, stored);
-    const std::optional<QString> result = NormaliseWeekCell(typed);
-    QCOMPARE(result.value_or(QString()), stored);
+    QCOMPARE(WeekCellText(ParseWeekCell(typed)), stored);
 }
 
 void WeekCellTest::merge_data() {
@@ -147,9 +147,11 @@ void WeekCellTest::merge_data() {
 void WeekCellTest::merge() {
     QFETCH(QString, a);
     QFETCH(QString, b);
-    MergeShiftTexts(a, b);
-    QTEST(a, "first");
-    QTEST(b, "second");
+    WeekCell first = WeekCellOfText(a);
+    WeekCell second = WeekCellOfText(b);
+    MergeShifts(first, second);
+    QTEST(WeekCellText(first), "first");
+    QTEST(WeekCellText(second), "second");
 }
 
 void WeekCellTest::commitShiftOne_data() {
@@ -189,10 +191,10 @@ void WeekCellTest::commitShiftOne_data() {
 void WeekCellTest::commitShiftOne() {
     QFETCH(QString, shift2);
     QFETCH(QString, typed);
-    QStringList cells = dayRow("07:00 - 08:00", shift2);
+    WeekRow cells = dayRow("07:00 - 08:00", shift2);
     const WeekCellCommit result = CommitWeekCell(cells, 2, typed);
-    QTEST(cells[2], "cell1");
-    QTEST(cells[3], "cell2");
+    QTEST(cells.text(2), "cell1");
+    QTEST(cells.text(3), "cell2");
     QTEST(result.editorText, "editor");
     QTEST(result.otherColumn, "other");
 }
@@ -238,27 +240,27 @@ void WeekCellTest::commitShiftTwo_data() {
 void WeekCellTest::commitShiftTwo() {
     QFETCH(QString, shift1);
     QFETCH(QString, typed);
-    QStringList cells = dayRow(shift1, "01:00 - 02:00");
+    WeekRow cells = dayRow(shift1, "01:00 - 02:00");
     const WeekCellCommit result = CommitWeekCell(cells, 3, typed);
-    QTEST(cells[2], "cell1");
-    QTEST(cells[3], "cell2");
+    QTEST(cells.text(2), "cell1");
+    QTEST(cells.text(3), "cell2");
     QTEST(result.editorText, "editor");
     QCOMPARE(result.otherColumn, 2);
 }
 
 void WeekCellTest::emptyEditorNeverPlacedChangesNothing() {
-    QStringList cells = dayRow("08:00 - 12:00", "");
+    WeekRow cells = dayRow("08:00 - 12:00", "");
     CommitWeekCell(cells, 2, "__:__ - __:__", false);
-    QCOMPARE(cells[2], QString("08:00 - 12:00"));
+    QCOMPARE(cells.text(2), QString("08:00 - 12:00"));
     CommitWeekCell(cells, 2, "  :   -   :  ", true);
-    QCOMPARE(cells[2], QString());
+    QCOMPARE(cells.text(2), QString());
 }
 
 void WeekCellTest::invalidInputLeavesTheOtherShift() {
-    QStringList cells = dayRow("08:00 - 12:00", "13:00 - 17:00");
+    WeekRow cells = dayRow("08:00 - 12:00", "13:00 - 17:00");
     const WeekCellCommit result = CommitWeekCell(cells, 3, "13:00 - 1_:__");
-    QCOMPARE(cells[2], QString("08:00 - 12:00"));
-    QCOMPARE(cells[3], QString());
+    QCOMPARE(cells.text(2), QString("08:00 - 12:00"));
+    QCOMPARE(cells.text(3), QString());
     QCOMPARE(result.editorText, QString());
 }
 

@@ -221,7 +221,7 @@ void TestEmployeeList::saveAfterLoadWritesTheSameRows() {
     QString error;
     bool saved = false;
     if (week) {
-        QVector<QStringList> weekTable;
+        WeekTableRows weekTable;
         QCOMPARE(LoadWeekSchedule(db, employees, sunday, weekTable, 4, rowChanged), 4);
         rowChanged.fill(true);
         saved = SaveWeekSchedule(db, employees, sunday, weekTable, rowChanged, &error);

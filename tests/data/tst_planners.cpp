@@ -10,6 +10,7 @@
 #include "data/templatestore.h"
 #include "testserver.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 
 #include <QSqlQuery>
 #include <QTest>
@@ -22,7 +23,7 @@ const QDate Week(1996, 6, 2);
 struct Planner {
     QSqlDatabase db;
     QVector<EmployeeRecord> employees;
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged;
 
     Planner(const QString& url, const QString& connection) {
@@ -35,7 +36,7 @@ struct Planner {
     void load() { LoadWeekSchedule(db, employees, Week, weekTable, employees.size(), rowChanged); }
     // Types a shift into a cell of an employee's row (column 0 = Sunday's first shift).
     void edit(int row, int column, const QString& cell) {
-        weekTable[row][column] = cell;
+        SetCellText(weekTable[row], column, cell);
         rowChanged[row] = true;
     }
     bool save(QString* error) {
@@ -329,7 +330,7 @@ void PlannersTest::dayAndWeekAreCheckedAgainstWhatEachLoaded() {
     QVERIFY2(bob->save(&error), qPrintable(error));
     // The week loaded after their save shows it; the day loaded before does not.
     ann->load();
-    QCOMPARE(ann->weekTable[0][0], QString("07:00 - 15:00"));
+    QCOMPARE(ann->weekTable[0].text(0), QString("07:00 - 15:00"));
     paintDay(dayMap, dayChanged, 0, 10, 18);
     QVERIFY(!SaveDaySchedule(ann->db, ann->employees, Week, dayMap, dayChanged, &error));
     QCOMPARE(error, QString("The week of 06-02-1996 of Ann Lee was changed by someone else; "

@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "engines.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -176,7 +177,7 @@ private:
 
     static constexpr int EmployeeCount = 10;
     ShiftMap dayMap{EmployeeCount + 1};
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged;
 };
 
@@ -202,7 +203,7 @@ void TestScheduleStore::init() {
     QVERIFY2(OpenScheduleDb(path, &error, DbConnection), qPrintable(error));
     db = QSqlDatabase::database(DbConnection);
     dayMap.allocate(EmployeeCount + 1);
-    weekTable = QVector<QStringList>(EmployeeCount + 1, QStringList(WeekTableColumns));
+    weekTable = WeekTableRows(EmployeeCount + 1);
     rowChanged = QVector<bool>(EmployeeCount + 1, false);
 }
 
@@ -310,11 +311,11 @@ void TestScheduleStore::weekCellTimes() {
     QFETCH(bool, present);
     QFETCH(QTime, in);
     QFETCH(QTime, out);
-    const auto times = WeekCellTimes(cell);
+    const WeekCell times = WeekCellOfText(cell);
     QCOMPARE(times.has_value(), present);
     if (present) {
-        QCOMPARE(times->in, in);
-        QCOMPARE(times->out, out);
+        QCOMPARE(times->start, in);
+        QCOMPARE(times->end, out);
     }
 }
 
@@ -335,19 +336,23 @@ void TestScheduleStore::weekRowTextsShared_data() {
 
 void TestScheduleStore::weekRowTextsShared() {
     QFETCH(ShiftRecord, record);
-    QVector<QStringList> loaded(1);
+    WeekTableRows loaded(1);
     LoadWeekRow(loaded, 0, ShiftsPerDay, record);
-    WeekCellTexts texts;
-    const QVector<QStringList> shared{WeekRowCells(ShiftsPerDay, record, texts),
-                                      WeekRowCells(ShiftsPerDay, record, texts)};
+    const WeekTableRows shared{WeekRow(record, ShiftsPerDay), WeekRow(record, ShiftsPerDay)};
     QCOMPARE(shared[0], loaded[0]);
     // A second row of the same shifts reads the same.
     QCOMPARE(shared[1], loaded[0]);
-    // The times that differ in their seconds only share the text of the first.
-    QCOMPARE(texts.text(QTime(9, 15, 30), QTime(10, 0, 59)), QString("09:15 - 10:00"));
-    QCOMPARE(texts.text(QTime(9, 15), QTime(10, 0)), QString("09:15 - 10:00"));
-    QCOMPARE(texts.text(QTime(10, 0), QTime(9, 15)), QString("10:00 - 09:15"));
-    QCOMPARE(texts.text(QTime(0, 0), QTime(0, 0)), QString("00:00 - 24:00"));
+    // The times that differ in their seconds only show the same text.
+    const auto text = [](const QTime& in, const QTime& out) {
+        ShiftRecord one;
+        one.in(0, 1) = in;
+        one.out(0, 1) = out;
+        return WeekRow(one).text(0);
+    };
+    QCOMPARE(text(QTime(9, 15, 30), QTime(10, 0, 59)), QString("09:15 - 10:00"));
+    QCOMPARE(text(QTime(9, 15), QTime(10, 0)), QString("09:15 - 10:00"));
+    QCOMPARE(text(QTime(10, 0), QTime(9, 15)), QString("10:00 - 09:15"));
+    QCOMPARE(text(QTime(0, 0), QTime(0, 0)), QString("00:00 - 24:00"));
 }
 
 void TestScheduleStore::storedTimeReading_data() {
@@ -440,19 +445,19 @@ void TestScheduleStore::weekLoadFollowsParity() {
     const QStringList weekA = weekCellsOf(templateASpans());
     const QStringList weekB = weekCellsOf(templateBSpans());
     const QStringList empty(WeekShiftColumns);
-    weekTable[2][3] = "01:00 - 02:00";
-    weekTable[6][0] = "01:00 - 02:00";
+    SetCellText(weekTable[2], 3, "01:00 - 02:00");
+    SetCellText(weekTable[6], 0, "01:00 - 02:00");
     rowChanged.fill(true);
 
     QCOMPARE(loadWeek(sunday), 5);
     for (int row = 0; row <= EmployeeCount; ++row)
-        QCOMPARE(weekTable[row].size(), WeekTableColumns);
-    QCOMPARE(weekTable[0].mid(0, WeekShiftColumns), even ? weekB : weekA);
-    QCOMPARE(weekTable[1].mid(0, WeekShiftColumns), even ? weekA : weekB);
-    QCOMPARE(weekTable[2].mid(0, WeekShiftColumns), empty);
-    QCOMPARE(weekTable[3].mid(0, WeekShiftColumns), empty);
-    QCOMPARE(weekTable[4].mid(0, WeekShiftColumns), even ? weekA : empty);
-    QCOMPARE(weekTable[6].mid(0, WeekShiftColumns), empty);
+        QCOMPARE(WeekRowTexts(weekTable[row]).size(), WeekTableColumns);
+    QCOMPARE(WeekRowTexts(weekTable[0]).mid(0, WeekShiftColumns), even ? weekB : weekA);
+    QCOMPARE(WeekRowTexts(weekTable[1]).mid(0, WeekShiftColumns), even ? weekA : weekB);
+    QCOMPARE(WeekRowTexts(weekTable[2]).mid(0, WeekShiftColumns), empty);
+    QCOMPARE(WeekRowTexts(weekTable[3]).mid(0, WeekShiftColumns), empty);
+    QCOMPARE(WeekRowTexts(weekTable[4]).mid(0, WeekShiftColumns), even ? weekA : empty);
+    QCOMPARE(WeekRowTexts(weekTable[6]).mid(0, WeekShiftColumns), empty);
     QCOMPARE(rowChanged, QVector<bool>(EmployeeCount + 1, false));
 }
 
@@ -467,8 +472,8 @@ void TestScheduleStore::overrideRowGoverns() {
     QCOMPARE(rowCells(dayMap, 1), cellsOf(daySpans(templateASpans(), Tuesday)));
 
     loadWeek(EvenSunday);
-    QCOMPARE(weekTable[0].mid(0, WeekShiftColumns), weekCellsOf(own));
-    QCOMPARE(weekTable[1].mid(0, WeekShiftColumns), weekCellsOf(templateASpans()));
+    QCOMPARE(WeekRowTexts(weekTable[0]).mid(0, WeekShiftColumns), weekCellsOf(own));
+    QCOMPARE(WeekRowTexts(weekTable[1]).mid(0, WeekShiftColumns), weekCellsOf(templateASpans()));
 
     // The week after has no row: the template again.
     loadDay(EvenTuesday.addDays(7));
@@ -484,21 +489,21 @@ void TestScheduleStore::midnightEndLoads() {
     QCOMPARE(dayMap.cell(24, 0), uint8_t(0));
 
     loadWeek(EvenSunday);
-    QCOMPARE(weekTable[0][1], QString("18:00 - 24:00"));
+    QCOMPARE(weekTable[0].text(1), QString("18:00 - 24:00"));
 }
 
 void TestScheduleStore::weekRowsOfOneTemplateStayApart() {
     // In an even week Bob and Eve both have template A.
     const QStringList weekA = weekCellsOf(templateASpans());
     QCOMPARE(loadWeek(EvenSunday), 5);
-    QCOMPARE(weekTable[1].mid(0, WeekShiftColumns), weekA);
-    QCOMPARE(weekTable[4].mid(0, WeekShiftColumns), weekA);
+    QCOMPARE(WeekRowTexts(weekTable[1]).mid(0, WeekShiftColumns), weekA);
+    QCOMPARE(WeekRowTexts(weekTable[4]).mid(0, WeekShiftColumns), weekA);
 
     // An edit of Bob's row is Bob's alone, in the table and in what is saved.
-    weekTable[1][2] = "01:00 - 02:00";
-    weekTable[1][11].clear(); // Friday's shift to midnight
+    SetCellText(weekTable[1], 2, "01:00 - 02:00");
+    weekTable[1].clear(11); // Friday's shift to midnight
     rowChanged[1] = true;
-    QCOMPARE(weekTable[4].mid(0, WeekShiftColumns), weekA);
+    QCOMPARE(WeekRowTexts(weekTable[4]).mid(0, WeekShiftColumns), weekA);
     QVERIFY(saveWeek(EvenSunday));
     QVERIFY(storedOverride("bob", EvenSunday));
     QVERIFY(!storedOverride("eve", EvenSunday));
@@ -508,10 +513,10 @@ void TestScheduleStore::weekRowsOfOneTemplateStayApart() {
     QStringList bob = weekA;
     bob[2] = "01:00 - 02:00";
     bob[11].clear();
-    QCOMPARE(weekTable[1].mid(0, WeekShiftColumns), bob);
-    QCOMPARE(weekTable[4].mid(0, WeekShiftColumns), weekA);
-    weekTable[4][0].clear();
-    QCOMPARE(weekTable[1].mid(0, WeekShiftColumns), bob);
+    QCOMPARE(WeekRowTexts(weekTable[1]).mid(0, WeekShiftColumns), bob);
+    QCOMPARE(WeekRowTexts(weekTable[4]).mid(0, WeekShiftColumns), weekA);
+    weekTable[4].clear(0);
+    QCOMPARE(WeekRowTexts(weekTable[1]).mid(0, WeekShiftColumns), bob);
 }
 
 void TestScheduleStore::tuesdayEditCreatesOverrideRow() {
@@ -529,7 +534,7 @@ void TestScheduleStore::tuesdayEditCreatesOverrideRow() {
     loadDay(EvenTuesday);
     QCOMPARE(rowCells(dayMap, 0), cellsOf(edited));
     loadWeek(EvenSunday);
-    QCOMPARE(weekTable[0].mid(0, WeekShiftColumns),
+    QCOMPARE(WeekRowTexts(weekTable[0]).mid(0, WeekShiftColumns),
              weekCellsOf(replaceDay(templateBSpans(), Tuesday, edited)));
 }
 
@@ -594,8 +599,8 @@ void TestScheduleStore::unchangedRowsAreNotTouched() {
     QCOMPARE(overrideCount(), 0);
 
     loadWeek(EvenSunday);
-    weekTable[1][0] = "01:00 - 02:00";
-    weekTable[2][0] = "01:00 - 02:00";
+    SetCellText(weekTable[1], 0, "01:00 - 02:00");
+    SetCellText(weekTable[2], 0, "01:00 - 02:00");
     QVERIFY(saveWeek(EvenSunday));
     QCOMPARE(overrideCount(), 0);
 }
@@ -644,8 +649,8 @@ void TestScheduleStore::midnightEndStoredAsZero() {
     query.finish();
 
     loadWeek(EvenSunday);
-    QCOMPARE(weekTable[2][2 * Tuesday], QString("22:00 - 24:00"));
-    weekTable[2][0] = "20:30 - 24:00";
+    QCOMPARE(weekTable[2].text(2 * Tuesday), QString("22:00 - 24:00"));
+    SetCellText(weekTable[2], 0, "20:30 - 24:00");
     rowChanged[2] = true;
     QVERIFY(saveWeek(EvenSunday));
     QVERIFY(query.exec("Select SunIn1, SunOut1 from UserSchedule where Userid = 'cy'"));
@@ -659,11 +664,12 @@ void TestScheduleStore::weekSaveEqualToTemplateDeletes() {
     addOverride("ann", EvenSunday, own);
     addOverride("bob", EvenSunday, own);
     loadWeek(EvenSunday);
-    QCOMPARE(weekTable[0].mid(0, WeekShiftColumns), weekCellsOf({{4, 1, 8, 0, 9, 0}}));
+    QCOMPARE(WeekRowTexts(weekTable[0]).mid(0, WeekShiftColumns),
+             weekCellsOf({{4, 1, 8, 0, 9, 0}}));
 
     const QStringList weekB = weekCellsOf(templateBSpans());
     for (int column = 0; column < WeekShiftColumns; ++column)
-        weekTable[0][column] = weekB[column];
+        SetCellText(weekTable[0], column, weekB[column]);
     rowChanged[0] = true;
     QVERIFY(saveWeek(EvenSunday));
 
@@ -675,7 +681,7 @@ void TestScheduleStore::weekSaveEqualToTemplateDeletes() {
 
 void TestScheduleStore::weekSaveEmptiedCellStores() {
     loadWeek(EvenSunday);
-    weekTable[0][2].clear(); // Ann's Monday, shift 1
+    weekTable[0].clear(2); // Ann's Monday, shift 1
     rowChanged[0] = true;
     QVERIFY(saveWeek(EvenSunday));
 
@@ -689,7 +695,7 @@ void TestScheduleStore::weekSaveEmptiedCellStores() {
 
     // Filling it in again as the template has it removes the row.
     loadWeek(EvenSunday);
-    weekTable[0][2] = weekCellsOf(templateBSpans())[2];
+    SetCellText(weekTable[0], 2, weekCellsOf(templateBSpans())[2]);
     rowChanged[0] = true;
     QVERIFY(saveWeek(EvenSunday));
     QCOMPARE(overrideCount(), 0);
@@ -749,7 +755,7 @@ void TestScheduleStore::saveFailsWhileDatabaseLocked() {
     QVERIFY(!saveDay(EvenTuesday, &error));
     QVERIFY2(error.contains("database is locked"), qPrintable(error));
     loadWeek(EvenSunday);
-    weekTable[0][0].clear();
+    weekTable[0].clear(0);
     rowChanged[0] = true;
     error.clear();
     QVERIFY(!saveWeek(EvenSunday, &error));
@@ -797,8 +803,8 @@ void TestScheduleStore::failedSaveWritesNothing() {
     QCOMPARE(*storedOverride("bob", EvenSunday), own);
 
     loadWeek(EvenSunday);
-    weekTable[0][0].clear();
-    weekTable[3][0] = "01:00 - 02:00";
+    weekTable[0].clear(0);
+    SetCellText(weekTable[3], 0, "01:00 - 02:00");
     rowChanged[0] = rowChanged[3] = true;
     QVERIFY(!saveWeek(EvenSunday, &error));
     QVERIFY2(error.contains("refused row"), qPrintable(error));

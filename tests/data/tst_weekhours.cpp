@@ -170,7 +170,7 @@ void WeekHoursTest::plannedHours() {
     QCOMPARE(PlannedDayMinutes(record, day), dayMinutes);
 
     // The rows the tabs hold after a load give the same figures.
-    QVector<QStringList> weekTable;
+    WeekTableRows weekTable;
     QVector<bool> rowChanged;
     LoadWeekSchedule(db, employees, parityDate, weekTable, employees.size(), rowChanged);
     QCOMPARE(PlannedWeekMinutes(weekTable[row]), weekMinutes);

@@ -5,6 +5,7 @@
 #include "data/schedulestore.h"
 #include "data/schema.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -139,10 +140,10 @@ QVector<QString> WeekResolverTest::weekRowIds() {
 
 // E1's Monday as the Week tab shows it.
 QString WeekResolverTest::loadedMonday() {
-    QVector<QStringList> table;
+    WeekTableRows table;
     QVector<bool> changed;
     LoadWeekSchedule(db, employees, Monday, table, 0, changed);
-    return table[0][2 * MondayIndex];
+    return table[0].text(2 * MondayIndex);
 }
 
 // E1's Monday as the Day tab shows it.
@@ -201,10 +202,10 @@ void WeekResolverTest::savesWriteTheRowTheLoadsRead() {
     QString error;
 
     // A week save changes the row there is, under its own spelling; none is added.
-    QVector<QStringList> table;
+    WeekTableRows table;
     QVector<bool> changed;
     LoadWeekSchedule(db, employees, Monday, table, 0, changed);
-    table[0][2 * MondayIndex] = cellText(15, 18);
+    SetCellText(table[0], 2 * MondayIndex, cellText(15, 18));
     changed[0] = true;
     QVERIFY2(SaveWeekSchedule(db, employees, Monday, table, changed, &error), qPrintable(error));
     QCOMPARE(weekRowIds(), QVector<QString>{"e1"});
@@ -222,7 +223,7 @@ void WeekResolverTest::savesWriteTheRowTheLoadsRead() {
     QCOMPARE(loadedMonday(), cellText(16, 18));
 
     // Back to the template: the row goes, and the week reads from the template again.
-    table[0][2 * MondayIndex] = cellText(8, 12);
+    SetCellText(table[0], 2 * MondayIndex, cellText(8, 12));
     changed[0] = true;
     QVERIFY2(SaveWeekSchedule(db, employees, Monday, table, changed, &error), qPrintable(error));
     QCOMPARE(weekRowIds(), QVector<QString>());
@@ -238,10 +239,10 @@ void WeekResolverTest::rowsOfBothSpellingsReadAndWrittenAlike() {
     QCOMPARE(FindWeekRecord(db, "E1", Sunday)->userid, QString("e1"));
 
     QString error;
-    QVector<QStringList> table;
+    WeekTableRows table;
     QVector<bool> changed;
     LoadWeekSchedule(db, employees, Monday, table, 0, changed);
-    table[0][2 * MondayIndex] = cellText(10, 18);
+    SetCellText(table[0], 2 * MondayIndex, cellText(10, 18));
     changed[0] = true;
     QVERIFY2(SaveWeekSchedule(db, employees, Monday, table, changed, &error), qPrintable(error));
     const QVector<WeekRecord> rows = QueryWeekRecords(db, Sunday);
@@ -249,7 +250,7 @@ void WeekResolverTest::rowsOfBothSpellingsReadAndWrittenAlike() {
     for (const WeekRecord& row : rows)
         QCOMPARE(row.shifts, mondayShift(10, 18));
 
-    table[0][2 * MondayIndex] = cellText(8, 12);
+    SetCellText(table[0], 2 * MondayIndex, cellText(8, 12));
     QVERIFY2(SaveWeekSchedule(db, employees, Monday, table, changed, &error), qPrintable(error));
     QCOMPARE(weekRowIds(), QVector<QString>());
 }
@@ -312,10 +313,10 @@ void WeekResolverTest::manyRowsAndShiftsEachReachTheirEmployee() {
         }
     });
     QCOMPARE(loadedMonday(), cellText(14, 18));
-    QVector<QStringList> table;
+    WeekTableRows table;
     QVector<bool> changed;
     LoadWeekSchedule(db, employees, Monday, table, 0, changed);
-    QCOMPARE(table[1][2 * MondayIndex], cellText(8, 12));
+    QCOMPARE(table[1].text(2 * MondayIndex), cellText(8, 12));
 
     QVector<EmployeeRecord> everyone = employees;
     for (int i = 0; i < Others; ++i)
@@ -323,12 +324,12 @@ void WeekResolverTest::manyRowsAndShiftsEachReachTheirEmployee() {
     LoadWeekSchedule(db, everyone, Monday, table, 0, changed);
     ShiftMap map;
     LoadDaySchedule(db, everyone, Monday, map, 0, changed);
-    QCOMPARE(table[0][2 * MondayIndex], cellText(14, 18));
-    QCOMPARE(table[1][2 * MondayIndex], cellText(8, 12));
+    QCOMPARE(table[0].text(2 * MondayIndex), cellText(14, 18));
+    QCOMPARE(table[1].text(2 * MondayIndex), cellText(8, 12));
     for (int i = 0; i < Others; ++i) {
         const int row = 2 + i;
         const ShiftRecord shifts = otherShift(i);
-        QCOMPARE(table[row][2 * MondayIndex],
+        QCOMPARE(table[row].text(2 * MondayIndex),
                  WeekCellText(*shifts.in(MondayIndex, 1), *shifts.out(MondayIndex, 1)));
         ShiftMap expected(1);
         MarkShift(expected, 0, shifts.in(MondayIndex, 1)->hour(),

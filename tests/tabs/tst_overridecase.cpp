@@ -75,7 +75,7 @@ void OverrideCaseTest::dayAndWeekTabsShowAndSaveTheRow() {
     form.tabSchedule->setCurrentIndex(WeekTabIndex);
     QTRY_COMPARE(form.session->week().WeekDate, WeekStartDate(today));
     for (int column = 0; column < WeekShiftColumns; column += 2)
-        QCOMPARE(form.session->week().WeekTable[0][column],
+        QCOMPARE(form.session->week().WeekTable[0].text(column),
                  WeekCellText(QTime(14, 0), QTime(18, 0)));
 
     WeekGridPicture* grid = form.weekTab->picWeekTable;

@@ -10,6 +10,7 @@
 #include "tabs/week/weektab.h"
 #include "tabs/week/weekundo.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 #include "widgets/maskededit.h"
 
 #include <QApplication>
@@ -412,17 +413,17 @@ void TestUndo::weekCellUndoneAndRedoneFromMenu() {
     WeekTab* tab = form.weekTab;
     // Monday's first shift of Adam.
     constexpr int Column = 2;
-    QCOMPARE(form.session->week().WeekTable[Adam][Column], QString("06:00 - 14:00"));
+    QCOMPARE(form.session->week().WeekTable[Adam].text(Column), QString("06:00 - 14:00"));
     QTest::mouseClick(tab->picWeekTable, Qt::LeftButton, {},
                       tab->picWeekTable->cellCentre(Column, Adam));
     QTRY_VERIFY(tab->mebPicHour->hasFocus());
     QTest::keyClicks(tab->mebPicHour, "09001700");
     QTest::keyClick(tab->mebPicHour, Qt::Key_Return);
-    QCOMPARE(form.session->week().WeekTable[Adam][Column], QString("09:00 - 17:00"));
+    QCOMPARE(form.session->week().WeekTable[Adam].text(Column), QString("09:00 - 17:00"));
     QCOMPARE(form.session->week().WeekEditState, int(Changed));
 
     undoKey(form);
-    QCOMPARE(form.session->week().WeekTable[Adam][Column], QString("06:00 - 14:00"));
+    QCOMPARE(form.session->week().WeekTable[Adam].text(Column), QString("06:00 - 14:00"));
     QCOMPARE(form.session->week().WeekEditState, int(Unchanged));
     QVERIFY(!form.cmdSave->isEnabled());
     QVERIFY(!form.cmdCancel->isEnabled());
@@ -443,7 +444,7 @@ void TestUndo::weekCellUndoneAndRedoneFromMenu() {
     QVERIFY(redo->isEnabled());
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(redo).center());
     QTRY_VERIFY(!QApplication::activePopupWidget());
-    QCOMPARE(form.session->week().WeekTable[Adam][Column], QString("09:00 - 17:00"));
+    QCOMPARE(form.session->week().WeekTable[Adam].text(Column), QString("09:00 - 17:00"));
     QCOMPARE(form.session->week().WeekEditState, int(Changed));
     QVERIFY(form.session->RowChanged[Adam]);
     QVERIFY(form.cmdSave->isEnabled());
@@ -460,15 +461,15 @@ void TestUndo::weekCellBeingTypedIsUndoneFirst() {
                       tab->picWeekTable->cellCentre(Column, Bea));
     QTRY_VERIFY(tab->mebPicHour->hasFocus());
     QTest::keyClicks(tab->mebPicHour, "10001500");
-    QCOMPARE(form.session->week().WeekTable[Bea][Column], QString());
+    QCOMPARE(form.session->week().WeekTable[Bea].text(Column), QString());
 
     // The keys go past the editor's own undo: the cell is committed and its step undone.
     undoKey(form);
-    QCOMPARE(form.session->week().WeekTable[Bea][Column], QString());
+    QCOMPARE(form.session->week().WeekTable[Bea].text(Column), QString());
     QVERIFY(WeekCellIsEmpty(tab->mebPicHour->maskedText()));
     QCOMPARE(form.session->week().WeekEditState, int(Unchanged));
     redoKey(form);
-    QCOMPARE(form.session->week().WeekTable[Bea][Column], QString("10:00 - 15:00"));
+    QCOMPARE(form.session->week().WeekTable[Bea].text(Column), QString("10:00 - 15:00"));
     QCOMPARE(tab->mebPicHour->maskedText(), QString("10:00 - 15:00"));
     QCOMPARE(form.session->week().WeekEditState, int(Changed));
 }
@@ -483,13 +484,14 @@ void TestUndo::weekMergedCellsUndoneTogether() {
     QTRY_VERIFY(tab->mebPicHour->hasFocus());
     QTest::keyClicks(tab->mebPicHour, "12001800");
     QTest::keyClick(tab->mebPicHour, Qt::Key_Return);
-    const QStringList merged = form.session->week().WeekTable[Adam].mid(2, 2);
+    const QStringList merged = WeekRowTexts(form.session->week().WeekTable[Adam]).mid(2, 2);
     QCOMPARE(merged, QStringList({"06:00 - 18:00", ""}));
     QCOMPARE(tab->undo->Stack()->count(), 1);
     undoKey(form);
-    QCOMPARE(form.session->week().WeekTable[Adam].mid(2, 2), QStringList({"06:00 - 14:00", ""}));
+    QCOMPARE(WeekRowTexts(form.session->week().WeekTable[Adam]).mid(2, 2),
+             QStringList({"06:00 - 14:00", ""}));
     redoKey(form);
-    QCOMPARE(form.session->week().WeekTable[Adam].mid(2, 2), merged);
+    QCOMPARE(WeekRowTexts(form.session->week().WeekTable[Adam]).mid(2, 2), merged);
 }
 
 // A copy to the next week shows that week with the copied rows as edits: one step takes them
@@ -513,21 +515,21 @@ void TestUndo::weekCopyIsOneStep() {
         QVERIFY(script.allAnswered());
     }
     QCOMPARE(form.session->week().WeekDate, week.addDays(7));
-    QCOMPARE(form.session->week().WeekTable[Adam][2], QString("09:00 - 17:00"));
-    QCOMPARE(form.session->week().WeekTable[Bea][4], QString("10:00 - 12:00"));
+    QCOMPARE(form.session->week().WeekTable[Adam].text(2), QString("09:00 - 17:00"));
+    QCOMPARE(form.session->week().WeekTable[Bea].text(4), QString("10:00 - 12:00"));
     QCOMPARE(tab->undo->Stack()->count(), 1);
     QCOMPARE(tab->undo->Stack()->undoText(), QString("copy of the listed weeks"));
 
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
     undoKey(form);
-    QCOMPARE(form.session->week().WeekTable[Adam][2], QString("06:00 - 14:00"));
-    QCOMPARE(form.session->week().WeekTable[Bea][4], QString());
+    QCOMPARE(form.session->week().WeekTable[Adam].text(2), QString("06:00 - 14:00"));
+    QCOMPARE(form.session->week().WeekTable[Bea].text(4), QString());
     QCOMPARE(form.session->week().WeekEditState, int(Unchanged));
     QVERIFY(!form.cmdSave->isEnabled());
     redoKey(form);
-    QCOMPARE(form.session->week().WeekTable[Adam][2], QString("09:00 - 17:00"));
-    QCOMPARE(form.session->week().WeekTable[Bea][4], QString("10:00 - 12:00"));
+    QCOMPARE(form.session->week().WeekTable[Adam].text(2), QString("09:00 - 17:00"));
+    QCOMPARE(form.session->week().WeekTable[Bea].text(4), QString("10:00 - 12:00"));
     QCOMPARE(form.session->week().WeekEditState, int(Changed));
     QVERIFY(form.cmdSave->isEnabled());
 }
@@ -563,7 +565,7 @@ void TestUndo::weekStackCleared() {
         // A save keeps the steps: undoing one makes the week changed from what was saved.
         QCOMPARE(tab->undo->Stack()->count(), 1);
         undoKey(form);
-        QCOMPARE(form.session->week().WeekTable[Bea][2], QString());
+        QCOMPARE(form.session->week().WeekTable[Bea].text(2), QString());
         QCOMPARE(form.session->week().WeekEditState, int(Changed));
         return;
     }

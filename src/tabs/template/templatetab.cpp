@@ -31,7 +31,6 @@
 namespace {
 
 constexpr int TemplateRows = 7;
-constexpr int ShiftsPerDay = 2;
 constexpr int MaxTemplateNameLength = 20;
 
 QWidget* FirstEnabled(std::initializer_list<QWidget*> targets) {

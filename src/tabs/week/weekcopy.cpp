@@ -86,7 +86,7 @@ void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
         return;
     }
     // The copy is what was shown, unsaved edits included, whatever the answer was.
-    QVector<QStringList> copied;
+    WeekTableRows copied;
     for (int row : rows)
         copied.append(model.WeekTable[row]);
 
@@ -95,7 +95,7 @@ void WeekTab::copyRowsToNextWeek(const QList<int>& rows) {
     LoadTypedDate();
     if (model.WeekDate != next || model.WeekLoaded == 0)
         return;
-    QVector<QStringList> loaded;
+    WeekTableRows loaded;
     for (int k = 0; k < rows.size(); ++k) {
         loaded.append(model.WeekTable[rows[k]]);
         model.WeekTable[rows[k]] = copied[k];

@@ -32,7 +32,7 @@ std::pair<int, int> exposedRows(const QRect& exposed, int rowPixels, int rows) {
 
 } // namespace
 
-WeekGridPicture::WeekGridPicture(const QVector<QStringList>& table, QWidget* parent)
+WeekGridPicture::WeekGridPicture(const WeekTableRows& table, QWidget* parent)
     : QWidget(parent), table_(table) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
@@ -97,15 +97,15 @@ void WeekGridPicture::paintEvent(QPaintEvent* event) {
         const int top = pixelY(row);
         const int bottom = pixelY(row + 1);
         painter.drawLine(0, top, pixelX(ShiftColumns), top);
-        const QStringList* cells = row < table_.size() ? &table_[row] : nullptr;
+        const WeekRow* cells = row < table_.size() ? &table_[row] : nullptr;
         for (int column = firstColumn; column < endColumn; ++column) {
             painter.drawLine(pixelX(column), top, pixelX(column), bottom - 1);
-            if (!cells || column >= cells->size() || cells->at(column).isEmpty())
+            if (!cells || cells->isEmpty(column))
                 continue;
             // The text's top left sits at the given place: draw at its baseline.
             const double x = pixelX(column + TextLeft);
             const double y = top + TextTop * Px(WeekRowTwips) + metrics.ascent();
-            painter.drawText(QPointF(x, y), cells->at(column));
+            painter.drawText(QPointF(x, y), cells->text(column));
         }
     }
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/employee.h"
+#include "core/weektable.h"
 
-#include <QStringList>
 #include <QVector>
 #include <QWidget>
 
@@ -20,7 +20,7 @@ inline constexpr int WeekGridTwips = 14 * WeekColumnTwips; // 14490
 class WeekGridPicture : public QWidget {
     Q_OBJECT
 public:
-    WeekGridPicture(const QVector<QStringList>& table, QWidget* parent);
+    WeekGridPicture(const WeekTableRows& table, QWidget* parent);
 
     // Rows drawn and the picture's height (one row of 315 twips each).
     void setRows(int rows);
@@ -47,7 +47,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    const QVector<QStringList>& table_;
+    const WeekTableRows& table_;
     int rows_ = 0;
     bool drawn_ = false;
 };

@@ -603,10 +603,8 @@ void WeekTab::CommitWeekCell() {
     if (editorColumn < 0 || editorRow < 0 || editorRow >= model.WeekTable.size() || !editorTyped)
         return;
     editorTyped = false;
-    QStringList& cells = model.WeekTable[editorRow];
-    while (cells.size() < WeekTableColumns)
-        cells.append(QString());
-    const QStringList before = cells;
+    WeekRow& cells = model.WeekTable[editorRow];
+    const WeekRow before = cells;
     const WeekCellCommit result = ::CommitWeekCell(cells, editorColumn, mebPicHour->maskedText());
     undo->CellCommitted(editorRow, editorColumn, before);
     if (result.editorText.isEmpty())
@@ -616,16 +614,13 @@ void WeekTab::CommitWeekCell() {
     picWeekTable->updateRow(editorRow);
 }
 
-QStringList WeekTab::WeekRowAsTyped(int row) const {
-    QStringList cells = model.WeekTable.value(row);
+WeekRow WeekTab::WeekRowAsTyped(int row) const {
+    WeekRow cells = model.WeekTable.value(row);
     if (row != editorRow || !editorTyped || mebPicHour->isHidden())
         return cells;
     const QString text = mebPicHour->maskedText();
-    if (WeekCellIsEmpty(text) || NormaliseWeekCell(text)) {
-        while (cells.size() < WeekTableColumns)
-            cells.append(QString());
+    if (WeekCellIsEmpty(text) || ParseWeekCell(text))
         ::CommitWeekCell(cells, editorColumn, text);
-    }
     return cells;
 }
 
@@ -646,9 +641,9 @@ void WeekTab::picWeekTable_MouseDown(double x, double y) {
     placeEditor(column, row);
     if (oldColumn >= 0 && oldRow >= 0)
         picWeekTable->updateCell(oldColumn, oldRow);
-    const QStringList& cells = model.WeekTable[row];
-    if (column < cells.size() && !cells[column].isEmpty())
-        mebPicHour->setText(cells[column]);
+    const WeekRow& cells = model.WeekTable[row];
+    if (!cells.isEmpty(column))
+        mebPicHour->setText(cells.text(column));
     else
         blankEditor();
     mebPicHour->show();
@@ -716,8 +711,7 @@ void WeekTab::showSteppedRows(const QList<int>& rows) {
         picWeekTable->update();
     const int row = editorRow;
     if (rows.contains(row) && editorColumn >= 0 && !mebPicHour->isHidden()) {
-        const QStringList& cells = model.WeekTable[row];
-        const QString text = editorColumn < cells.size() ? cells[editorColumn] : QString();
+        const QString text = model.WeekTable[row].text(editorColumn);
         if (text.isEmpty())
             blankEditor();
         else

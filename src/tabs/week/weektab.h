@@ -18,7 +18,7 @@ class WeekNamesPicture;
 class WeekUndo;
 
 // The Week Schedule tab and its cell editor: one week of all listed
-// employees as 14 shift texts a row, three days in view, the names column beside it, the week
+// employees as 14 shift cells a row, three days in view, the names column beside it, the week
 // date box with the previous and next week buttons, and a button over each day in view that
 // opens it on the Day tab. The cell rules are in core/weekcell.h.
 class WeekTab : public QObject, public Tab {
@@ -73,7 +73,7 @@ public:
     void CopyListedWeeksToNextWeek();
     // A week table row as the user sees it: with the cell being typed in, once its text makes a
     // shift or is emptied; a half-typed cell still counts as stored.
-    QStringList WeekRowAsTyped(int row) const;
+    WeekRow WeekRowAsTyped(int row) const;
     // The row the names menu opens for by keyboard: the editor's, else the top row in view.
     int KeyboardNamesRow() const;
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-QString nameTip(PlanSession& session, int row, const std::function<QStringList(int)>& rowAsTyped) {
+QString nameTip(PlanSession& session, int row, const std::function<WeekRow(int)>& rowAsTyped) {
     if (row < 0 || row >= session.Employees.size())
         return {};
     const EmployeeRecord& employee = session.Employees[row];
@@ -28,7 +28,7 @@ QString nameTip(PlanSession& session, int row, const std::function<QStringList(i
 } // namespace
 
 void InstallWeekTips(PlanSession& session, WeekNamesPicture* names, MaskedEdit* weekDate,
-                     std::function<QStringList(int row)> rowAsTyped) {
+                     std::function<WeekRow(int row)> rowAsTyped) {
     new ToolTipSource(names, [&session, names, rowAsTyped](const QPoint& pos) {
         return nameTip(session, names->rowAt(pos.y()), rowAsTyped);
     });

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QStringList>
+#include "core/weektable.h"
+
 #include <functional>
 
 class MaskedEdit;
@@ -11,4 +12,4 @@ class WeekNamesPicture;
 // rowAsTyped gives it, unsaved edits included, and the two templates; on the date box, the
 // week and its parity.
 void InstallWeekTips(PlanSession& session, WeekNamesPicture* names, MaskedEdit* weekDate,
-                     std::function<QStringList(int row)> rowAsTyped);
+                     std::function<WeekRow(int row)> rowAsTyped);

@@ -21,7 +21,7 @@ void WeekUndo::passOver(QWidget* box) {
     keys->passOver(box);
 }
 
-void WeekUndo::CellCommitted(int row, int column, const QStringList& before) {
+void WeekUndo::CellCommitted(int row, int column, const WeekRow& before) {
     if (row < 0 || row >= session.week().WeekTable.size() ||
         session.week().WeekTable[row] == before)
         return;
@@ -31,7 +31,7 @@ void WeekUndo::CellCommitted(int row, int column, const QStringList& before) {
 }
 
 void WeekUndo::RowsReplaced(const QString& text, const QList<int>& rows,
-                            const QVector<QStringList>& before) {
+                            const WeekTableRows& before) {
     // The rows' commands are children of one step, which undoes and redoes them together.
     auto* copy = new QUndoCommand(text);
     for (int k = 0; k < rows.size() && k < before.size(); ++k)
@@ -45,14 +45,14 @@ void WeekUndo::RowsReplaced(const QString& text, const QList<int>& rows,
     stack->push(copy);
 }
 
-QUndoCommand* WeekUndo::rowCommand(const QString& text, int row, const QStringList& before,
+QUndoCommand* WeekUndo::rowCommand(const QString& text, int row, const WeekRow& before,
                                    QUndoCommand* parent) {
-    return new RowCommand<QStringList>(
+    return new RowCommand<WeekRow>(
         text, row, before, session.week().WeekTable[row],
-        [this](int stepRow, const QStringList& cells) { write(stepRow, cells); }, parent);
+        [this](int stepRow, const WeekRow& cells) { write(stepRow, cells); }, parent);
 }
 
-void WeekUndo::write(int row, const QStringList& cells) {
+void WeekUndo::write(int row, const WeekRow& cells) {
     if (row >= session.week().WeekTable.size())
         return;
     session.week().WeekTable[row] = cells;

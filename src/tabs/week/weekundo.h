@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/weektable.h"
+
 #include <QList>
 #include <QObject>
-#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -28,11 +29,10 @@ public:
     // A text box of the page whose undo keys go to the week.
     void passOver(QWidget* box);
     // A cell of a row was committed; the row as it was before. One step when it changed.
-    void CellCommitted(int row, int column, const QStringList& before);
+    void CellCommitted(int row, int column, const WeekRow& before);
     // Rows of the week table were replaced (by a copy); before holds them as they were, in the
     // order of rows. One step, named by text, for those that changed.
-    void RowsReplaced(const QString& text, const QList<int>& rows,
-                      const QVector<QStringList>& before);
+    void RowsReplaced(const QString& text, const QList<int>& rows, const WeekTableRows& before);
     void Undo();
     void Redo();
     // The week was loaded, emptied or reloaded: nothing before it can be undone.
@@ -45,8 +45,8 @@ public:
 
 private:
     void step(bool redo);
-    void write(int row, const QStringList& cells);
-    QUndoCommand* rowCommand(const QString& text, int row, const QStringList& before,
+    void write(int row, const WeekRow& cells);
+    QUndoCommand* rowCommand(const QString& text, int row, const WeekRow& before,
                              QUndoCommand* parent = nullptr);
 
     PlanSession& session;

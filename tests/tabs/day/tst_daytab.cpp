@@ -9,6 +9,7 @@
 #include "tabs/day/daytab.h"
 #include "tabs/reports/reportstab.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 #include "widgets/maskededit.h"
 
 #include <QAbstractButton>
@@ -948,7 +949,7 @@ void TestDayTab::filterAsksAboutWeekEdits() {
     showDay(*form, Tuesday);
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
     form->session->week().WeekDate = TuesdaysSunday;
-    form->session->week().WeekTable[0][0] = "01:00 - 02:00";
+    SetCellText(form->session->week().WeekTable[0], 0, "01:00 - 02:00");
     form->session->week().WeekEditState = Changed;
 
     const DialogAnswerer dialogs({yes ? "cmd1" : "cmd2"});
@@ -958,8 +959,8 @@ void TestDayTab::filterAsksAboutWeekEdits() {
     QCOMPARE(form->session->week().WeekEditState, int(yes ? Saved : Unchanged));
     // The week is reloaded for the new list: Bob, then Cy with B in this odd week.
     QCOMPARE(form->session->week().WeekLoaded, 3);
-    QVERIFY(form->session->week().WeekTable[0][0].isEmpty());
-    QCOMPARE(form->session->week().WeekTable[1][0], QString("12:00 - 20:00"));
+    QVERIFY(form->session->week().WeekTable[0].text(0).isEmpty());
+    QCOMPARE(form->session->week().WeekTable[1].text(0), QString("12:00 - 20:00"));
 }
 
 void TestDayTab::filterKeepsEditsWhenSaveFails() {

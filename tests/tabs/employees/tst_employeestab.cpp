@@ -689,7 +689,7 @@ void TestEmployeesTab::templateChoiceReloadsViews() {
     QCOMPARE(fixture.tab().cboOddWeek->currentText(), QString("Early"));
     QCOMPARE(fixture.employeeRows(), QStringList{QString("AB1:Ann:%1:0").arg(early)});
     QCOMPARE(fullHours(session.day().DayMap, 0), hourRange(6, 14));
-    QCOMPARE(session.week().WeekTable[0][0], WeekCellText(QTime(6, 0), QTime(14, 0)));
+    QCOMPARE(session.week().WeekTable[0].text(0), WeekCellText(QTime(6, 0), QTime(14, 0)));
     QCOMPARE(session.Employees.first().week1, early);
     // The choice keeps the employee selected, and leaving the box ends the choosing.
     QCOMPARE(fixture.list()->currentRow(), 0);
@@ -725,7 +725,7 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
     QTRY_COMPARE(session.week().WeekDate, WeekStartDate(tuesday));
     fixture.form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
     QCOMPARE(fullHours(session.day().DayMap, 0), released);
-    QVERIFY(!session.week().WeekTable[0][2].isEmpty());
+    QVERIFY(!session.week().WeekTable[0].text(2).isEmpty());
 
     fixture.click(0);
     QComboBox* box = evenBox ? fixture.tab().cboEvenWeek : fixture.tab().cboOddWeek;
@@ -739,7 +739,7 @@ void TestEmployeesTab::emptyTemplateEntryStoresZeroAndReloadsViews() {
              qint64(0));
     QVERIFY(fullHours(session.day().DayMap, 0).isEmpty());
     for (int column = 0; column < 14; ++column)
-        QCOMPARE(session.week().WeekTable[0][column], QString());
+        QCOMPARE(session.week().WeekTable[0].text(column), QString());
     // The choice keeps the employee selected.
     QCOMPARE(fixture.list()->currentRow(), 0);
 

@@ -307,7 +307,7 @@ void TestReportExport::databaseIsNeverExportedOver() {
     ClickTab(form->tabSchedule, WeekTabIndex);
     QTRY_VERIFY(form->session->week().WeekDate != NoDate);
     QCOMPARE(form->session->Employees.size(), 2);
-    QCOMPARE(form->session->week().WeekTable[0][2], QString("09:00 - 17:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(2), QString("09:00 - 17:00"));
 }
 
 void TestReportExport::noReportDateAsksForOne() {

@@ -404,7 +404,7 @@ void WeekCopyTest::failedSaveQuestionKeepsTheWeek() {
     QCOMPARE(week->mebWeekDate->maskedText(), DateText(OddSunday));
     QCOMPARE(form->session->week().WeekEditState, int(Changed));
     QVERIFY(form->session->RowChanged[0]);
-    QCOMPARE(form->session->week().WeekTable[0][0], QString("09:00 - 17:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString("09:00 - 17:00"));
 }
 
 void WeekCopyTest::belowTheNamesAllListedAreCopied() {

@@ -7,6 +7,7 @@
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 #include "widgets/maskededit.h"
 #include "widgets/twips.h"
 
@@ -99,6 +100,8 @@ private slots:
     void dataLabelsAreReadByTheirText();
     void firstEntryShowsTheCurrentWeek();
     void typedDateShowsItsWeek();
+    void cellsShowTheSameInEitherHourFormat_data();
+    void cellsShowTheSameInEitherHourFormat();
     void lateDaysShowThursdayToSaturday_data();
     void lateDaysShowThursdayToSaturday();
     void nextAndPreviousWeek();
@@ -352,7 +355,45 @@ void WeekScheduleTest::typedDateShowsItsWeek() {
                           shortDate(QDate(1996, 6, 7))}));
     // The grid shows columns 6 to 11 (Wednesday to Friday) from its first row.
     QCOMPARE(week->picWeekTable->pos(), QPoint(Px(-2070 * 3 - 50), Px(-30)));
-    QCOMPARE(form->session->week().WeekTable[0][6], QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(6), QString("06:00 - 14:00"));
+}
+
+void WeekScheduleTest::cellsShowTheSameInEitherHourFormat_data() {
+    QTest::addColumn<bool>("twentyFour");
+    QTest::newRow("24 hour standard") << true;
+    QTest::newRow("12 hour clock") << false;
+}
+
+// The grid and its editor write every time in 24 hours, whichever format the Day tab shows;
+// a midnight end loaded reads 24:00, one typed 00:00.
+void WeekScheduleTest::cellsShowTheSameInEitherHourFormat() {
+    QFETCH(bool, twentyFour);
+    {
+        QSqlDatabase db = fixture();
+        ShiftRecord late = weekdays(6, 14);
+        late.in(2, 2) = QTime(18, 0);
+        late.out(2, 2) = QTime(0, 0);
+        const qint64 id = InsertTemplate(db, "Late", late);
+        AddFixtureEmployee(db, "e1", "Adam", id, id);
+    }
+    auto form = openForm();
+    const DialogAnswerer none;
+    form->tabSchedule->setCurrentIndex(DayTabIndex);
+    QTRY_VERIFY(form->chkHours->isVisible());
+    if (!twentyFour)
+        QTest::mouseClick(form->chkHours, Qt::LeftButton);
+    QCOMPARE(form->session->display().HourFormat, twentyFour ? 24 : 12);
+    enterWeekTab(*form);
+    showWeek(*form, JuneSunday);
+    QCOMPARE(form->session->week().WeekTable[0].text(2), QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(5), QString("18:00 - 24:00"));
+    pressCell(*form, 5, 0);
+    QCOMPARE(form->weekTab->mebPicHour->maskedText(), QString("18:00 - 24:00"));
+    typeCell(*form, 0, 0, "13302400");
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString("13:30 - 00:00"));
+    pressCell(*form, 0, 0);
+    QCOMPARE(form->weekTab->mebPicHour->maskedText(), QString("13:30 - 00:00"));
+    QVERIFY(none.allAnswered());
 }
 
 void WeekScheduleTest::lateDaysShowThursdayToSaturday_data() {
@@ -523,11 +564,11 @@ void WeekScheduleTest::dayDateCarriedToTheWeek() {
 
     // The same week again: what the table holds stays, and so does the view.
     week->hscWeekHours->setValue(0);
-    form->session->week().WeekTable[0][0] = "01:00 - 02:00";
+    SetCellText(form->session->week().WeekTable[0], 0, "01:00 - 02:00");
     form->tabSchedule->setCurrentIndex(DayTabIndex);
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
     QTest::qWait(20);
-    QCOMPARE(form->session->week().WeekTable[0][0], QString("01:00 - 02:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString("01:00 - 02:00"));
     QCOMPARE(week->hscWeekHours->value(), 0);
 
     // Another week's day: that week, from the day's weekday.
@@ -537,7 +578,7 @@ void WeekScheduleTest::dayDateCarriedToTheWeek() {
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
     QTRY_COMPARE(form->session->week().WeekDate, QDate(1996, 6, 9));
     QCOMPARE(week->hscWeekHours->value(), 4);
-    QCOMPARE(form->session->week().WeekTable[0][0], QString());
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString());
 }
 
 void WeekScheduleTest::verticalMaximum_data() {
@@ -660,7 +701,7 @@ void WeekScheduleTest::cancelEmptiesTheWeek() {
     QCOMPARE(week->mebWeekDate->maskedText(), QString("__-__-____"));
     QCOMPARE(dayDates(week), QStringList({"", "", ""}));
     QVERIFY(!week->picWeekTable->drawn());
-    QCOMPARE(form->session->week().WeekTable[0][6], QString());
+    QCOMPARE(form->session->week().WeekTable[0].text(6), QString());
     QCOMPARE(captions(week), QStringList({"Monday", "Tuesday", "Wednesday"}));
     QCOMPARE(form->session->week().WeekLoaded, 0);
     QCOMPARE(form->session->week().WeekDate, NoDate);
@@ -682,7 +723,7 @@ void WeekScheduleTest::reloadWithoutAWeekStaysEmpty() {
     QCOMPARE(form->session->week().WeekLoaded, 0);
     QCOMPARE(form->session->week().WeekDate, NoDate);
     QCOMPARE(dayDates(form->weekTab), QStringList({"", "", ""}));
-    QCOMPARE(form->session->week().WeekTable[0][2], QString());
+    QCOMPARE(form->session->week().WeekTable[0].text(2), QString());
     QVERIFY(!form->weekTab->picWeekTable->drawn());
 }
 
@@ -734,7 +775,7 @@ void WeekScheduleTest::typedCell() {
     showWeek(*form, JuneSunday);
     const DialogAnswerer none; // no message in any case
     typeCell(*form, 2, 0, digits);
-    QCOMPARE(form->session->week().WeekTable[0][2], stored);
+    QCOMPARE(form->session->week().WeekTable[0].text(2), stored);
     QCOMPARE(form->weekTab->EditorColumn(), 3);
     QVERIFY(form->session->RowChanged[0]);
 }
@@ -748,8 +789,8 @@ void WeekScheduleTest::secondShiftMovesIntoEmptyFirst() {
     enterWeekTab(*form);
     showWeek(*form, JuneSunday);
     typeCell(*form, 3, 0, "09001700");
-    QCOMPARE(form->session->week().WeekTable[0][2], QString("09:00 - 17:00"));
-    QCOMPARE(form->session->week().WeekTable[0][3], QString());
+    QCOMPARE(form->session->week().WeekTable[0].text(2), QString("09:00 - 17:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(3), QString());
 }
 
 void WeekScheduleTest::shiftsMerge_data() {
@@ -789,10 +830,10 @@ void WeekScheduleTest::shiftsMerge() {
     auto form = openForm();
     enterWeekTab(*form);
     showWeek(*form, JuneSunday);
-    form->session->week().WeekTable[0][2] = shift1;
+    SetCellText(form->session->week().WeekTable[0], 2, shift1);
     typeCell(*form, 3, 0, digits);
-    QTEST(form->session->week().WeekTable[0][2], "first");
-    QTEST(form->session->week().WeekTable[0][3], "second");
+    QTEST(form->session->week().WeekTable[0].text(2), "first");
+    QTEST(form->session->week().WeekTable[0].text(3), "second");
 }
 
 void WeekScheduleTest::enterMovesAndScrolls() {
@@ -920,7 +961,8 @@ void WeekScheduleTest::keysThatChangeTheCellMarkTheRow() {
     QVERIFY(!form->session->RowChanged[0]);
     QCOMPARE(form->cmdSave->isEnabled(), changes);
     QTest::keyClick(week->mebPicHour, Qt::Key_Return);
-    QCOMPARE(form->session->week().WeekTable[1][2], changes ? QString() : QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[1].text(2),
+             changes ? QString() : QString("06:00 - 14:00"));
 
     if (byQuestion) {
         // Only an edit has a question asked; Yes saves it before the next week loads.
@@ -983,7 +1025,7 @@ void WeekScheduleTest::filledCellReachedByKeyTakesTyping() {
     QTest::keyClicks(week->mebPicHour, "07001500");
     QCOMPARE(week->mebPicHour->maskedText(), QString("07:00 - 15:00"));
     QTest::keyClick(week->mebPicHour, Qt::Key_Return);
-    QCOMPARE(form->session->week().WeekTable[0][2], QString("07:00 - 15:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(2), QString("07:00 - 15:00"));
     QVERIFY(form->session->RowChanged[0]);
     QCOMPARE(form->session->week().WeekEditState, int(Changed));
 }
@@ -1101,7 +1143,7 @@ void WeekScheduleTest::editorTextStandsWhereTheCellShowsIt() {
     const QRect startTime(cell.left() + 1, cell.top() + 1, cell.width() / 3, cell.height() - 1);
     const QRect typed = DarkBounds(GrabGridFrame(*form), startTime);
     pressCell(*form, 3, 2);
-    QCOMPARE(form->session->week().WeekTable[1][2], QString("09:00 - 17:00"));
+    QCOMPARE(form->session->week().WeekTable[1].text(2), QString("09:00 - 17:00"));
     const QRect drawn = DarkBounds(GrabGridFrame(*form), startTime);
     QVERIFY(!drawn.isEmpty());
     QCOMPARE(typed.top(), drawn.top());
@@ -1144,7 +1186,7 @@ void WeekScheduleTest::saveTakesALeftEditorAway() {
     QCOMPARE(form->session->week().WeekEditState, int(Saved));
     QVERIFY(week->mebPicHour->isHidden());
     QCOMPARE(form->session->week().WeekLoaded, 3);
-    QCOMPARE(form->session->week().WeekTable[2][2], QString("09:00 - 12:00"));
+    QCOMPARE(form->session->week().WeekTable[2].text(2), QString("09:00 - 12:00"));
     const QImage image = GrabGridFrame(*form);
     QVERIFY(!DarkBounds(image, CellInFrame(*form, 2, 2).adjusted(2, 2, -1, -1)).isEmpty());
     // Where the editor was, the empty cell shows nothing.
@@ -1200,8 +1242,8 @@ void WeekScheduleTest::savedWeekIsWhatTheDayTabShows() {
     // And back: the week loaded again shows what was stored.
     form->tabSchedule->setCurrentIndex(WeekTabIndex);
     form->weekTab->ReloadWeek();
-    QCOMPARE(form->session->week().WeekTable[0][4], QString("10:00 - 24:00"));
-    QCOMPARE(form->session->week().WeekTable[0][2], QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(4), QString("10:00 - 24:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(2), QString("06:00 - 14:00"));
 }
 
 // A save on the Day tab reloads the week at every entry of the Week tab while the Day tab
@@ -1228,9 +1270,9 @@ void WeekScheduleTest::savedDayReloadsTheWeekAtEveryEntry() {
     QCOMPARE(form->session->day().DayEditState, Saved);
     for (const char* pass : {"first entry", "second entry"}) {
         form->tabSchedule->setCurrentIndex(WeekTabIndex);
-        QVERIFY2(form->session->week().WeekTable[0][4] == "08:00 - 12:00", pass);
+        QVERIFY2(form->session->week().WeekTable[0].text(4) == "08:00 - 12:00", pass);
         // What only the table holds is gone once the week is loaded again.
-        form->session->week().WeekTable[0][4] = "01:00 - 02:00";
+        SetCellText(form->session->week().WeekTable[0], 4, "01:00 - 02:00");
         form->tabSchedule->setCurrentIndex(DayTabIndex);
         QCOMPARE(form->session->day().DayEditState, Saved);
     }
@@ -1253,7 +1295,7 @@ void WeekScheduleTest::failingSaveKeepsTheEdits() {
     QCOMPARE(dialogs.at(0).title, QString("Error"));
     QCOMPARE(form->session->week().WeekEditState, int(Changed));
     QVERIFY(form->cmdSave->isEnabled());
-    QCOMPARE(form->session->week().WeekTable[0][4], QString("07:00 - 15:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(4), QString("07:00 - 15:00"));
     QVERIFY(!FindWeekRecord(db, "e1", JuneSunday));
 
     QTest::mouseClick(form->cmdSave, Qt::LeftButton);
@@ -1302,8 +1344,8 @@ void WeekScheduleTest::failedSaveBeforeAnotherWeekKeepsTheWeek() {
     // Whatever was still queued has run by now.
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCoreApplication::processEvents();
-    QCOMPARE(form->session->week().WeekTable[0][6], QString("07:00 - 15:00"));
-    QCOMPARE(form->session->week().WeekTable[0][4], QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(6), QString("07:00 - 15:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(4), QString("06:00 - 14:00"));
     QVERIFY(form->session->RowChanged[0]);
     QCOMPARE(form->session->week().WeekEditState, int(Changed));
     QVERIFY(form->cmdSave->isEnabled());
@@ -1346,7 +1388,7 @@ void WeekScheduleTest::failedReadKeepsTheWeekShown() {
     QCOMPARE(week->hscWeekHours->value(), 3);
     QCOMPARE(captions(week), QStringList({"Wednesday", "Thursday", "Friday"}));
     QCOMPARE(dayDates(week), shownDates);
-    QCOMPARE(form->session->week().WeekTable[0][6], QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(6), QString("06:00 - 14:00"));
     QCOMPARE(form->session->week().WeekLoaded, 0);
     WeekGridPicture* grid = week->picWeekTable;
     QTest::mouseClick(grid, Qt::LeftButton, {}, grid->cellCentre(6, 0));

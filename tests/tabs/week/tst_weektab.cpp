@@ -3,6 +3,7 @@
 #include "data/schema.h"
 #include "tabs/week/weektab.h"
 #include "testsupport.h"
+#include "weekrowtext.h"
 
 #include <QPushButton>
 #include <QTabWidget>
@@ -56,7 +57,7 @@ void WeekTabTest::cleanup() {
 
 void WeekTabTest::editTuesday() {
     // What the week cell editor leaves behind after a typed change.
-    form->session->week().WeekTable[0][4] = "07:00 - 15:00";
+    SetCellText(form->session->week().WeekTable[0], 4, "07:00 - 15:00");
     form->session->RowChanged[0] = true;
     form->session->week().WeekEditState = Changed;
     form->RefreshCurrentTab();
@@ -70,8 +71,8 @@ int WeekTabTest::storedRows() {
 void WeekTabTest::reloadTakesTheWeeksSundayAndTheTemplate() {
     QCOMPARE(form->session->week().WeekDate, QDate(1996, 6, 2));
     QCOMPARE(form->session->week().WeekLoaded, 3);
-    QCOMPARE(form->session->week().WeekTable[0][2], QString("06:00 - 14:00"));
-    QCOMPARE(form->session->week().WeekTable[0][0], QString());
+    QCOMPARE(form->session->week().WeekTable[0].text(2), QString("06:00 - 14:00"));
+    QCOMPARE(form->session->week().WeekTable[0].text(0), QString());
 }
 
 void WeekTabTest::leavingWithEditsAsks_data() {
@@ -97,7 +98,7 @@ void WeekTabTest::leavingWithEditsAsks() {
     QCOMPARE(seen->message, QString("Do you want to save the current schedules?"));
     QCOMPARE(form->session->week().WeekEditState, state);
     QCOMPARE(storedRows(), rows);
-    QCOMPARE(form->session->week().WeekTable[0][4], tuesday);
+    QCOMPARE(form->session->week().WeekTable[0].text(4), tuesday);
 }
 
 void WeekTabTest::closingWithNoWritesNothing() {
@@ -121,7 +122,7 @@ void WeekTabTest::saveButtonWritesAndCancelEmpties() {
     QCOMPARE(form->session->week().WeekEditState, int(Unchanged));
     QCOMPARE(form->session->week().WeekDate, NoDate);
     QCOMPARE(form->session->week().WeekLoaded, 0);
-    QCOMPARE(form->session->week().WeekTable[0][4], QString());
+    QCOMPARE(form->session->week().WeekTable[0].text(4), QString());
     QVERIFY(!form->cmdSave->isEnabled() && !form->cmdCancel->isEnabled());
     QCOMPARE(storedRows(), 1);
 }
