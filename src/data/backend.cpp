@@ -73,5 +73,7 @@ void RegisterBackend(const QSqlDatabase& db, Backend* backend) {
     if (const QPointer<Backend> before = all.backends.value(db.connectionName());
         before && before != backend && before->parent() == db.driver())
         delete before.data();
+    // Entries of connections removed since go with them.
+    all.backends.removeIf([](const auto& entry) { return entry.value().isNull(); });
     all.backends.insert(db.connectionName(), backend);
 }

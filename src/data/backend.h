@@ -1,15 +1,16 @@
 #pragma once
 
-// The data layer, lowest first. A file includes only files above it in this list:
+// The data layer, lowest first. A file includes only its own header and files above it here:
 //   key, collation, schema, rowtypes, databaseerror    values, names and errors
 //   backend                                            the engine behind a connection
 //   filebackend_statement, filebackend                 an SQLite file (SQLite's C API)
-//   serverbackend                                      a PostgreSQL server (QPSQL)
+//   server, serverbackend                              a PostgreSQL server (QPSQL)
 //   backends                                           the backend of each connection
-//   server, database                                   opening, transactions, read errors
+//   database                                           opening, transactions, read errors
 //   employeeorder, records, rowversions                typed reads and writes, row versions
 //   employeelist, schedulestore, templatestore,        the kept list and the stores
 //   employeestore, integritycheck
+// serverbackend.cpp implements server.h too, and filebackend_integritycheck.cpp integritycheck.h.
 // Only the backends (filebackend*, serverbackend*) reach an engine: nothing else asks which
 // engine a connection is on, calls SQLite or runs a query of Qt's SQL module.
 

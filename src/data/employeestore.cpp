@@ -56,6 +56,7 @@ QVector<EmployeeRecord> ListEmployeesForEditing(QSqlDatabase& db) {
 }
 
 bool EmployeeIdTaken(QSqlDatabase& db, const QString& userid, qint64 exceptRowId) {
+    const ReadScope reading(db);
     Statement query =
         Query(db, "Select 1 from UserInfo where Userid = ? COLLATE NOCASE and rowid <> ? limit 1",
               {userid, exceptRowId});

@@ -82,6 +82,7 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
 }
 
 int CountRecords(QSqlDatabase& db, const QString& table) {
+    const ReadScope reading(db);
     Statement query(db, "Select count(*) from " + table);
     return query.step() ? int(query.integer(0)) : 0;
 }
@@ -251,6 +252,7 @@ void WeekRows::remove(const QString& userid) {
 
 std::optional<WeekRecord> FindWeekRecord(QSqlDatabase& db, const QString& userid,
                                          const QDate& start) {
+    const ReadScope reading(db);
     return WeekRows(db, start).find(userid);
 }
 

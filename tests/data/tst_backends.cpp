@@ -2,6 +2,8 @@
 #include "data/database.h"
 #include "data/filebackend.h"
 #include "data/key.h"
+#include "data/records.h"
+#include "data/schema.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -117,6 +119,36 @@ private slots:
             QCOMPARE(back.count(), 1);
             QVERIFY(!watch->moved());
             QCOMPARE(DatabaseFileReopenings(db), 0);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(Connection);
+    }
+
+    // A read checks the file as it begins, not at each of its statements: a move during the
+    // read is told by the next read, which finds the file gone.
+    void fileIsCheckedOncePerRead() {
+        const QString path = CreateFixtureDatabase(dir, "once.mdb");
+        const QString aside = QDir(dir.path()).filePath("once-aside.mdb");
+        ArrangeFixture(path, [](QSqlDatabase& db) { AddFixtureEmployee(db, "A1", "Ann"); });
+        QString error;
+        QVERIFY2(OpenScheduleDb(path, &error, Connection), qPrintable(error));
+        {
+            QSqlDatabase db = QSqlDatabase::database(Connection);
+            QStringList heard;
+            SetReadErrorHandler(db, [&](const QString& text) { heard << text; });
+            const std::optional<int> during = TryRead(db, [&] {
+                const int before = CountRecords(db, "UserInfo");
+                if (!QFile::rename(path, aside))
+                    return -1;
+                return before + int(QueryEmployees(db, AllEmployeesQuery).size());
+            });
+            QCOMPARE(during, std::optional<int>(2));
+            QVERIFY(heard.isEmpty());
+            QVERIFY(!TryRead(db, [&] { return CountRecords(db, "UserInfo"); }));
+            QCOMPARE(heard.size(), 1);
+            QVERIFY2(heard[0].contains("was moved or deleted"), qPrintable(heard[0]));
+            SetReadErrorHandler(db, {});
+            QVERIFY(QFile::rename(aside, path));
             db.close();
         }
         QSqlDatabase::removeDatabase(Connection);
