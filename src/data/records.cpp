@@ -55,7 +55,10 @@ void bindShifts(QVariantList& values, const ShiftRecord& shifts) {
 
 } // namespace
 
-QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
+namespace {
+
+QVector<EmployeeRecord> queryEmployees(QSqlDatabase& db, const QString& sql,
+                                       const QVector<qint64>& values) {
     const ReadScope reading(db);
     // The employee queries end with EmployeeOrder; sorting once here with sort keys costs a
     // fraction of SQLite calling the collation for every comparison.
@@ -69,6 +72,8 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
         QLatin1String("Select rowid, Userid, Name, SchTempIdWeek1, SchTempIdWeek2 from"),
         Qt::CaseInsensitive);
     Statement query(db, listing);
+    for (int i = 0; i < values.size(); ++i)
+        query.bind(i + 1, values[i]);
     QVector<EmployeeRecord> result;
     QVector<NameRank> ranks;
     while (query.step()) {
@@ -79,6 +84,18 @@ QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
     if (ordered)
         SortEmployeesByName(result, ranks);
     return result;
+}
+
+} // namespace
+
+QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql) {
+    return queryEmployees(db, sql, {});
+}
+
+QVector<EmployeeRecord> QueryEmployeesOfTemplate(QSqlDatabase& db, qint64 templateId) {
+    return queryEmployees(
+        db, "Select * from UserInfo where SchTempIdWeek1 = ? or SchTempIdWeek2 = ?" + EmployeeOrder,
+        {templateId, templateId});
 }
 
 int CountRecords(QSqlDatabase& db, const QString& table) {

@@ -19,6 +19,8 @@
 // The employees of a query text (EmployeeQuery), in its order. A query ending in EmployeeOrder
 // is sorted here, with the collation's collator, instead of by SQLite.
 QVector<EmployeeRecord> QueryEmployees(QSqlDatabase& db, const QString& sql);
+// The employees that use the template as odd-week or even-week template, in list order.
+QVector<EmployeeRecord> QueryEmployeesOfTemplate(QSqlDatabase& db, qint64 templateId);
 int CountRecords(QSqlDatabase& db, const QString& table);
 
 // All templates in stored order (by SchedTempId), or by name.

@@ -417,20 +417,6 @@ const ShiftRecord* GoverningRecord(const WeekSources& sources, const EmployeeRec
     return nullptr;
 }
 
-QString TemplateFilterQuery(qint64 templateId) {
-    const QString id = QString::number(templateId);
-    return "Select * from UserInfo where SchTempIdWeek1 = " + id + " or SchTempIdWeek2 = " + id +
-           EmployeeOrder;
-}
-
-QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& templateName) {
-    // Item 0 of the filter is "All".
-    if (index == 0)
-        return AllEmployeesQuery;
-    const std::optional<TemplateRecord> chosen = FindTemplateByName(db, templateName);
-    return chosen ? TemplateFilterQuery(chosen->id) : AllEmployeesQuery;
-}
-
 int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                     const QDate& dayDate, ShiftMap& dayMap, int employeeCount,
                     QVector<bool>& rowChanged) {

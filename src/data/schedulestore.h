@@ -46,14 +46,6 @@ const WeekRecord* EmployeeOverride(const WeekSources& sources, const EmployeeRec
 // The employee's override row for the week, else EmployeeTemplate; nullptr when neither.
 const ShiftRecord* GoverningRecord(const WeekSources& sources, const EmployeeRecord& employee);
 
-// The query listing the employees that use a template as odd-week or even-week template.
-QString TemplateFilterQuery(qint64 templateId);
-
-// The EmployeeQuery of a filter choice: item 0 ("All") lists every employee, any other item
-// the employees that use the template of that name as odd-week or even-week template. A name
-// that no template has any more lists every employee.
-QString EmployeeFilterQuery(QSqlDatabase& db, int index, const QString& templateName);
-
 // Fills dayMap with dayDate of the listed employees, row i = employees[i], and clears
 // rowChanged. The arrays grow when more employees are listed than they hold. Reads only the
 // day's fields of the templates and of the week's override rows. Returns employees.size().

@@ -86,10 +86,8 @@ bool PlanSession::ListEmployees(const TemplateFilterChoice& choice) {
         Employees = keptEmployees.Records();
         return true;
     }
-    // The one place where the filter becomes the data layer's query text.
-    const QString query = EmployeeQueryText(choice);
-    std::optional<QVector<EmployeeRecord>> employees =
-        TryRead(ScheduleDb, [&] { return QueryEmployees(ScheduleDb, query); });
+    std::optional<QVector<EmployeeRecord>> employees = TryRead(
+        ScheduleDb, [&] { return QueryEmployeesOfTemplate(ScheduleDb, *choice.templateId()); });
     if (!employees)
         return false;
     filter_ = choice;

@@ -24,7 +24,3 @@ public:
 private:
     std::optional<qint64> templateId_;
 };
-
-// The query text of the employees a choice lists, in list order: what the data layer reads
-// them with.
-QString EmployeeQueryText(const TemplateFilterChoice& choice);

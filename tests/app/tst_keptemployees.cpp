@@ -140,7 +140,8 @@ bool TestKeptEmployees::openWindow() {
 }
 
 QVector<EmployeeRecord> TestKeptEmployees::inSqlOrder(qint64 templateId) {
-    return QueryEmployees(check, templateId ? TemplateFilterQuery(templateId) : AllEmployeesQuery);
+    return templateId ? QueryEmployeesOfTemplate(check, templateId)
+                      : QueryEmployees(check, AllEmployeesQuery);
 }
 
 void TestKeptEmployees::selectEmployee(const QString& userid) {

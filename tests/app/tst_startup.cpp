@@ -66,8 +66,7 @@ void StartupTest::startsOnEmployeesTabWithStartValues() {
     QCOMPARE(form.session->display().HourFormat, 24);
     QCOMPARE(form.session->display().TimeMask, QString("##:##"));
     QCOMPARE(form.reportsTab->settings.PreviewFontSize, 3.0);
-    QCOMPARE(EmployeeQueryText(form.session->filter()).left(36),
-             QString("Select * from UserInfo Order by Name"));
+    QVERIFY(form.session->filter().isAll());
     QCOMPARE(QList<int>({form.session->day().DayQuarterTwips, form.session->day().DayRowTwips,
                          form.session->day().DayHoursShown, form.session->day().DayRowsShown,
                          form.session->day().DayCellsPerHour}),

@@ -188,11 +188,9 @@ void TestEmployeeList::filteredListKeepsTheOrder() {
     addEmployee("e3", "Åsa", late, early);
     addEmployee("e4", "Ada", early, early);
     addEmployee("e5", "ada", late, late);
-    const QString query = TemplateFilterQuery(early);
-    const QString where =
-        query.mid(query.indexOf(" where"), query.indexOf(" Order by") - query.indexOf(" where"));
-    QCOMPARE(rowIds(QueryEmployees(db, query)), orderedBySql(db, where));
-    QCOMPARE(QueryEmployees(db, query).size(), 3);
+    const QString where = QString(" where SchTempIdWeek1 = %1 or SchTempIdWeek2 = %1").arg(early);
+    QCOMPARE(rowIds(QueryEmployeesOfTemplate(db, early)), orderedBySql(db, where));
+    QCOMPARE(QueryEmployeesOfTemplate(db, early).size(), 3);
 }
 
 void TestEmployeeList::saveAfterLoadWritesTheSameRows_data() {
@@ -285,8 +283,7 @@ void TestEmployeeList::followsTheFilter() {
     QTRY_COMPARE(ItemTexts(form.cboSchedules), QStringList({"All", "Early", "Late"}));
 
     form.cboSchedules->setCurrentIndex(2);
-    QCOMPARE(described(form.session->Employees),
-             described(QueryEmployees(db, TemplateFilterQuery(late))));
+    QCOMPARE(described(form.session->Employees), described(QueryEmployeesOfTemplate(db, late)));
     QCOMPARE(form.session->Employees.size(), 2);
     form.cboSchedules->setCurrentIndex(0);
     QCOMPARE(described(form.session->Employees), described(QueryEmployees(db, AllEmployeesQuery)));

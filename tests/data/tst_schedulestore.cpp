@@ -721,18 +721,16 @@ void TestScheduleStore::templateFilterListsEitherSlot() {
     QFETCH(QString, templateName);
     QFETCH(QStringList, names);
     const qint64 id = templateName == "Early" ? templateA : templateB;
-    const QString query = TemplateFilterQuery(id);
-    QCOMPARE(query, QString("Select * from UserInfo where SchTempIdWeek1 = %1 or "
-                            "SchTempIdWeek2 = %1 Order by Name COLLATE PersonName, rowid")
-                        .arg(id));
 
     QStringList listed;
-    for (const EmployeeRecord& employee : QueryEmployees(db, query))
+    for (const EmployeeRecord& employee : QueryEmployeesOfTemplate(db, id))
         listed << employee.name;
     QCOMPARE(listed, names);
 
     // Rows follow the filtered list: Bob is row 1 in both lists, Eve row 2 under A.
-    QCOMPARE(loadDay(EvenTuesday, query), names.size());
+    QCOMPARE(LoadDaySchedule(db, QueryEmployeesOfTemplate(db, id), EvenTuesday, dayMap,
+                             EmployeeCount, rowChanged),
+             names.size());
     QCOMPARE(rowCells(dayMap, 1), cellsOf(daySpans(templateASpans(), Tuesday)));
     if (names.size() == 3)
         QCOMPARE(rowCells(dayMap, 2), cellsOf(daySpans(templateASpans(), Tuesday)));

@@ -30,8 +30,6 @@ class PlanSessionTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void queryTextOfAChoice_data();
-    void queryTextOfAChoice();
     void choiceListsItsEmployees_data();
     void choiceListsItsEmployees();
     void choosingTellsOnlyAChangedList();
@@ -68,22 +66,6 @@ void PlanSessionTest::init() {
 void PlanSessionTest::cleanup() {
     session.reset();
     QVERIFY(!QSqlDatabase::contains(SessionConnection));
-}
-
-void PlanSessionTest::queryTextOfAChoice_data() {
-    QTest::addColumn<TemplateFilterChoice>("choice");
-    QTest::addColumn<QString>("query");
-    QTest::newRow("all") << TemplateFilterChoice::All()
-                         << "Select * from UserInfo Order by Name COLLATE PersonName, rowid";
-    QTest::newRow("template") << TemplateFilterChoice::Template(42)
-                              << "Select * from UserInfo where SchTempIdWeek1 = 42 or "
-                                 "SchTempIdWeek2 = 42 Order by Name COLLATE PersonName, rowid";
-}
-
-void PlanSessionTest::queryTextOfAChoice() {
-    QFETCH(TemplateFilterChoice, choice);
-    QFETCH(QString, query);
-    QCOMPARE(EmployeeQueryText(choice), query);
 }
 
 void PlanSessionTest::choiceListsItsEmployees_data() {

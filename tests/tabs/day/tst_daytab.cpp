@@ -847,14 +847,17 @@ void TestDayTab::filterQueryText() {
     QSqlDatabase db = fixture();
     const qint64 early = InsertTemplate(db, "Early", everyDay(6, 14));
     const qint64 quoted = InsertTemplate(db, "Kim's", everyDay(7, 9));
-    QCOMPARE(EmployeeFilterQuery(db, 0, "All"), AllEmployeesQuery);
-    QCOMPARE(EmployeeFilterQuery(db, 1, "Early"), TemplateFilterQuery(early));
-    QCOMPARE(EmployeeFilterQuery(db, 1, "early"), TemplateFilterQuery(early));
-    QCOMPARE(EmployeeFilterQuery(db, 2, "Kim's"), TemplateFilterQuery(quoted));
-    QCOMPARE(EmployeeFilterQuery(db, 3, "Gone"), AllEmployeesQuery);
-    // A template called "All" is still one template.
     const qint64 all = InsertTemplate(db, "All", everyDay(1, 2));
-    QCOMPARE(EmployeeFilterQuery(db, 3, "All"), TemplateFilterQuery(all));
+    auto form = openForm();
+    PlanSession& session = *form->session;
+    using Choice = std::optional<TemplateFilterChoice>;
+    QCOMPARE(session.ChoiceOf(0, "All"), Choice(TemplateFilterChoice::All()));
+    QCOMPARE(session.ChoiceOf(1, "Early"), Choice(TemplateFilterChoice::Template(early)));
+    QCOMPARE(session.ChoiceOf(1, "early"), Choice(TemplateFilterChoice::Template(early)));
+    QCOMPARE(session.ChoiceOf(2, "Kim's"), Choice(TemplateFilterChoice::Template(quoted)));
+    QCOMPARE(session.ChoiceOf(3, "Gone"), Choice(TemplateFilterChoice::All()));
+    // A template called "All" is still one template.
+    QCOMPARE(session.ChoiceOf(3, "All"), Choice(TemplateFilterChoice::Template(all)));
 }
 
 // Templates A and B; Ann uses A in odd weeks, Bob B in even weeks, Cy B in odd and A in even
