@@ -440,6 +440,15 @@ void frmSchedule::resizeEvent(QResizeEvent* event) {
     CentreFrame();
 }
 
+void frmSchedule::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !ok())
+        return;
+    const QString moved = session->LookAtFile();
+    if (!moved.isEmpty())
+        ShowMessage(moved, tr("Error"), MessageInfo, this);
+}
+
 void frmSchedule::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (outerSizeSet)

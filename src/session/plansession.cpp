@@ -3,6 +3,7 @@
 #include "core/calendar.h"
 #include "core/weektable.h"
 #include "data/database.h"
+#include "data/filebackend.h"
 #include "data/records.h"
 #include "data/rowversions.h"
 #include "data/schedulestore.h"
@@ -321,6 +322,17 @@ TemplateChangeResult PlanSession::SaveTemplate(const ShiftMap& map, int hours, i
 bool PlanSession::EditsHeld() const {
     return HoldsEdits(templates_.TemplateEditState) || HoldsEdits(day_.DayEditState) ||
            HoldsEdits(week_.WeekEditState);
+}
+
+QString PlanSession::LookAtFile() {
+    FileWatch* watch = DatabaseFileWatch(ScheduleDb);
+    if (!watch)
+        return {};
+    const bool told = watch->moved();
+    QString error;
+    const bool same = CheckDatabaseFile(ScheduleDb, &error);
+    NoticeReopenedFile();
+    return same || told ? QString() : error;
 }
 
 void PlanSession::NoticeReopenedFile() {

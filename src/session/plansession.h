@@ -94,6 +94,10 @@ public:
 
     // True while a view holds edits that are not saved.
     bool EditsHeld() const;
+    // The window came to the front: the database file is looked at, and followed when it was
+    // put back. Gives what to tell the user when it moved since that was last told; empty
+    // when there is nothing new, or no file is watched.
+    QString LookAtFile();
     // Queues the follow-up when the database file was opened anew since it was last followed;
     // the handler that noticed still works on what it read.
     void NoticeReopenedFile();

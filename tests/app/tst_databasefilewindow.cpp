@@ -9,6 +9,7 @@
 #include "testsupport.h"
 #include "widgets/maskededit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -101,6 +102,34 @@ private slots:
     void cleanup() {
         window.reset();
         form = nullptr;
+    }
+
+    // Coming back to the window after its file was taken away tells of it, once.
+    void activationTellsOfAMovedFileOnce() {
+        editAWeek();
+        QVERIFY(moveOver(window->path, aside));
+        QWidget other;
+        QVERIFY(ShowActive(&other));
+        {
+            const DialogAnswerer told({QString()});
+            QApplication::setActiveWindow(form);
+            QTRY_VERIFY(told.allAnswered());
+            QCOMPARE(told.count(), 1);
+            QCOMPARE(told.at(0).title, QString("Error"));
+            QVERIFY2(told.at(0).message.startsWith(movedText()), qPrintable(told.at(0).message));
+        }
+        QVERIFY(ShowActive(form));
+        // Told once, the window says nothing more when it comes back again.
+        QVERIFY(ShowActive(&other));
+        QVERIFY(ShowActive(form));
+        expectEditsKept();
+        // Put back, the file is followed without a word, and Save goes into it.
+        QVERIFY(moveOver(aside, window->path));
+        QVERIFY(ShowActive(&other));
+        QVERIFY(ShowActive(form));
+        QCOMPARE(save(0).size(), 0);
+        QCOMPARE(form->session->week().WeekEditState, int(Saved));
+        QVERIFY(storedWeek(window->path));
     }
 
     void removedThenPutBack() {
