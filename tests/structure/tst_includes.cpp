@@ -1,6 +1,8 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -37,6 +39,59 @@ QString IncludedPath(const QString& file, const QString& include) {
     return beside.startsWith("../") ? QString() : beside;
 }
 
+// The files of data/, lowest first, by name without the suffix: a data file includes only its
+// own header and the files before it. A file that implements a header ranks as that header.
+const QStringList DataOrder = {"key",
+                               "collation",
+                               "schema",
+                               "rowtypes",
+                               "databaseerror",
+                               "backend",
+                               "filebackend_statement",
+                               "filebackend",
+                               "server",
+                               "serverbackend",
+                               "backends",
+                               "database",
+                               "employeeorder",
+                               "records",
+                               "rowversions",
+                               "employeelist",
+                               "schedulestore",
+                               "templatestore",
+                               "employeestore",
+                               "integritycheck"};
+const QHash<QString, QString> ImplementedHeader = {
+    {"filebackend_integritycheck", "integritycheck"}};
+
+// The rank of a data file in DataOrder; -1 for a file of another folder or one not listed.
+int DataRank(const QString& path) {
+    if (!path.startsWith("data/"))
+        return -1;
+    const QString stem = QFileInfo(path).completeBaseName();
+    return int(DataOrder.indexOf(ImplementedHeader.value(stem, stem)));
+}
+
+// Only the two backends reach an engine: nowhere else is it asked which engine a connection is
+// on, called through SQLite's C API or queried through Qt's SQL module.
+const QStringList EngineWords = {"IsServerDatabase", "sqlite3_", "sqlite3.h", "QSqlQuery",
+                                 "driverName()"};
+
+bool IsBackendFile(const QString& path) {
+    return path.startsWith("data/filebackend") || path.startsWith("data/serverbackend");
+}
+
+// The engine word a line of `file` (relative to src/) uses outside the backends; empty when
+// it uses none or is a backend's.
+QString EngineFault(const QString& file, const QString& line) {
+    if (IsBackendFile(file))
+        return {};
+    for (const QString& word : EngineWords)
+        if (line.contains(word))
+            return word;
+    return {};
+}
+
 // Why `file` (relative to src/) may not include `include`, or an empty text when it may.
 // Includes that name none of our folders (generated files, say) are left alone.
 QString IncludeFault(const QString& file, const QString& include) {
@@ -47,6 +102,15 @@ QString IncludeFault(const QString& file, const QString& include) {
         return {};
     if (to.level > from.level)
         return QString("goes up from %1 to %2").arg(Levels[from.level], Levels[to.level]);
+    const int fromRank = DataRank(file);
+    const int toRank = DataRank(target);
+    if (fromRank >= 0 && toRank < 0 && target.startsWith("data/"))
+        return QString("includes %1, which has no place in the data order").arg(target);
+    if (fromRank >= 0 && toRank > fromRank)
+        return QString("goes up inside data from %1 to %2")
+            .arg(DataOrder[fromRank], DataOrder[toRank]);
+    if (fromRank < 0 && file.startsWith("data/"))
+        return QString("%1 has no place in the data order").arg(file);
     if (Levels[from.level] == "session" && WidgetLevels.contains(Levels[to.level]))
         return QString("session includes the widget level %1").arg(Levels[to.level]);
     if (to.level == from.level && !to.tab.isEmpty() && to.tab != from.tab)
@@ -64,6 +128,9 @@ private slots:
     void ruleJudgesAnInclude_data();
     void ruleJudgesAnInclude();
     void sourceTreeIncludesOnlyDownward();
+    void engineRuleJudgesALine_data();
+    void engineRuleJudgesALine();
+    void onlyTheBackendsReachAnEngine();
 };
 
 void IncludesTest::ruleJudgesAnInclude_data() {
@@ -106,6 +173,16 @@ void IncludesTest::ruleJudgesAnInclude_data() {
     row("session/plansession.cpp", "dialogs/dialogsupport.h", false);
     row("shiftgrid/shiftgrid.cpp", "session/plansession.h", false);
     row("data/records.cpp", "session/viewmodels.h", false);
+    // Inside data, toward the key.
+    row("data/records.cpp", "data/database.h", true);
+    row("data/records.cpp", "data/records.h", true);
+    row("data/database.cpp", "data/records.h", false);
+    row("data/filebackend.cpp", "data/backend.h", true);
+    row("data/backend.h", "data/filebackend.h", false);
+    row("data/key.cpp", "data/collation.h", false);
+    row("data/filebackend_integritycheck.cpp", "data/integritycheck.h", true);
+    row("data/filebackend_integritycheck.cpp", "data/filebackend.h", true);
+    row("data/schema.cpp", "data/nosuchfile.h", false);
     row("tabs/day/daytab.cpp", "session/plansession.h", true);
     // Paths beside the including file count as much as paths from src/.
     row("tabs/day/daytab.cpp", "../../app/frmschedule.h", false);
@@ -157,6 +234,63 @@ void IncludesTest::sourceTreeIncludesOnlyDownward() {
     }
     // An empty or unread tree would pass for the wrong reason.
     QVERIFY(files > 0 && includes > 0);
+    QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
+}
+
+void IncludesTest::engineRuleJudgesALine_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("query in a store") << "data/records.cpp"
+                                      << "QSqlQuery query(db);" << false;
+    QTest::newRow("engine question in the window") << "app/frmschedule.cpp"
+                                                   << "if (IsServerDatabase(db))" << false;
+    QTest::newRow("C API in the session") << "session/plansession.cpp"
+                                          << "sqlite3_exec(h)" << false;
+    QTest::newRow("driver name in a tab") << "tabs/day/daytab.cpp"
+                                          << "db.driverName() ==" << false;
+    QTest::newRow("C API in the file backend") << "data/filebackend_statement.cpp"
+                                               << "sqlite3_step(statement)" << true;
+    QTest::newRow("query in the server backend") << "data/serverbackend.cpp"
+                                                 << "QSqlQuery query(db);" << true;
+    QTest::newRow("a plain line") << "data/records.cpp"
+                                  << "Statement query(db, sql);" << true;
+}
+
+void IncludesTest::engineRuleJudgesALine() {
+    QFETCH(QString, file);
+    QFETCH(QString, line);
+    QFETCH(bool, allowed);
+    QCOMPARE(EngineFault(file, line).isEmpty(), allowed);
+}
+
+void IncludesTest::onlyTheBackendsReachAnEngine() {
+    const QDir src(QStringLiteral(KESTRANE_SOURCE_DIR "/src"));
+    QStringList faults;
+    int backendLines = 0;
+    QDirIterator it(src.path(), {"*.h", "*.cpp"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString file = src.relativeFilePath(path);
+        QFile source(path);
+        QVERIFY2(source.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(path));
+        int lineNumber = 0;
+        while (!source.atEnd()) {
+            const QString line = QString::fromUtf8(source.readLine());
+            ++lineNumber;
+            if (IsBackendFile(file) && line.contains("sqlite3_"))
+                ++backendLines;
+            const QString word = EngineFault(file, line);
+            if (!word.isEmpty())
+                faults << QString("src/%1:%2: %3 outside the backends")
+                              .arg(file)
+                              .arg(lineNumber)
+                              .arg(word);
+        }
+    }
+    // The backends are where the rule expects them: a renamed backend would pass for the wrong
+    // reason.
+    QVERIFY(backendLines > 0);
     QVERIFY2(faults.isEmpty(), qPrintable("\n" + faults.join('\n')));
 }
 
