@@ -75,7 +75,8 @@ void OverrideCaseTest::dayAndWeekTabsShowAndSaveTheRow() {
     form.tabSchedule->setCurrentIndex(WeekTabIndex);
     QTRY_COMPARE(form.state.WeekDate, WeekStartDate(today));
     for (int column = 0; column < WeekShiftColumns; column += 2)
-        QCOMPARE(form.state.WeekTable[0].text(column), WeekCellText(QTime(14, 0), QTime(18, 0)));
+        QCOMPARE(form.state.WeekTable[0].text(column),
+                 WeekCellText(WeekShift{QTime(14, 0), QTime(18, 0)}));
 
     WeekGridPicture* grid = form.weekTab->picWeekTable;
     QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(editedColumn, 0));
