@@ -56,17 +56,22 @@ void MergeShifts(WeekCell& first, WeekCell& second) {
 }
 
 WeekCellCommit CommitWeekCell(WeekRow& row, int column, const QString& editorText, bool placed) {
-    WeekCellCommit result;
     if (WeekCellIsEmpty(editorText)) {
         if (placed)
             row.clear(column);
-        return result;
+        return {};
     }
-    WeekCell typed = ParseWeekCell(editorText);
+    const WeekCell typed = ParseWeekCell(editorText);
     if (!typed) {
         row.clear(column);
-        return result;
+        return {};
     }
+    return PlaceTypedShift(row, column, *typed);
+}
+
+WeekCellCommit PlaceTypedShift(WeekRow& row, int column, const WeekShift& shift) {
+    WeekCellCommit result;
+    WeekCell typed = shift;
     const bool secondShift = column % 2 == 1;
     const int other = secondShift ? column - 1 : column + 1;
     if (secondShift && row.isEmpty(other)) {

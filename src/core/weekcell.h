@@ -35,3 +35,5 @@ struct WeekCellCommit {
 // editor has ever been on a cell. The row's cells are changed in place.
 WeekCellCommit CommitWeekCell(WeekRow& row, int column, const QString& editorText,
                               bool placed = true);
+// The same for a shift already read from the editor's text.
+WeekCellCommit PlaceTypedShift(WeekRow& row, int column, const WeekShift& shift);

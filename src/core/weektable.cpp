@@ -56,10 +56,6 @@ void ensureRows(QVector<bool>& rowChanged, int rows) {
 
 } // namespace
 
-QString WeekCellText(const QTime& start, const QTime& end) {
-    return cellText(minuteOf(start), endMinute(end, false));
-}
-
 QString WeekCellText(const WeekCell& cell) {
     if (!cell)
         return QString();

@@ -34,9 +34,8 @@ struct WeekShift {
 };
 using WeekCell = std::optional<WeekShift>;
 
-// Week table cells: "HH:MM - HH:MM", an end at midnight written "24:00".
-QString WeekCellText(const QTime& start, const QTime& end);
-// The text of a cell, a typed midnight end written "00:00"; empty for an empty cell.
+// The text of a cell: "HH:MM - HH:MM", an end at midnight written "24:00" as loaded or "00:00"
+// as typed; empty for an empty cell.
 QString WeekCellText(const WeekCell& cell);
 
 // One row of the week table: the two shifts of each of the seven days.

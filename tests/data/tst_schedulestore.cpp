@@ -290,7 +290,7 @@ void TestScheduleStore::weekCellText() {
     QFETCH(QTime, start);
     QFETCH(QTime, end);
     QFETCH(QString, text);
-    QCOMPARE(WeekCellText(start, end), text);
+    QCOMPARE(WeekCellText(WeekShift{start, end}), text);
 }
 
 void TestScheduleStore::weekCellTimes_data() {

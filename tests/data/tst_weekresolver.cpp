@@ -31,7 +31,7 @@ ShiftRecord mondayShift(int inHour, int outHour) {
 }
 
 QString cellText(int inHour, int outHour) {
-    return WeekCellText(QTime(inHour, 0), QTime(outHour, 0));
+    return WeekCellText(WeekShift{QTime(inHour, 0), QTime(outHour, 0)});
 }
 
 void exec(QSqlDatabase& db, const QString& sql) {
@@ -330,7 +330,7 @@ void WeekResolverTest::manyRowsAndShiftsEachReachTheirEmployee() {
         const int row = 2 + i;
         const ShiftRecord shifts = otherShift(i);
         QCOMPARE(table[row].text(2 * MondayIndex),
-                 WeekCellText(*shifts.in(MondayIndex, 1), *shifts.out(MondayIndex, 1)));
+                 WeekCellText(WeekShift{*shifts.in(MondayIndex, 1), *shifts.out(MondayIndex, 1)}));
         ShiftMap expected(1);
         MarkShift(expected, 0, shifts.in(MondayIndex, 1)->hour(),
                   shifts.in(MondayIndex, 1)->minute(), shifts.out(MondayIndex, 1)->hour(),

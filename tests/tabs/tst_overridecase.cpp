@@ -76,7 +76,7 @@ void OverrideCaseTest::dayAndWeekTabsShowAndSaveTheRow() {
     QTRY_COMPARE(form.session->week().WeekDate, WeekStartDate(today));
     for (int column = 0; column < WeekShiftColumns; column += 2)
         QCOMPARE(form.session->week().WeekTable[0].text(column),
-                 WeekCellText(QTime(14, 0), QTime(18, 0)));
+                 WeekCellText(WeekShift{QTime(14, 0), QTime(18, 0)}));
 
     WeekGridPicture* grid = form.weekTab->picWeekTable;
     QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(editedColumn, 0));

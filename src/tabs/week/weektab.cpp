@@ -618,9 +618,12 @@ WeekRow WeekTab::WeekRowAsTyped(int row) const {
     WeekRow cells = model.WeekTable.value(row);
     if (row != editorRow || !editorTyped || mebPicHour->isHidden())
         return cells;
+    // What cannot be stored yet leaves the cell as it is.
     const QString text = mebPicHour->maskedText();
-    if (WeekCellIsEmpty(text) || ParseWeekCell(text))
+    if (WeekCellIsEmpty(text))
         ::CommitWeekCell(cells, editorColumn, text);
+    else if (const WeekCell typed = ParseWeekCell(text))
+        PlaceTypedShift(cells, editorColumn, *typed);
     return cells;
 }
 

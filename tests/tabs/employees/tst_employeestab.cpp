@@ -689,7 +689,8 @@ void TestEmployeesTab::templateChoiceReloadsViews() {
     QCOMPARE(fixture.tab().cboOddWeek->currentText(), QString("Early"));
     QCOMPARE(fixture.employeeRows(), QStringList{QString("AB1:Ann:%1:0").arg(early)});
     QCOMPARE(fullHours(session.day().DayMap, 0), hourRange(6, 14));
-    QCOMPARE(session.week().WeekTable[0].text(0), WeekCellText(QTime(6, 0), QTime(14, 0)));
+    QCOMPARE(session.week().WeekTable[0].text(0),
+             WeekCellText(WeekShift{QTime(6, 0), QTime(14, 0)}));
     QCOMPARE(session.Employees.first().week1, early);
     // The choice keeps the employee selected, and leaving the box ends the choosing.
     QCOMPARE(fixture.list()->currentRow(), 0);
