@@ -52,7 +52,7 @@ void StartupTest::startsOnEmployeesTabWithStartValues() {
     QCOMPARE(form.session->day().DayMap.rowCount(), 4);
     QCOMPARE(form.session->RowChanged.size(), 4);
     QCOMPARE(form.session->week().WeekTable.size(), 4);
-    QCOMPARE(WeekRowTexts(form.session->week().WeekTable[0]).size(), 15);
+    QVERIFY(form.session->week().WeekTable[0] == WeekRow());
     QCOMPARE(form.session->templates().TemplateEditState, 0);
     QCOMPARE(form.session->day().DayEditState, 0);
     QCOMPARE(form.session->week().WeekEditState, 0);
