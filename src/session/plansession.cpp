@@ -11,10 +11,14 @@
 #include "data/server.h"
 
 #include <QTimer>
+#include <QUndoStack>
 #include <algorithm>
 #include <utility>
 
-PlanSession::PlanSession(QObject* parent) : QObject(parent) {}
+PlanSession::PlanSession(QObject* parent) : QObject(parent) {
+    for (QUndoStack** stack : {&templates_.undoStack, &day_.undoStack, &week_.undoStack})
+        *stack = new QUndoStack(this);
+}
 
 PlanSession::~PlanSession() {
     Close();

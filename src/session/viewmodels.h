@@ -10,8 +10,11 @@
 #include <QStringList>
 #include <QVector>
 
+class QUndoStack;
+
 // What each view of the plan holds while it is open, with its start values. Rows i of DayMap
-// and WeekTable are the session's listed employee i.
+// and WeekTable are the session's listed employee i. Each view has its own undo stack, which
+// the session owns: the edits not yet saved, one step each.
 
 // The Template tab: the template being edited, its mode and the grid's geometry.
 struct TemplateModel {
@@ -23,6 +26,7 @@ struct TemplateModel {
     QString CurrentTemplateName;
     QString NewTemplateName;
     int SavedTemplateIndex = 0;
+    QUndoStack* undoStack = nullptr;
 };
 
 // The Day Schedule tab: the loaded day of the listed employees and the grid's geometry.
@@ -35,6 +39,7 @@ struct DayModel {
     int DayQuarterTwips = 180, DayRowTwips = 195, DayHoursShown = 8, DayRowsShown = 13,
         DayCellsPerHour = 4;
     int DayListIndex = -1;
+    QUndoStack* undoStack = nullptr;
 };
 
 // The Week Schedule tab: the loaded week of the listed employees.
@@ -44,6 +49,7 @@ struct WeekModel {
     QDate WeekDate = NoDate;
     int WeekLoaded = 0;
     bool WeekFirstEntry = true;
+    QUndoStack* undoStack = nullptr;
 };
 
 // True while an edit state holds edits that are not saved.

@@ -12,7 +12,7 @@
 #include <QUndoStack>
 
 void ShiftGrid::setUpUndo(QWidget* canvas) {
-    undoStack_ = new QUndoStack(this);
+    undoStack_ = bound.undoStack;
     auto* keys = new UndoShortcuts(
         canvas, [this] { Undo(); }, [this] { Redo(); });
     for (MaskedEdit* field : fields())

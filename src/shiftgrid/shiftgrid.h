@@ -45,6 +45,8 @@ struct ShiftGridBinding {
     const QVector<EmployeeRecord>* employees = nullptr;
     QVector<bool>* rowChanged = nullptr;
     int* listIndex = nullptr;
+    // The view's undo stack, which the grid's edits go on.
+    QUndoStack* undoStack = nullptr;
 };
 
 // The drag state of mouse painting.

@@ -156,6 +156,10 @@ void TestUndo::dayStrokesUndoneAndRedone() {
     QCOMPARE(WorkedRuns(form.session->day().DayMap, Adam), QString("07:00-14:00"));
     QCOMPARE(grid->UndoStack()->count(), 2);
     QCOMPARE(grid->UndoStack()->undoText(), QString("erase on Adam"));
+    // The steps are the Day view's own, on the stack the session keeps for it.
+    QCOMPARE(grid->UndoStack(), form.session->day().undoStack);
+    QCOMPARE(form.session->templates().undoStack->count(), 0);
+    QCOMPARE(form.session->week().undoStack->count(), 0);
     QCOMPARE(form.session->day().DayEditState, int(Changed));
 
     QWidget* control = form.tabCanvas(DayTabIndex)->findChild<QWidget*>(focused);
@@ -487,6 +491,8 @@ void TestUndo::weekMergedCellsUndoneTogether() {
     const QStringList merged = WeekRowTexts(form.session->week().WeekTable[Adam]).mid(2, 2);
     QCOMPARE(merged, QStringList({"06:00 - 18:00", ""}));
     QCOMPARE(tab->undo->Stack()->count(), 1);
+    QCOMPARE(tab->undo->Stack(), form.session->week().undoStack);
+    QCOMPARE(form.session->day().undoStack->count(), 0);
     undoKey(form);
     QCOMPARE(WeekRowTexts(form.session->week().WeekTable[Adam]).mid(2, 2),
              QStringList({"06:00 - 14:00", ""}));

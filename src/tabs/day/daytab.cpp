@@ -106,7 +106,7 @@ void DayTab::buildControls(QWidget* canvas) {
                          {model.DayMap, model.DayEditState, model.DayQuarterTwips,
                           model.DayHoursShown, model.DayCellsPerHour, model.DayRowTwips,
                           session.EmployeeCount, [this] { return model.DayLoaded != 0; },
-                          &session.Employees, &session.RowChanged, &model.DayListIndex},
+                          &session.Employees, &session.RowChanged, &model.DayListIndex, model.undoStack},
                          canvas, host.ZoomBox(DayTabIndex));
     grid->setParent(this);
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });

@@ -57,7 +57,8 @@ TemplateTab::TemplateTab(TabHost& host, PlanSession& session, QWidget* canvas)
         new ShiftGrid(session.display(), ShiftGrid::Template,
                       {model.TemplateMap, model.TemplateEditState, model.TemplateQuarterTwips,
                        model.TemplateHoursShown, model.TemplateCellsPerHour, model.TemplateRowTwips,
-                       TemplateRows, [this] { return model.TemplateMode != TemplateMode::None; }},
+                       TemplateRows, [this] { return model.TemplateMode != TemplateMode::None; },
+                       nullptr, nullptr, nullptr, model.undoStack},
                       canvas, host.ZoomBox(TemplateTabIndex));
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == TemplateTabIndex; });

@@ -12,7 +12,7 @@
 
 WeekUndo::WeekUndo(PlanSession& session, QWidget* page, QObject* owner,
                    std::function<void()> prepare, std::function<void(const QList<int>& rows)> shown)
-    : QObject(owner), session(session), stack(new QUndoStack(this)),
+    : QObject(owner), session(session), stack(session.week().undoStack),
       keys(new UndoShortcuts(
           page, [this] { Undo(); }, [this] { Redo(); })),
       prepare(std::move(prepare)), shown(std::move(shown)) {}
