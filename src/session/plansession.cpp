@@ -28,6 +28,10 @@ bool PlanSession::Open(const QString& path, QString* error, const QString& conne
     if (!OpenScheduleDb(path, error, connection))
         return false;
     ScheduleDb = QSqlDatabase::database(connection);
+    if (FileWatch* watch = DatabaseFileWatch(ScheduleDb)) {
+        connect(watch, &FileWatch::fileMoved, this, &PlanSession::fileMoved);
+        connect(watch, &FileWatch::fileBack, this, &PlanSession::fileBack);
+    }
     return true;
 }
 

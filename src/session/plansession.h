@@ -130,6 +130,10 @@ signals:
     // After othersSaveNoticed, with no edits held, the listed employees were read again; each
     // tab reads what it shows again, after following the employees when they changed.
     void othersSaved(bool employeesChanged);
+    // The database file at its path is no longer the one open (moved, deleted or replaced),
+    // and the one open is there again (put back, or the new one opened).
+    void fileMoved();
+    void fileBack();
     // The database file was opened anew (it had moved, or came back) and what holds no
     // edits followed it.
     void fileReopened();

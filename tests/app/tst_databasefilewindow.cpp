@@ -2,6 +2,7 @@
 #include "core/calendar.h"
 #include "data/records.h"
 #include "data/schema.h"
+#include "session/plansession.h"
 #include "shiftgrid/shiftgrid.h"
 #include "tabs/template/templatetab.h"
 #include "tabs/week/weekpictures.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <cstdio>
@@ -107,6 +109,8 @@ private slots:
     // Coming back to the window after its file was taken away tells of it, once.
     void activationTellsOfAMovedFileOnce() {
         editAWeek();
+        QSignalSpy moved(form->session.get(), &PlanSession::fileMoved);
+        QSignalSpy back(form->session.get(), &PlanSession::fileBack);
         QVERIFY(moveOver(window->path, aside));
         QWidget other;
         QVERIFY(ShowActive(&other));
@@ -123,13 +127,17 @@ private slots:
         QVERIFY(ShowActive(&other));
         QVERIFY(ShowActive(form));
         expectEditsKept();
+        QCOMPARE(moved.count(), 1);
+        QCOMPARE(back.count(), 0);
         // Put back, the file is followed without a word, and Save goes into it.
         QVERIFY(moveOver(aside, window->path));
         QVERIFY(ShowActive(&other));
         QVERIFY(ShowActive(form));
+        QCOMPARE(back.count(), 1);
         QCOMPARE(save(0).size(), 0);
         QCOMPARE(form->session->week().WeekEditState, int(Saved));
         QVERIFY(storedWeek(window->path));
+        QCOMPARE(moved.count(), 1);
     }
 
     void removedThenPutBack() {

@@ -102,12 +102,13 @@ void DayTab::buildControls(QWidget* canvas) {
     vscNames->setPageStep(NamesLargeChange);
     PlaceTwips(vscNames, 1950, 1500, 225, 2610);
 
-    grid = new ShiftGrid(session.display(), ShiftGrid::Day,
-                         {model.DayMap, model.DayEditState, model.DayQuarterTwips,
-                          model.DayHoursShown, model.DayCellsPerHour, model.DayRowTwips,
-                          session.EmployeeCount, [this] { return model.DayLoaded != 0; },
-                          &session.Employees, &session.RowChanged, &model.DayListIndex, model.undoStack},
-                         canvas, host.ZoomBox(DayTabIndex));
+    grid =
+        new ShiftGrid(session.display(), ShiftGrid::Day,
+                      {model.DayMap, model.DayEditState, model.DayQuarterTwips, model.DayHoursShown,
+                       model.DayCellsPerHour, model.DayRowTwips, session.EmployeeCount,
+                       [this] { return model.DayLoaded != 0; }, &session.Employees,
+                       &session.RowChanged, &model.DayListIndex, model.undoStack},
+                      canvas, host.ZoomBox(DayTabIndex));
     grid->setParent(this);
     connect(grid, &ShiftGrid::refreshRequested, this, [this] { this->host.RefreshCurrentTab(); });
     grid->SetShownTest([this] { return this->host.CurrentTab() == DayTabIndex; });
