@@ -1,7 +1,10 @@
 #include "app/startup.h"
 
 #include "app/frmschedule.h"
+#include "app/keyring.h"
+#include "app/serverlogin.h"
 #include "data/database.h"
+#include "data/server.h"
 #include "dialogs/frmkmessage.h"
 
 #include <QCommandLineParser>
@@ -172,8 +175,18 @@ void Refuse(const QString& error, int* exitCode) {
 
 } // namespace
 
-std::unique_ptr<frmSchedule> OpenMainWindow(const QString& path, int* exitCode,
-                                            bool offerToCreate) {
+std::unique_ptr<frmSchedule> OpenMainWindow(const QString& path, int* exitCode, bool offerToCreate,
+                                            PasswordKeyring* keyring) {
+    if (IsServerUrl(path)) {
+        std::unique_ptr<PasswordKeyring> desktop;
+        if (!keyring)
+            keyring = (desktop = DesktopKeyring()).get();
+        QString error;
+        if (!LogInToServer(path, *keyring, &error)) {
+            Refuse(error, exitCode);
+            return nullptr;
+        }
+    }
     if (offerToCreate && !QFileInfo::exists(path)) {
         const QString question =
             QObject::tr("There is no database file %1 yet. Do you want to create an empty "

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 
+class PasswordKeyring;
 class frmSchedule;
 
 enum StartupExit { ExitRefused = 1, ExitUsageError = 2 };
@@ -52,6 +53,9 @@ QString VersionText();
 // Opens the main window on the database file at path. When offerToCreate is set and the file
 // does not exist, one question offers to create an empty database there first. When the file
 // cannot be used, the message naming it is printed to standard error and shown, and exitCode
-// becomes ExitRefused; nothing else is created or changed.
+// becomes ExitRefused; nothing else is created or changed. On a server the login comes first
+// (LogInToServer), with the desktop's keyring unless another is given; a password the user
+// was asked for and cancelled ends the start-up as a refused connection does.
 std::unique_ptr<frmSchedule> OpenMainWindow(const QString& path, int* exitCode,
-                                            bool offerToCreate = false);
+                                            bool offerToCreate = false,
+                                            PasswordKeyring* keyring = nullptr);

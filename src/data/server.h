@@ -32,3 +32,27 @@ bool CreateServerDatabase(const QString& url, QString* error, const QString& con
 
 // Drops what CreateServerDatabase made, for a database whose filling failed half-way.
 bool DropServerSchema(const QString& url, QString* error, const QString& connectionName);
+
+// How the server took a login at start-up.
+enum class ServerLogin {
+    Accepted,
+    // The server asks for a password that was not given, or refused the one given; the
+    // message holds the server's text.
+    PasswordNeeded,
+    // Any other failure: the message says it as ConnectServerDatabase does.
+    Failed,
+};
+
+// Connects once to the server database the URL names, with password when it is not empty and
+// else with what libpq finds itself. An accepted password is kept, in memory only, for every
+// later connection of this process to the URL's login and server (ConnectServerDatabase, the
+// opening of the window's plan, a reconnection); it is never written anywhere.
+ServerLogin TryServerLogin(const QString& url, const QString& password, QString* message);
+// Forgets the passwords TryServerLogin kept, as a new run of the program starts without them.
+void ForgetServerPasswords();
+
+// The login the URL names, as libpq takes it: the URL's user, else PGUSER, else the name of
+// the user running the program.
+QString ServerLoginName(const QString& url);
+// The server the URL names: host and port, as libpq takes them when the URL leaves them out.
+QString ServerName(const QString& url);

@@ -308,6 +308,24 @@ void removeConnection(const QString& connectionName) {
     QSqlDatabase::removeDatabase(connectionName);
 }
 
+// Passwords the user gave for a login on a server (TryServerLogin), by loginKey; in memory
+// only.
+QHash<QString, QString>& keptPasswords() {
+    static QHash<QString, QString> passwords;
+    return passwords;
+}
+
+QString loginKey(const QString& url) {
+    return ServerLoginName(url) + '@' + ServerName(url);
+}
+
+// libpq's words when the server asks for a password it was not given, and the server's when
+// it refused the one it was given.
+bool asksForPassword(const QString& serverText) {
+    return serverText.contains(QLatin1String("no password supplied")) ||
+           serverText.contains(QLatin1String("password authentication failed"));
+}
+
 // Connects, runs work on the connection and removes it again; error is prefixed with the URL.
 bool withConnection(const QString& url, const QString& connectionName, QString* error,
                     const std::function<bool(QSqlDatabase&, QString*)>& work) {
@@ -360,6 +378,9 @@ bool ConnectServerDatabase(const QString& url, const QString& connectionName, QS
         db.setHostName(address.host);
         db.setPort(address.port);
         db.setUserName(address.user);
+        // Given to the driver apart from the address, so that no message or log shows it.
+        if (const QString password = keptPasswords().value(loginKey(url)); !password.isEmpty())
+            db.setPassword(password);
         db.setConnectOptions(address.options.join(';'));
         if (db.open()) {
             ServerBackend::attach(db);
@@ -370,6 +391,48 @@ bool ConnectServerDatabase(const QString& url, const QString& connectionName, QS
     }
     removeConnection(connectionName);
     return false;
+}
+
+ServerLogin TryServerLogin(const QString& url, const QString& password, QString* message) {
+    ServerAddress address;
+    if (!parseUrl(url, &address, message))
+        return ServerLogin::Failed;
+    const QString key = loginKey(url);
+    const QString kept = keptPasswords().value(key);
+    if (!password.isEmpty())
+        keptPasswords().insert(key, password);
+    const QString connectionName = QStringLiteral("kestrane-login");
+    if (ConnectServerDatabase(url, connectionName, message)) {
+        removeConnection(connectionName);
+        return ServerLogin::Accepted;
+    }
+    if (kept.isEmpty())
+        keptPasswords().remove(key);
+    else
+        keptPasswords().insert(key, kept);
+    return asksForPassword(*message) ? ServerLogin::PasswordNeeded : ServerLogin::Failed;
+}
+
+void ForgetServerPasswords() {
+    keptPasswords().clear();
+}
+
+QString ServerLoginName(const QString& url) {
+    const QString user = QUrl(url, QUrl::TolerantMode).userName(QUrl::FullyDecoded);
+    if (!user.isEmpty())
+        return user;
+    if (const QString fromEnvironment = qEnvironmentVariable("PGUSER"); !fromEnvironment.isEmpty())
+        return fromEnvironment;
+    return qEnvironmentVariable("USER");
+}
+
+QString ServerName(const QString& url) {
+    const QUrl parsed(url, QUrl::TolerantMode);
+    QString host = parsed.host(QUrl::FullyDecoded);
+    if (host.isEmpty())
+        host = qEnvironmentVariable("PGHOST", QStringLiteral("localhost"));
+    const int port = parsed.port(qEnvironmentVariable("PGPORT", QStringLiteral("5432")).toInt());
+    return host + ':' + QString::number(port);
 }
 
 bool OpenServerDatabase(const QString& url, QString* error, const QString& connectionName) {

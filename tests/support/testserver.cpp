@@ -22,6 +22,7 @@ namespace {
 
 const QString ServerDriver = QStringLiteral("QPSQL");
 const QString MaintenanceDatabase = QStringLiteral("postgres");
+const QString Md5Logins = QStringLiteral("kestrane_md5_logins");
 
 // Debian keeps the server programs in /usr/lib/postgresql/<version>/bin, outside PATH; the
 // newest version there wins, else the programs on PATH.
@@ -156,6 +157,17 @@ bool TestServer::start() {
               "--auth-local=trust", "--auth-host=scram-sha-256", "--no-sync", "--no-instructions"}))
         return false;
     QFile::remove(passwordFile);
+    // The members of one role log in by md5, the rest over TCP by SCRAM as initdb set; the
+    // rule goes first, as the first line that fits a connection decides.
+    QFile rules(QDir(data).filePath("pg_hba.conf"));
+    if (!rules.open(QIODevice::ReadWrite)) {
+        failure = "cannot read the server's rules: " + rules.errorString();
+        return false;
+    }
+    const QByteArray initdbRules = rules.readAll();
+    rules.seek(0);
+    rules.write("host all +" + Md5Logins.toUtf8() + " 127.0.0.1/32 md5\n" + initdbRules);
+    rules.close();
 
     serverPort = freePort();
     passFile = dir.filePath("pgpass");
@@ -222,11 +234,12 @@ QSqlDatabase TestServer::connect(const QString& name, const QString& connectionN
     return db;
 }
 
-bool TestServer::maintain(const QString& statement) {
+bool TestServer::maintain(const QString& statement, const QString& database) {
     const QString connectionName = "test-server-maintenance";
     bool ok = false;
     {
-        QSqlDatabase db = connect(MaintenanceDatabase, connectionName);
+        QSqlDatabase db =
+            connect(database.isEmpty() ? MaintenanceDatabase : database, connectionName);
         QSqlQuery query(db);
         ok = query.exec(statement);
         if (!ok)
@@ -249,4 +262,19 @@ bool TestServer::addLogin(const QString& role) {
            file.open(QIODevice::Append) &&
            file.write(
                QString("127.0.0.1:%1:*:%2:%3\n").arg(serverPort).arg(role, password).toUtf8()) > 0;
+}
+
+bool TestServer::addPasswordLogin(const QString& role, const QString& password,
+                                  const QString& method, const QString& database) {
+    const QString group = method == "md5" ? Md5Logins : QString();
+    return (group.isEmpty() ||
+            maintain("DO $$ BEGIN IF NOT EXISTS (Select from pg_roles where "
+                     "rolname = '" +
+                     group + "') THEN CREATE ROLE " + group + "; END IF; END $$")) &&
+           maintain("SET password_encryption = '" + method + "'; CREATE ROLE \"" + role +
+                    "\" LOGIN PASSWORD '" + password + "'" +
+                    (group.isEmpty() ? QString() : " IN ROLE " + group)) &&
+           maintain("GRANT ALL ON ALL TABLES IN SCHEMA public TO \"" + role +
+                        "\"; GRANT ALL ON ALL SEQUENCES IN SCHEMA public TO \"" + role + "\"",
+                    database);
 }

@@ -35,6 +35,11 @@ public:
     bool createDatabase(const QString& name);
     // Adds a role that may log in, with a password of its own in the password file.
     bool addLogin(const QString& role);
+    // Adds a role that logs in over TCP with this password by method (scram-sha-256 or md5),
+    // the password stored as the method wants it and kept out of the password file, so that
+    // only the user can give it; may change every table of database.
+    bool addPasswordLogin(const QString& role, const QString& password, const QString& method,
+                          const QString& database);
     // postgresql://kestrane@127.0.0.1:port/name, the form the program's --database takes.
     QString url(const QString& name) const;
     // A connection of the tests' own to a database of the cluster, opened; fails the test
@@ -43,7 +48,7 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& arguments);
-    bool maintain(const QString& statement);
+    bool maintain(const QString& statement, const QString& database = {});
     void stop();
 
     QTemporaryDir dir;

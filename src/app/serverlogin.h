@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class PasswordKeyring;
+
+// Logs in to the server database the URL names before the window opens on it. When the
+// server asks for a password that libpq's own ways (~/.pgpass, PGPASSFILE, PGPASSWORD) did not
+// give, the one the keyring keeps for the login is tried, then the user is asked (frmPassword)
+// until the server takes one, each time with the server's text after a refusal; the keyring
+// keeps the accepted one when the user asked for that. Gives false when the user cancelled,
+// with error saying what the server said as a refused connection does; true otherwise, also
+// when the server failed for another reason, which the window's opening then reports.
+bool LogInToServer(const QString& url, PasswordKeyring& keyring, QString* error);
+
+// The key under which the keyring keeps the password of the URL's login and server.
+QString KeyringKey(const QString& url);
