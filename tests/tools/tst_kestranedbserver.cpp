@@ -86,6 +86,7 @@ private slots:
     void exportGivesTheFilesExport_data();
     void exportGivesTheFilesExport();
     void passwordOnTheCommandLineIsRefusedUnshown();
+    void passwordComesOnlyFromLibpqsWays();
     void droppedSchemaCanBeMadeAgain();
 
 private:
@@ -241,6 +242,33 @@ void KestraneDbServerTest::passwordOnTheCommandLineIsRefusedUnshown() {
     QVERIFY(tables.exec("Select count(*) from pg_tables where schemaname = current_schema()"));
     QVERIFY(tables.next());
     QCOMPARE(tables.value(0).toInt(), 0);
+}
+
+// The tool asks nobody for a password: without one from libpq's ways it fails with the
+// server's text, with PGPASSWORD it works.
+void KestraneDbServerTest::passwordComesOnlyFromLibpqsWays() {
+    QCOMPARE(RunTool({"demo", url}).exitCode, 0);
+    const QString database = url.section('/', -1);
+    const QString login = "carl" + database;
+    QVERIFY2(server.addPasswordLogin(login, "Carl own 42", "scram-sha-256", database),
+             qPrintable(server.error()));
+    const QString carlUrl = QString(url).replace("kestrane@", login + "@");
+    for (const bool fromEnvironment : {false, true}) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (fromEnvironment)
+            environment.insert("PGPASSWORD", "Carl own 42");
+        process.setProcessEnvironment(environment);
+        const QString output = dir.filePath(QString("carl%1.csv").arg(fromEnvironment));
+        process.start(ToolPath, {"export", "--format", "csv", "--from", "01-01-2024", "--to",
+                                 "01-07-2024", carlUrl, output});
+        QVERIFY(process.waitForFinished(60000));
+        const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+        QVERIFY2(process.exitCode() == (fromEnvironment ? 0 : 1), qPrintable(err));
+        QCOMPARE(QFileInfo::exists(output), fromEnvironment);
+        if (!fromEnvironment)
+            QVERIFY2(err.contains("no password supplied"), qPrintable(err));
+    }
 }
 
 void KestraneDbServerTest::droppedSchemaCanBeMadeAgain() {
