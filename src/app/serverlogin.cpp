@@ -11,8 +11,10 @@ QString KeyringKey(const QString& url) {
 bool LogInToServer(const QString& url, PasswordKeyring& keyring, QString* error) {
     QString message;
     ServerLogin login = TryServerLogin(url, {}, &message);
-    if (login != ServerLogin::PasswordNeeded)
-        return true;
+    if (login != ServerLogin::PasswordNeeded) {
+        *error = message;
+        return login == ServerLogin::Accepted;
+    }
 
     const QString key = KeyringKey(url);
     QString kept;
@@ -24,8 +26,10 @@ bool LogInToServer(const QString& url, PasswordKeyring& keyring, QString* error)
                             status == PasswordKeyring::Status::Found};
     if (status == PasswordKeyring::Status::Found) {
         login = TryServerLogin(url, kept, &message);
-        if (login != ServerLogin::PasswordNeeded)
-            return true;
+        if (login != ServerLogin::PasswordNeeded) {
+            *error = message;
+            return login == ServerLogin::Accepted;
+        }
         request.reason = message;
     }
     for (;;) {
@@ -42,8 +46,10 @@ bool LogInToServer(const QString& url, PasswordKeyring& keyring, QString* error)
             else if (status == PasswordKeyring::Status::Found)
                 keyring.remove(key);
         }
-        if (login != ServerLogin::PasswordNeeded)
-            return true;
+        if (login != ServerLogin::PasswordNeeded) {
+            *error = message;
+            return login == ServerLogin::Accepted;
+        }
         request.reason = message;
         request.remember = dialog.remember();
     }

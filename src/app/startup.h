@@ -54,8 +54,9 @@ QString VersionText();
 // does not exist, one question offers to create an empty database there first. When the file
 // cannot be used, the message naming it is printed to standard error and shown, and exitCode
 // becomes ExitRefused; nothing else is created or changed. On a server the login comes first
-// (LogInToServer), with the desktop's keyring unless another is given; a password the user
-// was asked for and cancelled ends the start-up as a refused connection does.
+// (LogInToServer), with the desktop's keyring unless another is given; a login the server
+// refuses, or a password question the user cancelled, ends the start-up as a refused
+// connection does.
 std::unique_ptr<frmSchedule> OpenMainWindow(const QString& path, int* exitCode,
                                             bool offerToCreate = false,
                                             PasswordKeyring* keyring = nullptr);

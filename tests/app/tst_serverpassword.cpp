@@ -77,6 +77,8 @@ private slots:
     void dialogAskedOpensTheWindow();
     void wrongPasswordAsksAgainWithTheServersText();
     void cancelEndsTheStartUp();
+    void otherFailureEndsTheStartUp_data();
+    void otherFailureEndsTheStartUp();
     void keyringRemembersTheAcceptedPassword();
     void refusedKeptPasswordAsksAgain();
     void desktopWithoutKeyringAsksEachTime();
@@ -233,6 +235,38 @@ void ServerPasswordTest::cancelEndsTheStartUp() {
     QVERIFY2(answerer.at(2).message.contains("password authentication failed"),
              qPrintable(answerer.at(2).message));
     QVERIFY(keyring.kept.isEmpty());
+}
+
+void ServerPasswordTest::otherFailureEndsTheStartUp_data() {
+    QTest::addColumn<QString>("login");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("password file") << "kestrane" << false;
+    QTest::newRow("password asked") << "anna" << true;
+}
+
+// A database the server does not have ends the start-up with the server's text, after the
+// password when one is needed.
+void ServerPasswordTest::otherFailureEndsTheStartUp() {
+    QFETCH(QString, login);
+    QFETCH(bool, asked);
+    const QString url =
+        QString("postgresql://%1@127.0.0.1:%2/nosuchplan").arg(login).arg(server.port());
+    FakeKeyring keyring;
+    DialogAnswerer answerer;
+    if (asked)
+        answerer.then(Typed(password));
+    answerer.then("");
+    int exitCode = -1;
+    const auto window = OpenMainWindow(url, &exitCode, false, &keyring);
+    QVERIFY(answerer.allAnswered());
+    QVERIFY(!window);
+    QCOMPARE(exitCode, int(ExitRefused));
+    const SeenDialog& refusal = answerer.at(answerer.count() - 1);
+    QCOMPARE(refusal.title, QString("Error"));
+    QVERIFY2(refusal.message.startsWith("Cannot connect to the database " + url + ": "),
+             qPrintable(refusal.message));
+    QVERIFY2(refusal.message.contains("database \"nosuchplan\" does not exist"),
+             qPrintable(refusal.message));
 }
 
 // Once remembered, the next start asks no more; the keyring holds it under the login and server.
