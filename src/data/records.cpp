@@ -201,6 +201,9 @@ void bindShifts(Statement& statement, int firstParameter, const ShiftRecord& shi
 
 void ReadWeekRecords(QSqlDatabase& db, const QDate& start, const QVector<int>& fields,
                      const QStringList* userids, const std::function<void(WeekRecord&&)>& take) {
+    // An empty list names nobody; the server would refuse its empty "in ()".
+    if (userids && userids->isEmpty())
+        return;
     const ReadScope reading(db);
     const QVector<int> read = fields.isEmpty() ? allFields() : fields;
     QString sql = "Select Userid, " + fieldList(read) + " from UserSchedule where StartDate = ?";

@@ -258,6 +258,9 @@ void DatabaseTest::weekRecordsAreFoundByTheirSundayOnly() {
     QCOMPARE(FindWeekRecord(db, "e1", QDate(1996, 6, 2))->shifts.out(2, 1), QTime(18, 0));
     QVERIFY(!FindWeekRecord(db, "E1", QDate(1996, 6, 3)));
     QCOMPARE(QueryWeekRecords(db, QDate(1996, 6, 2)).size(), 1);
+    QCOMPARE(QueryWeekRecords(db, QDate(1996, 6, 2), QStringList{"e1"}).size(), 1);
+    // Nobody asked for is nobody read, on either engine (an empty plan's export).
+    QCOMPARE(QueryWeekRecords(db, QDate(1996, 6, 2), QStringList{}).size(), 0);
 }
 
 // Two windows (or a window and a test) each hear only of the reads of their own connection.
