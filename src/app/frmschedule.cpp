@@ -458,6 +458,10 @@ void frmSchedule::showEvent(QShowEvent* event) {
     // takes a while, and nothing needs to wait for it.
     if (ok() && !DatabaseFilePath(session->ScheduleDb).isEmpty())
         new DatabaseFileCheck(session->ScheduleDb.databaseName(), this);
+    // Told once, over the window, before anything is edited that could not be saved.
+    if (const QString refusal = ok() ? session->SaveRefusal() : QString(); !refusal.isEmpty())
+        QTimer::singleShot(
+            0, this, [this, refusal] { ShowMessage(refusal, tr("Warning"), MessageInfo, this); });
     // The outer size includes the window frame, which is known only once the window is shown.
     const QSize frame = frameGeometry().size() - size();
     if (!frame.isEmpty())

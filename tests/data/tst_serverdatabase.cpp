@@ -1,5 +1,6 @@
 #include "data/collation.h"
 #include "data/database.h"
+#include "data/employeestore.h"
 #include "data/server.h"
 #include "testserver.h"
 
@@ -41,7 +42,9 @@ private slots:
     void connectionFailuresGiveTheServersText();
     void passwordFromTheEnvironmentIsTaken();
     void passwordInTheAddressIsRefusedUnshown();
-    void loginThatMayNotWriteIsRefused();
+    void loginsThatMayNotChangeEveryTableOnlyRead_data();
+    void loginsThatMayNotChangeEveryTableOnlyRead();
+    void loginThatMayNotReadATableIsRefused();
     void idsAndNamesAreUniqueIgnoringCase_data();
     void idsAndNamesAreUniqueIgnoringCase();
     void idsCompareIgnoringCase();
@@ -246,16 +249,76 @@ void ServerDatabaseTest::passwordInTheAddressIsRefusedUnshown() {
     }
 }
 
-void ServerDatabaseTest::loginThatMayNotWriteIsRefused() {
+void ServerDatabaseTest::loginsThatMayNotChangeEveryTableOnlyRead_data() {
+    QTest::addColumn<QStringList>("grants"); // besides select on all three tables
+    QTest::addColumn<QString>("refusal");    // %1 the login; empty where it may change the plan
+    const QString rest = "the plan can be looked at, printed and exported, but no change can be "
+                         "saved.";
+    QTest::newRow("select only") << QStringList()
+                                 << "The user %1 may only read this database: " + rest;
+    QTest::newRow("all but the templates")
+        << QStringList{"insert, update, delete on UserInfo, UserSchedule"}
+        << "The user %1 may not change the table ScheduleTemplate, so it may only read this "
+           "database: " +
+               rest;
+    QTest::newRow("the weeks only")
+        << QStringList{"insert, update, delete on UserSchedule"}
+        << "The user %1 may not change the tables UserInfo and ScheduleTemplate, so it may only "
+           "read this database: " +
+               rest;
+    QTest::newRow("no delete of weeks")
+        << QStringList{"insert, update, delete on UserInfo, ScheduleTemplate",
+                       "insert, update on UserSchedule"}
+        << "The user %1 may not change the table UserSchedule, so it may only read this "
+           "database: " +
+               rest;
+    QTest::newRow("every table")
+        << QStringList{"insert, update, delete on UserInfo, ScheduleTemplate, UserSchedule"}
+        << QString();
+}
+
+// The login opens the plan; one that may not change all three tables saves nothing, refused
+// before the server is asked, even where the server would take the change.
+void ServerDatabaseTest::loginsThatMayNotChangeEveryTableOnlyRead() {
+    QFETCH(QStringList, grants);
+    QFETCH(QString, refusal);
     const QString role = "reader" + name;
     QVERIFY2(server.addLogin(role), qPrintable(server.error()));
     exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role);
-    exec("Grant insert, update, delete on UserInfo, UserSchedule to " + role);
+    for (const QString& grant : grants)
+        exec("Grant " + grant + " to " + role);
+    exec("Insert into UserInfo (Userid, Name) values ('A1', 'Ann')");
+    const QString address =
+        QString("postgresql://%1@127.0.0.1:%2/%3").arg(role).arg(server.port()).arg(name);
+    QString error;
+    QVERIFY2(OpenScheduleDb(address, &error, Connection), qPrintable(error));
+    auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(Connection); });
+    {
+        QSqlDatabase db = QSqlDatabase::database(Connection);
+        const QString expected = refusal.isEmpty() ? QString() : refusal.arg(role);
+        QCOMPARE(WriteRefusal(db), expected);
+        const EmployeeChangeResult added = AddEmployee(db, "B2", "Bo");
+        QCOMPARE(added.error, expected);
+        QCOMPARE(added.outcome, expected.isEmpty() ? EmployeeChange::Stored
+                                                   : EmployeeChange::Failed);
+        db.close();
+    }
+    QSqlDatabase check = fixture();
+    QSqlQuery count(check);
+    QVERIFY(count.exec("Select count(*) from UserInfo"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), refusal.isEmpty() ? 2 : 1);
+}
+
+void ServerDatabaseTest::loginThatMayNotReadATableIsRefused() {
+    const QString role = "blind" + name;
+    QVERIFY2(server.addLogin(role), qPrintable(server.error()));
+    exec("Grant select, insert, update, delete on UserInfo, ScheduleTemplate to " + role);
     const QString address =
         QString("postgresql://%1@127.0.0.1:%2/%3").arg(role).arg(server.port()).arg(name);
     QCOMPARE(startUpError(address),
-             address + ": The user " + role + " may not change the table ScheduleTemplate.");
-    exec("Grant insert, update, delete on ScheduleTemplate to " + role);
+             address + ": The user " + role + " may not read the table UserSchedule.");
+    exec("Grant select on UserSchedule to " + role);
     QCOMPARE(startUpError(address), QString());
 }
 
