@@ -444,6 +444,15 @@ void frmSchedule::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !ok())
         return;
+    // Told once, over the window as it first comes to the front, before anything is edited
+    // that could not be saved.
+    if (!readOnlyTold) {
+        readOnlyTold = true;
+        if (const QString refusal = session->SaveRefusal(); !refusal.isEmpty())
+            QTimer::singleShot(0, this, [this, refusal] {
+                ShowMessage(refusal, tr("Warning"), MessageInfo, this);
+            });
+    }
     const QString moved = session->LookAtFile();
     if (!moved.isEmpty())
         ShowMessage(moved, tr("Error"), MessageInfo, this);
@@ -458,10 +467,6 @@ void frmSchedule::showEvent(QShowEvent* event) {
     // takes a while, and nothing needs to wait for it.
     if (ok() && !DatabaseFilePath(session->ScheduleDb).isEmpty())
         new DatabaseFileCheck(session->ScheduleDb.databaseName(), this);
-    // Told once, over the window, before anything is edited that could not be saved.
-    if (const QString refusal = ok() ? session->SaveRefusal() : QString(); !refusal.isEmpty())
-        QTimer::singleShot(
-            0, this, [this, refusal] { ShowMessage(refusal, tr("Warning"), MessageInfo, this); });
     // The outer size includes the window frame, which is known only once the window is shown.
     const QSize frame = frameGeometry().size() - size();
     if (!frame.isEmpty())

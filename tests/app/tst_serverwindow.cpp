@@ -9,6 +9,8 @@
 #include "data/templatestore.h"
 #include "demodata.h"
 #include "tabs/day/daytab.h"
+#include "tabs/employees/employeestab.h"
+#include "tabs/reports/reportstab.h"
 #include "tabs/template/templatetab.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
@@ -17,11 +19,15 @@
 #include "weekrowtext.h"
 #include "widgets/maskededit.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -46,6 +52,18 @@ void writeDemo(const QString& address) {
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+// Answers the export's file dialog as a user does: types the name and presses Enter.
+DialogAnswer SaveAs(const QString& path) {
+    return [path](QDialog* dialog) {
+        QVERIFY(qobject_cast<QFileDialog*>(dialog));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
 }
 
 std::unique_ptr<frmSchedule> openWindow(const QString& address) {
@@ -77,6 +95,7 @@ private slots:
     void templateFilterFollowsAnotherPlannersTemplates();
     void templateFilterFollowsAnotherPlannersTemplatesDuringEdits();
     void dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad();
+    void loginThatMayOnlyReadLooksAndExports();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -581,6 +600,108 @@ void ServerWindowTest::dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad(
 }
 
 // The built program opens the server database and keeps its connection while it runs.
+// A login granted nothing but select: the window says so once, refuses each save with the same
+// sentence and keeps the edits, and exports what is stored.
+void ServerWindowTest::loginThatMayOnlyReadLooksAndExports() {
+    arrangeAnnAndBo();
+    otherPlannerSaves(0, "07:00 - 15:00");
+    const QString role = "viewer" + name;
+    QVERIFY2(server.addLogin(role), qPrintable(server.error()));
+    QSqlDatabase db = QSqlDatabase::database("check");
+    QSqlQuery query(db);
+    QVERIFY(query.exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role));
+    const QString readOnly =
+        "The user " + role +
+        " may only read this database: the plan can be looked at, printed and exported, but no "
+        "change can be saved.";
+
+    DialogAnswerer startUp{""};
+    auto form = openWindow(QString(url).replace("kestrane@", role + "@"));
+    QVERIFY(form->ok());
+    QTRY_VERIFY(startUp.allAnswered());
+    QCOMPARE(startUp.count(), 1);
+    QCOMPARE(startUp.at(0).title, QString("Warning"));
+    QCOMPARE(startUp.at(0).message, readOnly);
+    // Back to the window, as the user does once the message is closed.
+    QVERIFY(ShowActive(form.get()));
+
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    const QDate week = WeekStartDate(QDate::currentDate());
+    QTRY_COMPARE(form->session->week().WeekDate, week);
+    WeekGridPicture* grid = form->weekTab->picWeekTable;
+    // Sunday of Bo, the second row.
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
+    QTRY_VERIFY(form->weekTab->mebPicHour->hasFocus());
+    QTest::keyClicks(form->weekTab->mebPicHour, "08001200");
+    QTest::keyClick(form->weekTab->mebPicHour, Qt::Key_Return);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+    const auto keptEdits = [&] {
+        QCOMPARE(form->session->week().WeekEditState, int(Changed));
+        QVERIFY(form->cmdSave->isEnabled());
+        QCOMPARE(form->session->week().WeekTable[1].text(0), QString("08:00 - 12:00"));
+        QCOMPARE(form->session->week().WeekTable[0].text(0), QString("07:00 - 15:00"));
+        QVERIFY(query.exec("Select count(*) from UserSchedule where Userid = 'B2'"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+    };
+    {
+        DialogAnswerer refused{""};
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(refused.allAnswered());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).title, QString("Error"));
+        QCOMPARE(refused.at(0).message, readOnly);
+    }
+    keptEdits();
+    {
+        // Yes to the save question on leaving: refused, and the tab stays with its edits.
+        DialogAnswerer leaving{Yes(), ""};
+        ClickTab(form->tabSchedule, EmployeesTabIndex);
+        QTRY_VERIFY(leaving.allAnswered());
+        QCOMPARE(leaving.at(1).message, readOnly);
+        QCOMPARE(form->CurrentTab(), int(WeekTabIndex));
+    }
+    keptEdits();
+    {
+        DialogAnswerer leaving{"cmd2"};
+        ClickTab(form->tabSchedule, EmployeesTabIndex);
+        QTRY_VERIFY(leaving.allAnswered());
+        QCOMPARE(form->CurrentTab(), int(EmployeesTabIndex));
+    }
+    {
+        // Refused before the dialog asks for the new employee.
+        DialogAnswerer adding{""};
+        QTest::mouseClick(form->employeesTab->cmdEAdd, Qt::LeftButton);
+        QTRY_VERIFY(adding.allAnswered());
+        QCOMPARE(adding.count(), 1);
+        QCOMPARE(adding.at(0).message, readOnly);
+    }
+
+    QVERIFY(ShowActive(form.get()));
+    ClickTab(form->tabSchedule, ReportsTabIndex);
+    QTest::mouseClick(form->reportsTab->optType[2], Qt::LeftButton);
+    QVERIFY(form->reportsTab->optType[2]->isChecked());
+    MaskedEdit* box = form->reportsTab->mebPrintDate;
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->setText(week.toString("MM-dd-yyyy"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(form->session->day().DayDate, week);
+    const QString file = dir.filePath(name + "-week.csv");
+    {
+        DialogAnswerer exporting{SaveAs(file)};
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
+                        Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(exporting.allAnswered());
+    }
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QByteArray text = exported.readAll();
+    QVERIFY2(text.contains("A1,Ann," + week.toString(Qt::ISODate).toUtf8() + ",07:00,15:00,8.00"),
+             text.constData());
+}
+
 void ServerWindowTest::programStartsOnTheServer() {
     writeDemo(url);
     QProcess program;
