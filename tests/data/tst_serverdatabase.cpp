@@ -1,8 +1,14 @@
+#include "core/calendar.h"
 #include "data/collation.h"
 #include "data/database.h"
 #include "data/employeestore.h"
+#include "data/records.h"
+#include "data/schedulestore.h"
+#include "data/schema.h"
+#include "data/templatestore.h"
 #include "data/server.h"
 #include "testserver.h"
+#include "weekrowtext.h"
 
 #include <QScopeGuard>
 #include <QSqlError>
@@ -45,6 +51,7 @@ private slots:
     void loginsThatMayNotChangeEveryTableOnlyRead_data();
     void loginsThatMayNotChangeEveryTableOnlyRead();
     void loginThatMayNotReadATableIsRefused();
+    void everySaveOfALoginThatMayOnlyReadIsRefused();
     void idsAndNamesAreUniqueIgnoringCase_data();
     void idsAndNamesAreUniqueIgnoringCase();
     void idsCompareIgnoringCase();
@@ -320,6 +327,98 @@ void ServerDatabaseTest::loginThatMayNotReadATableIsRefused() {
              address + ": The user " + role + " may not read the table UserSchedule.");
     exec("Grant select on UserSchedule to " + role);
     QCOMPARE(startUpError(address), QString());
+}
+
+// Each change the program writes, made as the program makes it on a connection that may only
+// read: refused with the one sentence, nothing written.
+void ServerDatabaseTest::everySaveOfALoginThatMayOnlyReadIsRefused() {
+    exec("Insert into ScheduleTemplate (TempName, MonIn1, MonOut1) values ('Early', '07:00:00', "
+         "'15:00:00')");
+    exec("Insert into UserInfo (Userid, Name, SchTempIdWeek1, SchTempIdWeek2) values ('A1', "
+         "'Ann', 1, 1)");
+    const QString role = "reader" + name;
+    QVERIFY2(server.addLogin(role), qPrintable(server.error()));
+    exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role);
+    const auto stored = [this] {
+        QSqlDatabase check = fixture();
+        QStringList rows;
+        for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
+            QSqlQuery query(check);
+            if (!query.exec("Select coalesce(string_agg(t::text, ';' order by t::text), '') from " +
+                            table + " t") ||
+                !query.next())
+                return QStringList{query.lastError().text()};
+            rows << query.value(0).toString();
+        }
+        return rows;
+    };
+    const QStringList before = stored();
+    QCOMPARE(before.size(), 3);
+
+    const QString address =
+        QString("postgresql://%1@127.0.0.1:%2/%3").arg(role).arg(server.port()).arg(name);
+    QString error;
+    QVERIFY2(OpenScheduleDb(address, &error, Connection), qPrintable(error));
+    auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(Connection); });
+    QSqlDatabase db = QSqlDatabase::database(Connection);
+    const QString refusal = WriteRefusal(db);
+    QVERIFY(!refusal.isEmpty());
+
+    const QVector<EmployeeRecord> employees = QueryEmployees(db, AllEmployeesQuery);
+    QCOMPARE(employees.size(), 1);
+    const qint64 ann = employees.first().rowId;
+    const QDate monday = WeekStartDate(QDate(2026, 12, 20)).addDays(1);
+    ShiftMap dayMap;
+    QVector<bool> dayChanged;
+    LoadDaySchedule(db, employees, monday, dayMap, 1, dayChanged);
+    dayMap.cell(17, 0) = 0xF;
+    dayChanged[0] = true;
+    WeekTableRows weekTable;
+    QVector<bool> weekChanged;
+    LoadWeekSchedule(db, employees, monday, weekTable, 1, weekChanged);
+    SetCellText(weekTable[0], 0, "08:00 - 12:00");
+    weekChanged[0] = true;
+    QVERIFY(OpenTemplateNamed(db, "Early"));
+    const auto lateShift = [](ShiftRecord& shifts) { shifts.in(2, 1) = QTime(14, 0); };
+    const auto saved = [&](bool ok, const QString& text) { return ok ? QString("saved") : text; };
+    const auto employeeChange = [](const EmployeeChangeResult& result) {
+        return result.outcome == EmployeeChange::Failed ? result.error : QString("saved");
+    };
+    const auto templateChange = [](const TemplateChangeResult& result) {
+        return result.outcome == TemplateChange::Failed ? result.error : QString("saved");
+    };
+    const std::pair<QString, std::function<QString()>> saves[] = {
+        {"day",
+         [&] {
+             return saved(SaveDaySchedule(db, employees, monday, dayMap, dayChanged, &error),
+                          error);
+         }},
+        {"week",
+         [&] {
+             return saved(SaveWeekSchedule(db, employees, monday, weekTable, weekChanged, &error),
+                          error);
+         }},
+        {"week copied on", // a copy is the next week's rows saved
+         [&] {
+             return saved(SaveWeekSchedule(db, employees, monday.addDays(7), weekTable,
+                                           weekChanged, &error),
+                          error);
+         }},
+        {"template added", [&] { return templateChange(AddTemplate(db, "Late", lateShift)); }},
+        {"template stored",
+         [&] { return templateChange(StoreTemplateShifts(db, "Early", lateShift)); }},
+        {"template renamed",
+         [&] { return templateChange(RenameTemplateNamed(db, "Early", "Dawn")); }},
+        {"template deleted", [&] { return templateChange(DeleteTemplateNamed(db, "Early")); }},
+        {"employee added", [&] { return employeeChange(AddEmployee(db, "B2", "Bo")); }},
+        {"employee edited", [&] { return employeeChange(EditEmployee(db, ann, "A2", "Anna")); }},
+        {"employee's template",
+         [&] { return employeeChange(SetEmployeeTemplate(db, ann, WeekSlot::Even, 0)); }},
+        {"employee deleted", [&] { return employeeChange(DeleteEmployee(db, ann)); }},
+    };
+    for (const auto& [what, save] : saves)
+        QCOMPARE(what + ": " + save(), what + ": " + refusal);
+    QCOMPARE(stored(), before);
 }
 
 void ServerDatabaseTest::idsAndNamesAreUniqueIgnoringCase_data() {
