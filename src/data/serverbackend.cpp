@@ -186,23 +186,22 @@ bool checkCollations(QSqlDatabase& db, QString* error) {
     return true;
 }
 
-// What a login that may read every table but not change them all is told on opening and at
-// each save. The login reads only, even when it may change some of the tables: a save reaches
+// What a login (the server's current_user) that may read every table but not change them all
+// is told on opening and at each save. The login reads only, even when it may change some of the tables: a save reaches
 // across them (an employee's new id carries the weeks along, a deleted template frees the
 // employees that had it), and saves that succeed or fail by table would leave the planner
 // guessing which of them stand.
 QString readOnlyText(const QString& user, const QStringList& unchangeable) {
-    const QString shown = user.isEmpty() ? QObject::tr("of this login") : user;
     const QString rest = QObject::tr("the plan can be looked at, printed and exported, but no "
                                      "change can be saved.");
     if (unchangeable.size() == 3)
-        return QObject::tr("The user %1 may only read this database: %2").arg(shown, rest);
+        return QObject::tr("The user %1 may only read this database: %2").arg(user, rest);
     const QString tables =
         unchangeable.size() == 1
             ? QObject::tr("the table %1").arg(unchangeable.first())
             : QObject::tr("the tables %1 and %2").arg(unchangeable.first(), unchangeable.last());
     return QObject::tr("The user %1 may not change %2, so it may only read this database: %3")
-        .arg(shown, tables, rest);
+        .arg(user, tables, rest);
 }
 
 // The login must read every table; when it may not change them all, *refusal is the sentence
