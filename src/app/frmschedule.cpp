@@ -444,6 +444,15 @@ void frmSchedule::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isActiveWindow() || !ok())
         return;
+    // Told once, over the window as it first comes to the front, before anything is edited
+    // that could not be saved.
+    if (!readOnlyTold) {
+        readOnlyTold = true;
+        if (const QString refusal = session->SaveRefusal(); !refusal.isEmpty())
+            QTimer::singleShot(0, this, [this, refusal] {
+                ShowMessage(refusal, tr("Warning"), MessageInfo, this);
+            });
+    }
     const QString moved = session->LookAtFile();
     if (!moved.isEmpty())
         ShowMessage(moved, tr("Error"), MessageInfo, this);

@@ -138,4 +138,6 @@ private:
     QVector<TabCanvas*> canvases;
     bool switchingTabs = false;
     bool outerSizeSet = false;
+    // The plan open for reading only was told as the window first came to the front.
+    bool readOnlyTold = false;
 };

@@ -116,6 +116,11 @@ public:
     // load and save keeps the versions of the rows it saw.
     virtual bool hearsOtherSaves() const { return false; }
 
+    // The one sentence that refuses every save of the connection before it begins, and that
+    // the user is told once on opening: its login may read the plan but not change all of it.
+    // Empty while it may.
+    virtual QString writeRefusal() const { return {}; }
+
     // The one sentence that tells the user that another program holds the database, when
     // engineText is the engine's text for that; empty otherwise.
     virtual QString busyFailureText(const QString& engineText) const {

@@ -103,8 +103,19 @@ ReadScope::~ReadScope() {
         backend->leaveCheckedScope();
 }
 
+QString WriteRefusal(const QSqlDatabase& db) {
+    const Backend* backend = FindBackend(db);
+    return backend ? backend->writeRefusal() : QString();
+}
+
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
     Backend& backend = BackendOf(db);
+    // Refused before anything runs: the engine's own refusal would come half-way, worded in
+    // its terms.
+    if (const QString refusal = backend.writeRefusal(); !refusal.isEmpty()) {
+        *error = refusal;
+        return false;
+    }
     if (!backend.checkFile(error))
         return false;
     if (!db.transaction()) {

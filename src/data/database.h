@@ -65,9 +65,14 @@ FileWatch* DatabaseFileWatch(const QSqlDatabase& db);
 // and keeps the versions of the rows each load saw (rowversions.h).
 bool HearsOtherSaves(const QSqlDatabase& db);
 
+// The sentence that refuses every save of a connection whose login may only read the plan,
+// and that the user is told once on opening; empty while the connection may change it.
+QString WriteRefusal(const QSqlDatabase& db);
+
 // Runs work inside one transaction, after CheckDatabaseFile: all of it is committed, or it is
 // rolled back and the engine's message (empty when it gave none) is returned in error. Any other
 // exception leaving work is rethrown after the rollback, so no transaction is ever left open.
+// On a connection that may only read, nothing runs and error is the WriteRefusal.
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
 // A read that fails during work is reported and the operation that needed it abandoned: the

@@ -21,9 +21,10 @@ QString ServerUrlShown(const QString& url);
 bool ConnectServerDatabase(const QString& url, const QString& connectionName, QString* error);
 
 // Opens a server database as the program does at start-up: the three tables with all their
-// fields, the key and the indexes the program relies on, the right to change the tables, no
-// two employee ids or template names equal ignoring letter case. On failure the connection is
-// removed and error names the database.
+// fields, the key and the indexes the program relies on, the right to read the tables, no
+// two employee ids or template names equal ignoring letter case. A login that may not change
+// all three tables opens the plan for reading only (WriteRefusal). On failure the connection
+// is removed and error names the database.
 bool OpenServerDatabase(const QString& url, QString* error, const QString& connectionName);
 
 // Makes the tables, their indexes and the name collation in an empty server database, in one

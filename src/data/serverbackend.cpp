@@ -186,25 +186,52 @@ bool checkCollations(QSqlDatabase& db, QString* error) {
     return true;
 }
 
-bool checkWriteAccess(QSqlDatabase& db, QString* error) {
+// What a login (the server's current_user) that may read every table but not change them all
+// is told on opening and at each save. The login reads only, even when it may change some of the tables: a save reaches
+// across them (an employee's new id carries the weeks along, a deleted template frees the
+// employees that had it), and saves that succeed or fail by table would leave the planner
+// guessing which of them stand.
+QString readOnlyText(const QString& user, const QStringList& unchangeable) {
+    const QString rest = QObject::tr("the plan can be looked at, printed and exported, but no "
+                                     "change can be saved.");
+    if (unchangeable.size() == 3)
+        return QObject::tr("The user %1 may only read this database: %2").arg(user, rest);
+    const QString tables =
+        unchangeable.size() == 1
+            ? QObject::tr("the table %1").arg(unchangeable.first())
+            : QObject::tr("the tables %1 and %2").arg(unchangeable.first(), unchangeable.last());
+    return QObject::tr("The user %1 may not change %2, so it may only read this database: %3")
+        .arg(user, tables, rest);
+}
+
+// The login must read every table; when it may not change them all, *refusal is the sentence
+// that refuses its saves (readOnlyText), else empty.
+bool checkAccess(QSqlDatabase& db, QString* refusal, QString* error) {
+    QStringList unchangeable;
+    QString user;
     for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
         QSqlQuery query(db);
         // Each right on its own: a list of them asks for any one.
-        const QString name = "lower(?)";
-        QStringList rights;
-        for (const char* right : {"SELECT", "INSERT", "UPDATE", "DELETE"})
-            rights << QString("has_table_privilege(current_schema() || '.' || %1, '%2')")
-                          .arg(name, QLatin1String(right));
-        if (!runBound(query, "Select " + rights.join(" and "), {table, table, table, table}, error))
+        const QString right = "has_table_privilege(current_schema() || '.' || lower(?), '%1')";
+        const QString change =
+            QStringList{right.arg("INSERT"), right.arg("UPDATE"), right.arg("DELETE")}.join(
+                " and ");
+        if (!runBound(query, "Select current_user, " + right.arg("SELECT") + ", " + change,
+                      {table, table, table, table}, error))
             return false;
-        if (!query.next() || !query.value(0).toBool()) {
-            *error =
-                QObject::tr("The user %1 may not change the table %2.")
-                    .arg(db.userName().isEmpty() ? QObject::tr("of this login") : db.userName(),
-                         table);
+        if (!query.next()) {
+            *error = serverText(query.lastError());
             return false;
         }
+        user = query.value(0).toString();
+        if (!query.value(1).toBool()) {
+            *error = QObject::tr("The user %1 may not read the table %2.").arg(user, table);
+            return false;
+        }
+        if (!query.value(2).toBool())
+            unchangeable << table;
     }
+    *refusal = unchangeable.isEmpty() ? QString() : readOnlyText(user, unchangeable);
     return true;
 }
 
@@ -441,12 +468,16 @@ bool OpenServerDatabase(const QString& url, QString* error, const QString& conne
     QString reason;
     {
         QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        QString refusal;
         if (checkTables(db, &reason) && checkCollations(db, &reason) &&
             checkNumberedKey(db, ScheduleTemplateTable, "SchedTempId", &reason) &&
             checkNumberedKey(db, UserInfoTable, RowIdField, &reason) &&
-            checkWeekIndex(db, &reason) && checkWriteAccess(db, &reason) &&
-            checkCaseTwins(db, &reason))
+            checkWeekIndex(db, &reason) && checkAccess(db, &refusal, &reason) &&
+            checkCaseTwins(db, &reason)) {
+            if (auto* backend = qobject_cast<ServerBackend*>(RegisteredBackend(db)))
+                backend->refuseWrites(refusal);
             return true;
+        }
     }
     *error = ServerUrlShown(url) + ": " + reason;
     removeConnection(connectionName);

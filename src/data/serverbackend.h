@@ -23,6 +23,9 @@ public:
     qint64 lastInsertId() override;
     bool batchesWrites() const override { return true; }
     bool hearsOtherSaves() const override { return true; }
+    QString writeRefusal() const override { return refusal; }
+    // From now on every save is refused with the sentence (writeRefusal).
+    void refuseWrites(const QString& sentence) { refusal = sentence; }
 
     void writeWeekRows(const QDate& weekStart, WeekView view, const QVector<WeekRecord>& stores,
                        const QStringList& removals) override;
@@ -68,4 +71,5 @@ private:
     QHash<QDate, WeekVersions> weeks[2]; // by WeekView
     QHash<qint64, Opened> templates;     // by SchedTempId
     QHash<qint64, Listed> employees;     // by row id
+    QString refusal;
 };

@@ -327,6 +327,10 @@ TemplateChangeResult PlanSession::SaveTemplate(const ShiftMap& map, int hours, i
     return result;
 }
 
+QString PlanSession::SaveRefusal() const {
+    return WriteRefusal(ScheduleDb);
+}
+
 bool PlanSession::EditsHeld() const {
     return HoldsEdits(templates_.TemplateEditState) || HoldsEdits(day_.DayEditState) ||
            HoldsEdits(week_.WeekEditState);

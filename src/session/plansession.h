@@ -92,6 +92,12 @@ public:
     // Stores the first rows of map, of hours each, as the template being created or edited.
     TemplateChangeResult SaveTemplate(const ShiftMap& map, int hours, int rows);
 
+    // The sentence that refuses every save when the login may only read the plan, which the
+    // window tells once at start-up; empty while the plan may be changed. Each save of the
+    // data layer refuses with it before it begins; a change asked for in a dialog is refused
+    // before the dialog (RefusedForReading).
+    QString SaveRefusal() const;
+
     // True while a view holds edits that are not saved.
     bool EditsHeld() const;
     // The window came to the front: the database file is looked at, and followed when it was

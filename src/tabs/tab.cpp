@@ -16,6 +16,14 @@ SaveAnswer TabHost::AskToSave(EditState& editState, const QString& question,
     return SaveAnswer::Saved;
 }
 
+bool RefusedForReading(TabHost& host, const PlanSession& session) {
+    const QString refusal = session.SaveRefusal();
+    if (refusal.isEmpty())
+        return false;
+    host.ShowSaveError(refusal, refusal);
+    return true;
+}
+
 namespace {
 
 bool TakesTabFocus(const QWidget* control) {

@@ -132,6 +132,11 @@ public:
     virtual QList<QWidget*> FocusOrder(const QList<QWidget*>& bar, QWidget* tabStrip) const = 0;
 };
 
+// A change that a dialog asks for first (an employee added, edited or deleted, a template
+// deleted) on a plan open for reading only: shows the session's SaveRefusal as a failed save
+// does and gives true, before the user answers anything; false while the plan may be changed.
+bool RefusedForReading(TabHost& host, const PlanSession& session);
+
 // Connects a tab, the one of index, to what its session tells: employees changed or one of
 // their rows moved, another tab's save (not its own), another planner's save. Each tab does it
 // once it is built, so that they are told in the order of their indexes.

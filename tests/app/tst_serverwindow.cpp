@@ -9,6 +9,8 @@
 #include "data/templatestore.h"
 #include "demodata.h"
 #include "tabs/day/daytab.h"
+#include "tabs/employees/employeestab.h"
+#include "tabs/reports/reportstab.h"
 #include "tabs/template/templatetab.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
@@ -17,11 +19,15 @@
 #include "weekrowtext.h"
 #include "widgets/maskededit.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
@@ -46,6 +52,18 @@ void writeDemo(const QString& address) {
         db.close();
     }
     QSqlDatabase::removeDatabase(connection);
+}
+
+// Answers the export's file dialog as a user does: types the name and presses Enter.
+DialogAnswer SaveAs(const QString& path) {
+    return [path](QDialog* dialog) {
+        QVERIFY(qobject_cast<QFileDialog*>(dialog));
+        auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+        QVERIFY(name);
+        name->selectAll();
+        QTest::keyClicks(name, path);
+        QTest::keyClick(name, Qt::Key_Return);
+    };
 }
 
 std::unique_ptr<frmSchedule> openWindow(const QString& address) {
@@ -77,6 +95,8 @@ private slots:
     void templateFilterFollowsAnotherPlannersTemplates();
     void templateFilterFollowsAnotherPlannersTemplatesDuringEdits();
     void dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad();
+    void loginThatMayOnlyReadLooksAndExports();
+    void loginThatMayOnlyReadIsRefusedEachChange();
     void programStartsOnTheServer();
     void programRefusesAServerItCannotUse();
 
@@ -96,6 +116,11 @@ private:
     // Opens the template named Early on the Template tab and paints Monday 12:00 to 17:00 into
     // it, unsaved.
     void openAndEditEarly(frmSchedule& form);
+    // Adds a login that may only select from the tables and opens the window as it, the
+    // start-up message answered and checked; readOnly becomes the sentence of its refusals.
+    std::unique_ptr<frmSchedule> openReadingOnly(QString* readOnly);
+    // The rows of the three tables, as the server gives them.
+    QStringList storedRows();
 };
 
 void ServerWindowTest::otherPlannerRuns(const std::function<void(QSqlDatabase&)>& work) {
@@ -581,6 +606,194 @@ void ServerWindowTest::dayLoadedBeforeTheWeekReloadedIsCheckedAgainstItsOwnLoad(
 }
 
 // The built program opens the server database and keeps its connection while it runs.
+std::unique_ptr<frmSchedule> ServerWindowTest::openReadingOnly(QString* readOnly) {
+    const QString role = "viewer" + name;
+    QSqlDatabase db = server.connect(name, "check");
+    QSqlQuery query(db);
+    if (!server.addLogin(role) ||
+        !query.exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role)) {
+        qWarning("the login %s could not be made", qPrintable(role));
+        return nullptr;
+    }
+    *readOnly = "The user " + role +
+                " may only read this database: the plan can be looked at, printed and exported, "
+                "but no change can be saved.";
+    DialogAnswerer startUp{""};
+    auto form = openWindow(QString(url).replace("kestrane@", role + "@"));
+    if (!form->ok())
+        return form;
+    [&] {
+        QTRY_VERIFY(startUp.allAnswered());
+        QCOMPARE(startUp.count(), 1);
+        QCOMPARE(startUp.at(0).title, QString("Warning"));
+        QCOMPARE(startUp.at(0).message, *readOnly);
+        // Back to the window, as the user does once the message is closed.
+        QVERIFY(ShowActive(form.get()));
+    }();
+    return QTest::currentTestFailed() ? nullptr : std::move(form);
+}
+
+QStringList ServerWindowTest::storedRows() {
+    QSqlDatabase db = server.connect(name, "check");
+    QStringList rows;
+    for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
+        QSqlQuery query(db);
+        if (query.exec("Select coalesce(string_agg(t::text, ';' order by t::text), '') from " +
+                       table + " t") &&
+            query.next())
+            rows << query.value(0).toString();
+    }
+    return rows;
+}
+
+// A login granted nothing but select: the window says so once, refuses each save with the same
+// sentence and keeps the edits, and exports what is stored.
+void ServerWindowTest::loginThatMayOnlyReadLooksAndExports() {
+    arrangeAnnAndBo();
+    otherPlannerSaves(0, "07:00 - 15:00");
+    QString readOnly;
+    auto form = openReadingOnly(&readOnly);
+    QVERIFY(form && form->ok());
+    QSqlDatabase db = QSqlDatabase::database("check");
+    QSqlQuery query(db);
+
+    ClickTab(form->tabSchedule, WeekTabIndex);
+    const QDate week = WeekStartDate(QDate::currentDate());
+    QTRY_COMPARE(form->session->week().WeekDate, week);
+    WeekGridPicture* grid = form->weekTab->picWeekTable;
+    // Sunday of Bo, the second row.
+    QTest::mousePress(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
+    QTest::mouseRelease(grid, Qt::LeftButton, {}, grid->cellCentre(1, 1));
+    QTRY_VERIFY(form->weekTab->mebPicHour->hasFocus());
+    QTest::keyClicks(form->weekTab->mebPicHour, "08001200");
+    QTest::keyClick(form->weekTab->mebPicHour, Qt::Key_Return);
+    QTRY_VERIFY(form->cmdSave->isEnabled());
+    const auto keptEdits = [&] {
+        QCOMPARE(form->session->week().WeekEditState, int(Changed));
+        QVERIFY(form->cmdSave->isEnabled());
+        QCOMPARE(form->session->week().WeekTable[1].text(0), QString("08:00 - 12:00"));
+        QCOMPARE(form->session->week().WeekTable[0].text(0), QString("07:00 - 15:00"));
+        QVERIFY(query.exec("Select count(*) from UserSchedule where Userid = 'B2'"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 0);
+    };
+    {
+        DialogAnswerer refused{""};
+        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        QTRY_VERIFY(refused.allAnswered());
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.at(0).title, QString("Error"));
+        QCOMPARE(refused.at(0).message, readOnly);
+    }
+    keptEdits();
+    {
+        // Yes to the save question on leaving: refused, and the tab stays with its edits.
+        DialogAnswerer leaving{Yes(), ""};
+        ClickTab(form->tabSchedule, EmployeesTabIndex);
+        QTRY_VERIFY(leaving.allAnswered());
+        QCOMPARE(leaving.at(1).message, readOnly);
+        QCOMPARE(form->CurrentTab(), int(WeekTabIndex));
+    }
+    keptEdits();
+    {
+        DialogAnswerer leaving{"cmd2"};
+        ClickTab(form->tabSchedule, EmployeesTabIndex);
+        QTRY_VERIFY(leaving.allAnswered());
+        QCOMPARE(form->CurrentTab(), int(EmployeesTabIndex));
+    }
+    {
+        // Refused before the dialog asks for the new employee.
+        DialogAnswerer adding{""};
+        QTest::mouseClick(form->employeesTab->cmdEAdd, Qt::LeftButton);
+        QTRY_VERIFY(adding.allAnswered());
+        QCOMPARE(adding.count(), 1);
+        QCOMPARE(adding.at(0).message, readOnly);
+    }
+
+    QVERIFY(ShowActive(form.get()));
+    ClickTab(form->tabSchedule, ReportsTabIndex);
+    QTest::mouseClick(form->reportsTab->optType[2], Qt::LeftButton);
+    QVERIFY(form->reportsTab->optType[2]->isChecked());
+    MaskedEdit* box = form->reportsTab->mebPrintDate;
+    box->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(box->hasFocus());
+    box->setText(week.toString("MM-dd-yyyy"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_COMPARE(form->session->day().DayDate, week);
+    const QString file = dir.filePath(name + "-week.csv");
+    {
+        DialogAnswerer exporting{SaveAs(file)};
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : form.get(),
+                        Qt::Key_E, Qt::ControlModifier);
+        QTRY_VERIFY(exporting.allAnswered());
+    }
+    QFile exported(file);
+    QVERIFY(exported.open(QIODevice::ReadOnly));
+    const QByteArray text = exported.readAll();
+    QVERIFY2(text.contains("A1,Ann," + week.toString(Qt::ISODate).toUtf8() + ",07:00,15:00,8.00"),
+             text.constData());
+}
+
+// The changes of the Employees and the Template tab: those a dialog asks for are refused
+// before it, the others as they are made; what was edited stays, nothing is written.
+void ServerWindowTest::loginThatMayOnlyReadIsRefusedEachChange() {
+    {
+        QSqlDatabase db = server.connect(name, "check");
+        ShiftRecord early;
+        early.in(1, 1) = QTime(7, 0);
+        early.out(1, 1) = QTime(15, 0);
+        const qint64 id = InsertTemplate(db, "Early", early);
+        AddFixtureEmployee(db, "A1", "Ann", id, id);
+    }
+    const QStringList stored = storedRows();
+    QCOMPARE(stored.size(), 3);
+    QString readOnly;
+    auto form = openReadingOnly(&readOnly);
+    QVERIFY(form && form->ok());
+    const auto refused = [&](const QString& what, const std::function<void()>& change) {
+        DialogAnswerer message{""};
+        change();
+        QTRY_VERIFY2(message.allAnswered(), qPrintable(what));
+        QCOMPARE(message.count(), 1);
+        QCOMPARE(what + ": " + message.at(0).message, what + ": " + readOnly);
+        QCOMPARE(storedRows(), stored);
+        QVERIFY(ShowActive(form.get()));
+    };
+
+    EmployeesTab* employees = form->employeesTab;
+    QListWidget* names = employees->lstENames;
+    QTRY_COMPARE(names->count(), 1);
+    QTest::mouseClick(names->viewport(), Qt::LeftButton, {},
+                      names->visualItemRect(names->item(0)).center());
+    QCOMPARE(names->currentRow(), 0);
+    for (QPushButton* button : {employees->cmdEEdit, employees->cmdEDelete})
+        refused(button->objectName(), [&] { QTest::mouseClick(button, Qt::LeftButton); });
+    QCOMPARE(employees->cboOddWeek->currentText(), QString("Early"));
+    refused("odd week's template", [&] {
+        employees->cboOddWeek->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(employees->cboOddWeek->hasFocus());
+        QTest::keyClick(employees->cboOddWeek, Qt::Key_Up);
+    });
+    QCOMPARE(employees->cboOddWeek->currentText(), QString("Early"));
+
+    openAndEditEarly(*form);
+    refused("template saved", [&] { QTest::mouseClick(form->cmdSave, Qt::LeftButton); });
+    QCOMPARE(form->session->templates().TemplateEditState, int(Changed));
+    QVERIFY(form->cmdSave->isEnabled());
+    QLineEdit* templateName = form->templateTab->txtTempName;
+    refused("template renamed", [&] {
+        templateName->setFocus(Qt::MouseFocusReason);
+        QTRY_VERIFY(templateName->hasFocus());
+        templateName->setText("Dawn");
+        form->templateTab->cmdDelete->setFocus(Qt::TabFocusReason);
+    });
+    QCOMPARE(templateName->text(), QString("Early"));
+    refused("template deleted",
+            [&] { QTest::mouseClick(form->templateTab->cmdDelete, Qt::LeftButton); });
+    QCOMPARE(form->session->templates().TemplateEditState, int(Changed));
+    QCOMPARE(form->session->templates().CurrentTemplateName, QString("Early"));
+}
+
 void ServerWindowTest::programStartsOnTheServer() {
     writeDemo(url);
     QProcess program;

@@ -1,7 +1,14 @@
+#include "core/calendar.h"
 #include "data/collation.h"
 #include "data/database.h"
+#include "data/employeestore.h"
+#include "data/records.h"
+#include "data/schedulestore.h"
+#include "data/schema.h"
+#include "data/templatestore.h"
 #include "data/server.h"
 #include "testserver.h"
+#include "weekrowtext.h"
 
 #include <QScopeGuard>
 #include <QSqlError>
@@ -41,7 +48,10 @@ private slots:
     void connectionFailuresGiveTheServersText();
     void passwordFromTheEnvironmentIsTaken();
     void passwordInTheAddressIsRefusedUnshown();
-    void loginThatMayNotWriteIsRefused();
+    void loginsThatMayNotChangeEveryTableOnlyRead_data();
+    void loginsThatMayNotChangeEveryTableOnlyRead();
+    void loginThatMayNotReadATableIsRefused();
+    void everySaveOfALoginThatMayOnlyReadIsRefused();
     void idsAndNamesAreUniqueIgnoringCase_data();
     void idsAndNamesAreUniqueIgnoringCase();
     void idsCompareIgnoringCase();
@@ -246,17 +256,169 @@ void ServerDatabaseTest::passwordInTheAddressIsRefusedUnshown() {
     }
 }
 
-void ServerDatabaseTest::loginThatMayNotWriteIsRefused() {
+void ServerDatabaseTest::loginsThatMayNotChangeEveryTableOnlyRead_data() {
+    QTest::addColumn<QStringList>("grants"); // besides select on all three tables
+    QTest::addColumn<QString>("refusal");    // %1 the login; empty where it may change the plan
+    const QString rest = "the plan can be looked at, printed and exported, but no change can be "
+                         "saved.";
+    QTest::newRow("select only") << QStringList()
+                                 << "The user %1 may only read this database: " + rest;
+    QTest::newRow("all but the templates")
+        << QStringList{"insert, update, delete on UserInfo, UserSchedule"}
+        << "The user %1 may not change the table ScheduleTemplate, so it may only read this "
+           "database: " +
+               rest;
+    QTest::newRow("the weeks only")
+        << QStringList{"insert, update, delete on UserSchedule"}
+        << "The user %1 may not change the tables UserInfo and ScheduleTemplate, so it may only "
+           "read this database: " +
+               rest;
+    QTest::newRow("no delete of weeks")
+        << QStringList{"insert, update, delete on UserInfo, ScheduleTemplate",
+                       "insert, update on UserSchedule"}
+        << "The user %1 may not change the table UserSchedule, so it may only read this "
+           "database: " +
+               rest;
+    QTest::newRow("every table")
+        << QStringList{"insert, update, delete on UserInfo, ScheduleTemplate, UserSchedule"}
+        << QString();
+}
+
+// The login opens the plan; one that may not change all three tables saves nothing, refused
+// before the server is asked, even where the server would take the change.
+void ServerDatabaseTest::loginsThatMayNotChangeEveryTableOnlyRead() {
+    QFETCH(QStringList, grants);
+    QFETCH(QString, refusal);
     const QString role = "reader" + name;
     QVERIFY2(server.addLogin(role), qPrintable(server.error()));
     exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role);
-    exec("Grant insert, update, delete on UserInfo, UserSchedule to " + role);
+    for (const QString& grant : grants)
+        exec("Grant " + grant + " to " + role);
+    exec("Insert into UserInfo (Userid, Name) values ('A1', 'Ann')");
+    const QString address =
+        QString("postgresql://%1@127.0.0.1:%2/%3").arg(role).arg(server.port()).arg(name);
+    QString error;
+    QVERIFY2(OpenScheduleDb(address, &error, Connection), qPrintable(error));
+    auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(Connection); });
+    {
+        QSqlDatabase db = QSqlDatabase::database(Connection);
+        const QString expected = refusal.isEmpty() ? QString() : refusal.arg(role);
+        QCOMPARE(WriteRefusal(db), expected);
+        const EmployeeChangeResult added = AddEmployee(db, "B2", "Bo");
+        QCOMPARE(added.error, expected);
+        QCOMPARE(added.outcome, expected.isEmpty() ? EmployeeChange::Stored
+                                                   : EmployeeChange::Failed);
+        db.close();
+    }
+    QSqlDatabase check = fixture();
+    QSqlQuery count(check);
+    QVERIFY(count.exec("Select count(*) from UserInfo"));
+    QVERIFY(count.next());
+    QCOMPARE(count.value(0).toInt(), refusal.isEmpty() ? 2 : 1);
+}
+
+void ServerDatabaseTest::loginThatMayNotReadATableIsRefused() {
+    const QString role = "blind" + name;
+    QVERIFY2(server.addLogin(role), qPrintable(server.error()));
+    exec("Grant select, insert, update, delete on UserInfo, ScheduleTemplate to " + role);
     const QString address =
         QString("postgresql://%1@127.0.0.1:%2/%3").arg(role).arg(server.port()).arg(name);
     QCOMPARE(startUpError(address),
-             address + ": The user " + role + " may not change the table ScheduleTemplate.");
-    exec("Grant insert, update, delete on ScheduleTemplate to " + role);
+             address + ": The user " + role + " may not read the table UserSchedule.");
+    exec("Grant select on UserSchedule to " + role);
     QCOMPARE(startUpError(address), QString());
+}
+
+// Each change the program writes, made as the program makes it on a connection that may only
+// read: refused with the one sentence, nothing written.
+void ServerDatabaseTest::everySaveOfALoginThatMayOnlyReadIsRefused() {
+    exec("Insert into ScheduleTemplate (TempName, MonIn1, MonOut1) values ('Early', '07:00:00', "
+         "'15:00:00')");
+    exec("Insert into UserInfo (Userid, Name, SchTempIdWeek1, SchTempIdWeek2) values ('A1', "
+         "'Ann', 1, 1)");
+    const QString role = "reader" + name;
+    QVERIFY2(server.addLogin(role), qPrintable(server.error()));
+    exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role);
+    const auto stored = [this] {
+        QSqlDatabase check = fixture();
+        QStringList rows;
+        for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
+            QSqlQuery query(check);
+            if (!query.exec("Select coalesce(string_agg(t::text, ';' order by t::text), '') from " +
+                            table + " t") ||
+                !query.next())
+                return QStringList{query.lastError().text()};
+            rows << query.value(0).toString();
+        }
+        return rows;
+    };
+    const QStringList before = stored();
+    QCOMPARE(before.size(), 3);
+
+    const QString address =
+        QString("postgresql://%1@127.0.0.1:%2/%3").arg(role).arg(server.port()).arg(name);
+    QString error;
+    QVERIFY2(OpenScheduleDb(address, &error, Connection), qPrintable(error));
+    auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(Connection); });
+    QSqlDatabase db = QSqlDatabase::database(Connection);
+    const QString refusal = WriteRefusal(db);
+    QVERIFY(!refusal.isEmpty());
+
+    const QVector<EmployeeRecord> employees = QueryEmployees(db, AllEmployeesQuery);
+    QCOMPARE(employees.size(), 1);
+    const qint64 ann = employees.first().rowId;
+    const QDate monday = WeekStartDate(QDate(2026, 12, 20)).addDays(1);
+    ShiftMap dayMap;
+    QVector<bool> dayChanged;
+    LoadDaySchedule(db, employees, monday, dayMap, 1, dayChanged);
+    dayMap.cell(17, 0) = 0xF;
+    dayChanged[0] = true;
+    WeekTableRows weekTable;
+    QVector<bool> weekChanged;
+    LoadWeekSchedule(db, employees, monday, weekTable, 1, weekChanged);
+    SetCellText(weekTable[0], 0, "08:00 - 12:00");
+    weekChanged[0] = true;
+    QVERIFY(OpenTemplateNamed(db, "Early"));
+    const auto lateShift = [](ShiftRecord& shifts) { shifts.in(2, 1) = QTime(14, 0); };
+    const auto saved = [&](bool ok, const QString& text) { return ok ? QString("saved") : text; };
+    const auto employeeChange = [](const EmployeeChangeResult& result) {
+        return result.outcome == EmployeeChange::Failed ? result.error : QString("saved");
+    };
+    const auto templateChange = [](const TemplateChangeResult& result) {
+        return result.outcome == TemplateChange::Failed ? result.error : QString("saved");
+    };
+    const std::pair<QString, std::function<QString()>> saves[] = {
+        {"day",
+         [&] {
+             return saved(SaveDaySchedule(db, employees, monday, dayMap, dayChanged, &error),
+                          error);
+         }},
+        {"week",
+         [&] {
+             return saved(SaveWeekSchedule(db, employees, monday, weekTable, weekChanged, &error),
+                          error);
+         }},
+        {"week copied on", // a copy is the next week's rows saved
+         [&] {
+             return saved(SaveWeekSchedule(db, employees, monday.addDays(7), weekTable,
+                                           weekChanged, &error),
+                          error);
+         }},
+        {"template added", [&] { return templateChange(AddTemplate(db, "Late", lateShift)); }},
+        {"template stored",
+         [&] { return templateChange(StoreTemplateShifts(db, "Early", lateShift)); }},
+        {"template renamed",
+         [&] { return templateChange(RenameTemplateNamed(db, "Early", "Dawn")); }},
+        {"template deleted", [&] { return templateChange(DeleteTemplateNamed(db, "Early")); }},
+        {"employee added", [&] { return employeeChange(AddEmployee(db, "B2", "Bo")); }},
+        {"employee edited", [&] { return employeeChange(EditEmployee(db, ann, "A2", "Anna")); }},
+        {"employee's template",
+         [&] { return employeeChange(SetEmployeeTemplate(db, ann, WeekSlot::Even, 0)); }},
+        {"employee deleted", [&] { return employeeChange(DeleteEmployee(db, ann)); }},
+    };
+    for (const auto& [what, save] : saves)
+        QCOMPARE(what + ": " + save(), what + ": " + refusal);
+    QCOMPARE(stored(), before);
 }
 
 void ServerDatabaseTest::idsAndNamesAreUniqueIgnoringCase_data() {

@@ -85,6 +85,7 @@ private slots:
     void toolDemoOpens();
     void exportGivesTheFilesExport_data();
     void exportGivesTheFilesExport();
+    void exportWorksForALoginThatMayOnlyRead();
     void passwordOnTheCommandLineIsRefusedUnshown();
     void passwordComesOnlyFromLibpqsWays();
     void droppedSchemaCanBeMadeAgain();
@@ -228,6 +229,50 @@ void KestraneDbServerTest::exportGivesTheFilesExport() {
             calendar = QString::fromUtf8(calendar).replace(stamp, "DTSTAMP").toUtf8();
     }
     QCOMPARE(written[0], written[1]);
+}
+
+// A login granted only select exports what the planner's login exports; the demo it may not
+// write is refused with the sentence the program gives it, and nothing is written.
+void KestraneDbServerTest::exportWorksForALoginThatMayOnlyRead() {
+    QCOMPARE(RunTool({"demo", url}).exitCode, 0);
+    const QString name = url.section('/', -1);
+    const QString role = "viewer" + name;
+    QVERIFY2(server.addLogin(role), qPrintable(server.error()));
+    QSqlDatabase db = server.connect(name, "check");
+    QSqlQuery query(db);
+    QVERIFY(query.exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role));
+    const QString reader = QString(url).replace("kestrane@", role + "@");
+    const QDate today = QDate::currentDate();
+    const QString from = today.addDays(-14).toString("MM-dd-yyyy");
+    const QString to = today.addDays(14).toString("MM-dd-yyyy");
+    QByteArray written[2];
+    const QString logins[2] = {url, reader};
+    for (int i = 0; i < 2; ++i) {
+        const QString output = dir.filePath(QString("%1-%2.csv").arg(name).arg(i));
+        const ToolResult result =
+            RunTool({"export", "--format", "csv", "--from", from, "--to", to, logins[i], output});
+        QCOMPARE(result.err, QString());
+        QCOMPARE(result.exitCode, 0);
+        QFile exported(output);
+        QVERIFY(exported.open(QIODevice::ReadOnly));
+        written[i] = exported.readAll();
+    }
+    QVERIFY(written[0].count('\n') > 50);
+    QCOMPARE(written[1], written[0]);
+
+    QVERIFY(query.exec("Select count(*) from UserInfo"));
+    QVERIFY(query.next());
+    const int employees = query.value(0).toInt();
+    QString error;
+    QVERIFY2(OpenScheduleDb(reader, &error, Connection), qPrintable(error));
+    QSqlDatabase readerDb = QSqlDatabase::database(Connection);
+    QVERIFY(!WriteDemoData(readerDb, today, &error));
+    QCOMPARE(error, "The user " + role +
+                        " may only read this database: the plan can be looked at, printed and "
+                        "exported, but no change can be saved.");
+    QVERIFY(query.exec("Select count(*) from UserInfo"));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toInt(), employees);
 }
 
 void KestraneDbServerTest::passwordOnTheCommandLineIsRefusedUnshown() {

@@ -270,7 +270,7 @@ bool EmployeesTab::dayEditsHeld() {
 }
 
 void EmployeesTab::cmdEAdd_Click() {
-    if (dayEditsHeld())
+    if (dayEditsHeld() || RefusedForReading(host, session))
         return;
     QString id, name;
     if (!askEmployee(tr("Add Employee"), EmployeeRecord{}, &id, &name))
@@ -287,7 +287,7 @@ void EmployeesTab::cmdEEdit_Click() {
     if (dayEditsHeld())
         return;
     const EmployeeRecord* employee = selectedEmployee();
-    if (!employee)
+    if (!employee || RefusedForReading(host, session))
         return;
     const EmployeeRecord preset = *employee;
     QString id, name;
@@ -305,7 +305,7 @@ void EmployeesTab::cmdEDelete_Click() {
     if (dayEditsHeld())
         return;
     const EmployeeRecord* employee = selectedEmployee();
-    if (!employee)
+    if (!employee || RefusedForReading(host, session))
         return;
     const EmployeeRecord chosen = *employee;
     if (!host.AskYesNo(tr("Are you sure you want to delete %1?").arg(chosen.name)))

@@ -434,6 +434,8 @@ bool TemplateTab::renameOpenTemplate(const QString& name) {
 }
 
 void TemplateTab::cmdDelete_Click() {
+    if (RefusedForReading(host, session))
+        return;
     const QString name = model.CurrentTemplateName;
     if (!host.AskYesNo(tr("Are you sure you want to delete the %1 template?").arg(name)))
         return;
