@@ -33,9 +33,13 @@ QString DatabaseFilePath(const QSqlDatabase& db) {
 }
 
 QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText) {
-    if (const Backend* backend = FindBackend(db))
+    if (const Backend* backend = FindBackend(db)) {
         if (const QString busy = backend->busyFailureText(engineText); !busy.isEmpty())
             return busy;
+        // Whatever the engine said of the step that failed, the connection is gone.
+        if (const QString lost = backend->unreachableText(); !lost.isEmpty())
+            return lost;
+    }
     return engineText.trimmed().isEmpty() ? whatFailed : engineText;
 }
 
@@ -93,7 +97,7 @@ ReadScope::ReadScope(const QSqlDatabase& db) : backend(FindBackend(db)) {
     if (!backend)
         return;
     QString error;
-    if (!backend->inCheckedScope() && !backend->checkFile(&error))
+    if (!backend->inCheckedScope() && !(backend->checkFile(&error) && backend->reach(&error)))
         throw DatabaseError(error);
     backend->enterCheckedScope();
 }
@@ -105,11 +109,17 @@ ReadScope::~ReadScope() {
 
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
     Backend& backend = BackendOf(db);
-    if (!backend.checkFile(error))
+    if (!backend.checkFile(error) || !backend.reach(error))
         return false;
+    // A connection the server ended since its last use is found lost only by the statement
+    // that begins the transaction: nothing was done yet, so it begins once more on a new one.
     if (!db.transaction()) {
-        *error = EngineErrorText(db.lastError());
-        return false;
+        if (!backend.reach(error))
+            return false;
+        if (!db.transaction()) {
+            *error = EngineErrorText(db.lastError());
+            return false;
+        }
     }
     const CheckedScope checked(backend);
     try {
