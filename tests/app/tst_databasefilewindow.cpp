@@ -218,6 +218,33 @@ private slots:
                      (QStringList{"Adam", "Zoe"}));
     }
 
+    // ">>" with No to the save question while the file is gone: the week cannot be read, so
+    // the tab goes on showing the edits as edits, and Save writes them once the file is back.
+    void failedLoadAfterNoShowsTheEditsAsChanged() {
+        editAWeek();
+        QVERIFY(QFile::copy(window->path, aside));
+        QVERIFY(QFile::remove(window->path));
+        {
+            const DialogAnswerer dialogs({"cmd2", QString()});
+            QTest::mouseClick(form->weekTab->cmdNextWeek, Qt::LeftButton);
+            QTRY_VERIFY(dialogs.allAnswered());
+            QCOMPARE(dialogs.count(), 2);
+            QCOMPARE(dialogs.at(0).message, SaveQuestion);
+            QVERIFY2(dialogs.at(1).message.startsWith(movedText()),
+                     qPrintable(dialogs.at(1).message));
+        }
+        expectEditsKept();
+        QCOMPARE(form->weekTab->mebWeekDate->maskedText(), QString("06-02-1996"));
+        QVERIFY(!storedWeek(aside));
+
+        QVERIFY(QFile::copy(aside, window->path));
+        QCOMPARE(save(0).size(), 0);
+        QCOMPARE(form->session->week().WeekEditState, int(Saved));
+        const std::optional<WeekRecord> row = storedWeek(window->path);
+        QVERIFY(row);
+        QCOMPARE(row->shifts.in(2, 1), std::optional<QTime>(QTime(7, 0)));
+    }
+
     // Exit with Yes while the file is gone: the window stays open with the edits; once the
     // file is back, Exit with Yes saves into it and closes.
     void exitWithTheFileGoneKeepsTheWindow() {
