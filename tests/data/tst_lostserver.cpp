@@ -97,6 +97,8 @@ void LostServerTest::init() {
 }
 
 void LostServerTest::cleanup() {
+    // A test that failed with the server stopped leaves it running for the next.
+    server.startAgain();
     ann.reset();
     QSqlDatabase::removeDatabase("ann");
     QSqlDatabase::removeDatabase("arrange");
