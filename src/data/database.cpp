@@ -107,6 +107,15 @@ ReadScope::~ReadScope() {
         backend->leaveCheckedScope();
 }
 
+bool ReachedAgainAfterFailedRead(const QSqlDatabase& db) {
+    Backend* backend = FindBackend(db);
+    // Inside a save or another read, what ran before on the lost connection is gone with it.
+    if (!backend || backend->inCheckedScope() || backend->unreachableText().isEmpty())
+        return false;
+    QString error;
+    return backend->reach(&error);
+}
+
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
     Backend& backend = BackendOf(db);
     if (!backend.checkFile(error) || !backend.reach(error))

@@ -92,14 +92,23 @@ private:
     Backend* backend = nullptr;
 };
 
+// After a read that failed: true when the read was the outermost one and the connection had
+// been lost and is now opened anew, so that the read can run once more. A connection the
+// server ended while the program was idle is found lost only by the read that needed it.
+bool ReachedAgainAfterFailedRead(const QSqlDatabase& db);
+
 // Runs a read on db; gives its result, or nullopt once an engine error has been reported.
 template <class Work>
 auto TryRead(const QSqlDatabase& db, Work work) -> std::optional<decltype(work())> {
-    try {
-        const ReadScope read(db);
-        return work();
-    } catch (const DatabaseError& e) {
-        ReportReadError(db, e.text());
-        return std::nullopt;
+    for (bool again = true;; again = false) {
+        try {
+            const ReadScope read(db);
+            return work();
+        } catch (const DatabaseError& e) {
+            if (again && ReachedAgainAfterFailedRead(db))
+                continue;
+            ReportReadError(db, e.text());
+            return std::nullopt;
+        }
     }
 }

@@ -58,7 +58,7 @@ private slots:
     void cleanup();
     void keptEditsAreSavedOnceTheServerIsBack_data();
     void keptEditsAreSavedOnceTheServerIsBack();
-    void readWhileTheServerIsAwayFailsInWords();
+    void readsFailInWordsUntilTheServerIsBack();
     void backendEndedDuringASaveLeavesTheDataAndTheEdits();
 
 private:
@@ -183,7 +183,7 @@ void LostServerTest::keptEditsAreSavedOnceTheServerIsBack() {
     QTRY_COMPARE(heard, 2);
 }
 
-void LostServerTest::readWhileTheServerIsAwayFailsInWords() {
+void LostServerTest::readsFailInWordsUntilTheServerIsBack() {
     QStringList reported;
     SetReadErrorHandler(ann->db, [&](const QString& text) { reported << text; });
     const auto load = [&] {
@@ -197,6 +197,12 @@ void LostServerTest::readWhileTheServerIsAwayFailsInWords() {
     QVERIFY(!load());
     QVERIFY(!load());
     QCOMPARE(reported, QStringList(2, unreachable()));
+    QVERIFY2(server.startAgain(), qPrintable(server.error()));
+    QVERIFY(load());
+    QCOMPARE(reported.size(), 2);
+    // Stopped and started while nothing ran: the read that finds the connection lost
+    // connects again and reads.
+    QVERIFY2(server.stopServer(), qPrintable(server.error()));
     QVERIFY2(server.startAgain(), qPrintable(server.error()));
     QVERIFY(load());
     QCOMPARE(reported.size(), 2);
