@@ -40,6 +40,8 @@ private:
     // Opens the window on the Week tab of this week and types a cell of Ann's row.
     void openAndType(const QString& digits);
     void type(int column, const QString& digits);
+    // Ctrl+S, once the window is active again after a message.
+    void pressSave();
     // Another planner's program, connected anew, saves a week table cell of a row (row 0 Ann,
     // 1 Bo; column 0 Sunday's first shift).
     void otherPlannerSaves(int row, int column, const QString& cell);
@@ -103,6 +105,12 @@ void LostServerWindowTest::type(int column, const QString& digits) {
     QTRY_VERIFY(form->cmdSave->isEnabled());
 }
 
+void LostServerWindowTest::pressSave() {
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QTest::keyClick(KeyTarget(form.get()), Qt::Key_S, Qt::ControlModifier);
+}
+
 void LostServerWindowTest::openAndType(const QString& digits) {
     form = std::make_unique<frmSchedule>(url);
     QVERIFY2(form->ok(), qPrintable(form->error()));
@@ -163,7 +171,7 @@ void LostServerWindowTest::keptWeekEditsAreSavedOnceTheServerIsBack() {
     QVERIFY2(server.stopServer(), qPrintable(server.error()));
     for (int attempt = 0; attempt < 2; ++attempt) {
         const DialogAnswerer told({QString()});
-        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        pressSave();
         QTRY_VERIFY(told.allAnswered());
         QCOMPARE(told.at(0).title, QString("Error"));
         QCOMPARE(told.at(0).message, unreachable());
@@ -176,7 +184,7 @@ void LostServerWindowTest::keptWeekEditsAreSavedOnceTheServerIsBack() {
     if (!theirs.isEmpty()) {
         otherPlannerSaves(0, 0, theirs);
         const DialogAnswerer told({QString()});
-        QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+        pressSave();
         QTRY_VERIFY(told.allAnswered());
         QCOMPARE(told.at(0).message,
                  QString("The week of %1 of Ann was changed by someone else; reload it to see "
@@ -185,7 +193,7 @@ void LostServerWindowTest::keptWeekEditsAreSavedOnceTheServerIsBack() {
         QCOMPARE(stored("Sun"), QString("07:00:00-15:00:00"));
         QVERIFY(form->cmdSave->isEnabled());
     }
-    QTest::mouseClick(form->cmdSave, Qt::LeftButton);
+    pressSave();
     QTRY_VERIFY(!form->cmdSave->isEnabled());
     QCOMPARE(stored("Mon"), QString("09:00:00-13:00:00"));
 
