@@ -30,7 +30,8 @@ bool CreateDatabaseFile(const QString& path, QString* error, const QString& conn
 
 // The message the user is shown when work on db failed with engineText: that text as it is,
 // whatFailed (the program's own sentence) when the engine gave none, and for a file that
-// another program holds locked one sentence that says so, whatever was being done.
+// another program holds locked one sentence that says so, whatever was being done; the same for
+// a server whose connection was lost.
 QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText);
 
 // How long a file connection opened after this waits for another program's write before it
@@ -65,9 +66,10 @@ FileWatch* DatabaseFileWatch(const QSqlDatabase& db);
 // and keeps the versions of the rows each load saw (rowversions.h).
 bool HearsOtherSaves(const QSqlDatabase& db);
 
-// Runs work inside one transaction, after CheckDatabaseFile: all of it is committed, or it is
-// rolled back and the engine's message (empty when it gave none) is returned in error. Any other
-// exception leaving work is rethrown after the rollback, so no transaction is ever left open.
+// Runs work inside one transaction, after CheckDatabaseFile and after a server connection found
+// lost was opened anew (Backend::reach): all of it is committed, or it is rolled back and the
+// engine's message (empty when it gave none) is returned in error. Any other exception leaving
+// work is rethrown after the rollback, so no transaction is ever left open.
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
 // A read that fails during work is reported and the operation that needed it abandoned: the
@@ -79,8 +81,9 @@ using ReadErrorHandler = std::function<void(const QString& text)>;
 void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler);
 void ReportReadError(const QSqlDatabase& db, const QString& engineText);
 
-// A read of the connection: checks its file as it begins (throwing DatabaseError when the file
-// moved), and no statement of the read checks it again.
+// A read of the connection: checks its file as it begins and opens a server connection found
+// lost anew (throwing DatabaseError when the file moved or the server cannot be reached), and
+// no statement of the read checks it again.
 class ReadScope {
 public:
     explicit ReadScope(const QSqlDatabase& db);
