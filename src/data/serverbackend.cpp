@@ -793,7 +793,8 @@ QString ServerBackend::unreachableText() const {
 }
 
 void ServerBackend::explainFailedWrite(QString* error) {
-    // The server rolled back what the save wrote when it ended the connection.
+    // A connection the server ended before the commit took what the save wrote with it; the
+    // edits stay on screen to be saved again.
     if (const QString lost = unreachableText(); !lost.isEmpty())
         *error = lost;
 }
