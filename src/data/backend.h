@@ -97,6 +97,16 @@ public:
         Q_UNUSED(error)
         return true;
     }
+    // Before a save and at the start of a read: true while the engine can be reached. A
+    // connection found lost is opened anew, and what it may have missed meanwhile is told as
+    // another program's save (followOtherSaves). False with unreachableText otherwise.
+    virtual bool reach(QString* error) {
+        Q_UNUSED(error)
+        return true;
+    }
+    // The one sentence that tells the user that the engine cannot be reached now and that the
+    // edits on screen are kept; empty while the connection stands.
+    virtual QString unreachableText() const { return {}; }
     // Inside a checked scope (a read or a save that checked the file as it began) the
     // statements do not check it again; outside, each statement prepared checks it.
     void enterCheckedScope() { ++checkedScopes; }

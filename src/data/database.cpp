@@ -33,9 +33,13 @@ QString DatabaseFilePath(const QSqlDatabase& db) {
 }
 
 QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText) {
-    if (const Backend* backend = FindBackend(db))
+    if (const Backend* backend = FindBackend(db)) {
         if (const QString busy = backend->busyFailureText(engineText); !busy.isEmpty())
             return busy;
+        // Whatever the engine said of the step that failed, the connection is gone.
+        if (const QString lost = backend->unreachableText(); !lost.isEmpty())
+            return lost;
+    }
     return engineText.trimmed().isEmpty() ? whatFailed : engineText;
 }
 
@@ -93,7 +97,7 @@ ReadScope::ReadScope(const QSqlDatabase& db) : backend(FindBackend(db)) {
     if (!backend)
         return;
     QString error;
-    if (!backend->inCheckedScope() && !backend->checkFile(&error))
+    if (!backend->inCheckedScope() && !(backend->checkFile(&error) && backend->reach(&error)))
         throw DatabaseError(error);
     backend->enterCheckedScope();
 }
@@ -108,6 +112,15 @@ QString WriteRefusal(const QSqlDatabase& db) {
     return backend ? backend->writeRefusal() : QString();
 }
 
+bool ReachedAgainAfterFailedRead(const QSqlDatabase& db) {
+    Backend* backend = FindBackend(db);
+    // Inside a save or another read, what ran before on the lost connection is gone with it.
+    if (!backend || backend->inCheckedScope() || backend->unreachableText().isEmpty())
+        return false;
+    QString error;
+    return backend->reach(&error);
+}
+
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error) {
     Backend& backend = BackendOf(db);
     // Refused before anything runs: the engine's own refusal would come half-way, worded in
@@ -116,11 +129,17 @@ bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QStri
         *error = refusal;
         return false;
     }
-    if (!backend.checkFile(error))
+    if (!backend.checkFile(error) || !backend.reach(error))
         return false;
+    // A connection the server ended since its last use is found lost only by the statement
+    // that begins the transaction: nothing was done yet, so it begins once more on a new one.
     if (!db.transaction()) {
-        *error = EngineErrorText(db.lastError());
-        return false;
+        if (!backend.reach(error))
+            return false;
+        if (!db.transaction()) {
+            *error = EngineErrorText(db.lastError());
+            return false;
+        }
     }
     const CheckedScope checked(backend);
     try {

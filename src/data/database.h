@@ -30,7 +30,8 @@ bool CreateDatabaseFile(const QString& path, QString* error, const QString& conn
 
 // The message the user is shown when work on db failed with engineText: that text as it is,
 // whatFailed (the program's own sentence) when the engine gave none, and for a file that
-// another program holds locked one sentence that says so, whatever was being done.
+// another program holds locked one sentence that says so, whatever was being done; the same for
+// a server whose connection was lost.
 QString FailureText(const QSqlDatabase& db, const QString& whatFailed, const QString& engineText);
 
 // How long a file connection opened after this waits for another program's write before it
@@ -69,10 +70,11 @@ bool HearsOtherSaves(const QSqlDatabase& db);
 // and that the user is told once on opening; empty while the connection may change it.
 QString WriteRefusal(const QSqlDatabase& db);
 
-// Runs work inside one transaction, after CheckDatabaseFile: all of it is committed, or it is
-// rolled back and the engine's message (empty when it gave none) is returned in error. Any other
-// exception leaving work is rethrown after the rollback, so no transaction is ever left open.
-// On a connection that may only read, nothing runs and error is the WriteRefusal.
+// Runs work inside one transaction, after CheckDatabaseFile and after a server connection found
+// lost was opened anew (Backend::reach): all of it is committed, or it is rolled back and the
+// engine's message (empty when it gave none) is returned in error. Any other exception leaving
+// work is rethrown after the rollback, so no transaction is ever left open. On a connection that
+// may only read, nothing runs and error is the WriteRefusal.
 bool RunInTransaction(QSqlDatabase& db, const std::function<void()>& work, QString* error);
 
 // A read that fails during work is reported and the operation that needed it abandoned: the
@@ -84,8 +86,9 @@ using ReadErrorHandler = std::function<void(const QString& text)>;
 void SetReadErrorHandler(const QSqlDatabase& db, ReadErrorHandler handler);
 void ReportReadError(const QSqlDatabase& db, const QString& engineText);
 
-// A read of the connection: checks its file as it begins (throwing DatabaseError when the file
-// moved), and no statement of the read checks it again.
+// A read of the connection: checks its file as it begins and opens a server connection found
+// lost anew (throwing DatabaseError when the file moved or the server cannot be reached), and
+// no statement of the read checks it again.
 class ReadScope {
 public:
     explicit ReadScope(const QSqlDatabase& db);
@@ -97,14 +100,23 @@ private:
     Backend* backend = nullptr;
 };
 
+// After a read that failed: true when the read was the outermost one and the connection had
+// been lost and is now opened anew, so that the read can run once more. A connection the
+// server ended while the program was idle is found lost only by the read that needed it.
+bool ReachedAgainAfterFailedRead(const QSqlDatabase& db);
+
 // Runs a read on db; gives its result, or nullopt once an engine error has been reported.
 template <class Work>
 auto TryRead(const QSqlDatabase& db, Work work) -> std::optional<decltype(work())> {
-    try {
-        const ReadScope read(db);
-        return work();
-    } catch (const DatabaseError& e) {
-        ReportReadError(db, e.text());
-        return std::nullopt;
+    for (bool again = true;; again = false) {
+        try {
+            const ReadScope read(db);
+            return work();
+        } catch (const DatabaseError& e) {
+            if (again && ReachedAgainAfterFailedRead(db))
+                continue;
+            ReportReadError(db, e.text());
+            return std::nullopt;
+        }
     }
 }

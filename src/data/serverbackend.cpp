@@ -845,10 +845,50 @@ void ServerBackend::followOtherSaves(QObject* receiver, const std::function<void
     QSqlDriver* driver = database().driver();
     if (!driver->subscribeToNotification(SavedChannel))
         return;
+    follower = receiver;
+    othersSaved = handler;
     QObject::connect(
         driver, &QSqlDriver::notification, receiver,
         [handler](const QString& name, QSqlDriver::NotificationSource source, const QVariant&) {
             if (name == SavedChannel && source != QSqlDriver::SelfSource)
                 handler();
         });
+}
+
+bool ServerBackend::reach(QString* error) {
+    QSqlDatabase db = database();
+    if (db.isOpen())
+        return true;
+    // The server ended the connection (a restart, its process stopped): libpq does not connect
+    // again by itself, so a new connection is opened with the same settings. The row versions
+    // this planner saw stay, and the next save is checked against them.
+    db.close();
+    if (!db.open()) {
+        *error = unreachableText();
+        return false;
+    }
+    if (follower) {
+        db.driver()->subscribeToNotification(SavedChannel);
+        // Saves made while no connection listened were not heard; the follower reads what
+        // holds no edits again once the action that reconnected is done.
+        QMetaObject::invokeMethod(follower, othersSaved, Qt::QueuedConnection);
+    }
+    return true;
+}
+
+QString ServerBackend::unreachableText() const {
+    const QSqlDatabase db = database();
+    if (db.isOpen())
+        return {};
+    QString server = db.hostName().isEmpty() ? QStringLiteral("localhost") : db.hostName();
+    if (db.port() > 0)
+        server += ':' + QString::number(db.port());
+    return QObject::tr("The server %1 cannot be reached; your changes are kept.").arg(server);
+}
+
+void ServerBackend::explainFailedWrite(QString* error) {
+    // A connection the server ended before the commit took what the save wrote with it; the
+    // edits stay on screen to be saved again.
+    if (const QString lost = unreachableText(); !lost.isEmpty())
+        *error = lost;
 }

@@ -3,8 +3,10 @@
 #include "data/backend.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -21,6 +23,9 @@ public:
     qint64 insert(const QString& sql, const QVariantList& values,
                   const QString& keyColumn) override;
     qint64 lastInsertId() override;
+    bool reach(QString* error) override;
+    QString unreachableText() const override;
+    void explainFailedWrite(QString* error) override;
     bool batchesWrites() const override { return true; }
     bool hearsOtherSaves() const override { return true; }
     QString writeRefusal() const override { return refusal; }
@@ -68,6 +73,10 @@ private:
     };
 
     QString connectionName;
+    // Who follows the others' saves (followOtherSaves): a new connection subscribes again and
+    // tells them of the saves it may have missed.
+    QPointer<QObject> follower;
+    std::function<void()> othersSaved;
     QHash<QDate, WeekVersions> weeks[2]; // by WeekView
     QHash<qint64, Opened> templates;     // by SchedTempId
     QHash<qint64, Listed> employees;     // by row id

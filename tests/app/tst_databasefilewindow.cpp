@@ -4,6 +4,7 @@
 #include "data/schema.h"
 #include "session/plansession.h"
 #include "shiftgrid/shiftgrid.h"
+#include "tabs/day/daytab.h"
 #include "tabs/template/templatetab.h"
 #include "tabs/week/weekpictures.h"
 #include "tabs/week/weektab.h"
@@ -216,6 +217,92 @@ private slots:
         form->tabSchedule->setCurrentIndex(EmployeesTabIndex);
         QTRY_COMPARE(ItemTexts(form->findChild<QListWidget*>("lstENames")),
                      (QStringList{"Adam", "Zoe"}));
+    }
+
+    // ">>" with No to the save question while the file is gone: the week cannot be read, so
+    // the tab goes on showing the edits as edits, and Save writes them once the file is back.
+    void failedLoadAfterNoShowsTheEditsAsChanged() {
+        editAWeek();
+        QVERIFY(QFile::copy(window->path, aside));
+        QVERIFY(QFile::remove(window->path));
+        {
+            const DialogAnswerer dialogs({"cmd2", QString()});
+            QTest::mouseClick(form->weekTab->cmdNextWeek, Qt::LeftButton);
+            QTRY_VERIFY(dialogs.allAnswered());
+            QCOMPARE(dialogs.count(), 2);
+            QCOMPARE(dialogs.at(0).message, SaveQuestion);
+            QVERIFY2(dialogs.at(1).message.startsWith(movedText()),
+                     qPrintable(dialogs.at(1).message));
+        }
+        expectEditsKept();
+        QCOMPARE(form->weekTab->mebWeekDate->maskedText(), QString("06-02-1996"));
+        QVERIFY(!storedWeek(aside));
+
+        QVERIFY(QFile::copy(aside, window->path));
+        QCOMPARE(save(0).size(), 0);
+        QCOMPARE(form->session->week().WeekEditState, int(Saved));
+        const std::optional<WeekRecord> row = storedWeek(window->path);
+        QVERIFY(row);
+        QCOMPARE(row->shifts.in(2, 1), std::optional<QTime>(QTime(7, 0)));
+    }
+
+    // The same on the Day tab: ">" with No while the file is gone keeps the painted shift as
+    // an edit of the day shown, which Save writes once the file is back.
+    void failedDayLoadAfterNoShowsTheEditsAsChanged() {
+        window = OpenWindowFixture([](QSqlDatabase& db) { AddFixtureEmployee(db, "e1", "Adam"); });
+        QVERIFY(window);
+        form = window->form.get();
+        aside = QDir(window->dir.path()).filePath("aside.mdb");
+        ClickTab(form->tabSchedule, DayTabIndex);
+        const QDate day = QDate::currentDate();
+        QTRY_COMPARE(form->session->day().DayDate, day);
+        QTRY_COMPARE(form->session->day().DayLoaded, LoadedState);
+        PaintCells(form->dayTab->grid, 0, 4 * 14, 4 * 16 - 1);
+        QCOMPARE(form->session->day().DayEditState, int(Changed));
+        QVERIFY(QFile::copy(window->path, aside));
+        QVERIFY(QFile::remove(window->path));
+        {
+            const DialogAnswerer dialogs({"cmd2", QString()});
+            QTest::mouseClick(form->dayTab->cmdNextDay, Qt::LeftButton);
+            QTRY_VERIFY(dialogs.allAnswered());
+            QCOMPARE(dialogs.count(), 2);
+            QCOMPARE(dialogs.at(0).message, SaveQuestion);
+            QVERIFY2(dialogs.at(1).message.startsWith(movedText()),
+                     qPrintable(dialogs.at(1).message));
+        }
+        QCOMPARE(form->session->day().DayDate, day);
+        QCOMPARE(form->session->day().DayEditState, int(Changed));
+        QVERIFY(form->cmdSave->isEnabled());
+        QCOMPARE(WorkedRuns(form->session->day().DayMap, 0), QString("14:00-16:00"));
+
+        QVERIFY(QFile::copy(aside, window->path));
+        QCOMPARE(save(0).size(), 0);
+        QCOMPARE(form->session->day().DayEditState, int(Saved));
+        ArrangeFixture(window->path, [&](QSqlDatabase& db) {
+            const std::optional<WeekRecord> row = FindWeekRecord(db, "e1", WeekStartDate(day));
+            QVERIFY(row);
+            QCOMPARE(row->shifts.in(day.dayOfWeek() % 7, 1), std::optional<QTime>(QTime(14, 0)));
+        });
+    }
+
+    // The Week tab left with No while the file is gone: its edits could not be replaced by the
+    // week as stored, so it shows no week rather than them as if they were stored.
+    void failedReloadOfATabLeftShowsNoEdits() {
+        editAWeek();
+        QVERIFY(QFile::copy(window->path, aside));
+        QVERIFY(QFile::remove(window->path));
+        {
+            const DialogAnswerer dialogs({"cmd2", QString()});
+            form->tabSchedule->setCurrentIndex(DayTabIndex);
+            QTRY_VERIFY(dialogs.allAnswered());
+            QCOMPARE(dialogs.count(), 2);
+            QCOMPARE(dialogs.at(0).message, SaveQuestion);
+            QVERIFY2(dialogs.at(1).message.startsWith(movedText()),
+                     qPrintable(dialogs.at(1).message));
+        }
+        QCOMPARE(form->session->week().WeekTable[0].text(4), QString());
+        QCOMPARE(form->session->week().WeekLoaded, 0);
+        QVERIFY(form->session->week().WeekEditState != Changed);
     }
 
     // Exit with Yes while the file is gone: the window stays open with the edits; once the

@@ -180,12 +180,16 @@ bool TestServer::start() {
     }
     qputenv("PGPASSFILE", QFile::encodeName(passFile));
 
+    return launch();
+}
+
+bool TestServer::launch() {
     server = std::make_unique<QProcess>();
-    prepareProcess(*server, account);
+    prepareProcess(*server, serverAccount());
     server->start(QDir(binaries).filePath("postgres"),
-                  {"-D", data, "-p", QString::number(serverPort), "-k", dir.path(), "-c",
-                   "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c", "synchronous_commit=off",
-                   "-c", "full_page_writes=off",
+                  {"-D", dir.filePath("data"), "-p", QString::number(serverPort), "-k", dir.path(),
+                   "-c", "listen_addresses=127.0.0.1", "-c", "fsync=off", "-c",
+                   "synchronous_commit=off", "-c", "full_page_writes=off",
                    // Several test programs run a cluster each at once, in containers whose
                    // /dev/shm is small.
                    "-c", "shared_buffers=32MB", "-c", "max_connections=40", "-c",
@@ -204,6 +208,23 @@ bool TestServer::start() {
         log += server->readAll();
     }
     return true;
+}
+
+bool TestServer::stopServer() {
+    if (!server) {
+        failure = QStringLiteral("the server is not running");
+        return false;
+    }
+    stop();
+    return true;
+}
+
+bool TestServer::startAgain() {
+    if (server || serverPort == 0) {
+        failure = QStringLiteral("the server was not started and stopped");
+        return false;
+    }
+    return launch();
 }
 
 void TestServer::stop() {

@@ -31,6 +31,12 @@ public:
     // The password of user(), as the password file holds it.
     QString password() const { return userPassword; }
 
+    // Stops the server as a fast shutdown does (open connections are ended), keeping the
+    // cluster; startAgain starts it once more on the same cluster and port. False with error()
+    // saying why.
+    bool stopServer();
+    bool startAgain();
+
     // Creates an empty database; false with error() saying why.
     bool createDatabase(const QString& name);
     // Adds a role that may log in, with a password of its own in the password file.
@@ -48,6 +54,8 @@ public:
 
 private:
     bool run(const QString& program, const QStringList& arguments);
+    // Starts the server on the cluster made by start() and waits until it takes connections.
+    bool launch();
     bool maintain(const QString& statement, const QString& database = {});
     void stop();
 

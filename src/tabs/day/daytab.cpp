@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QUndoStack>
 
 #include <algorithm>
 
@@ -230,8 +231,8 @@ void DayTab::vscNames_Change(int value) {
 }
 
 bool DayTab::ReloadDayGrid() {
-    grid->ClearUndo();
     if (model.DayDate == NoDate) {
+        grid->ClearUndo();
         ClearShiftMap(model.DayMap, HoursPerDay, model.DayMap.rowCount());
         ClearRowChanged(session.RowChanged, session.EmployeeCount);
         grid->Redraw();
@@ -246,6 +247,8 @@ bool DayTab::ReloadDayGrid() {
         grid->Redraw();
         return false;
     }
+    // A load that failed changed nothing: the edits it would have replaced can still be undone.
+    grid->ClearUndo();
     reloadPending = false;
     model.DayLoaded = *listed == 0 ? 0 : LoadedState;
     grid->SetRowCount(*listed);
@@ -293,8 +296,14 @@ SaveAnswer DayTab::SettleEdits(Settling why) {
     const SaveAnswer answer =
         host.AskToSave(model.DayEditState, tr("Do you want to save the current schedules?"),
                        [this] { return SaveDaySchedule(); });
-    if (answer == SaveAnswer::Discarded && why == Settling::Leaving)
-        ReloadDayGrid();
+    // The tab is left: edits it could not replace by the day as stored are not shown.
+    if (answer == SaveAnswer::Discarded && why == Settling::Leaving && !ReloadDayGrid() &&
+        !model.undoStack->isClean()) {
+        grid->ClearUndo();
+        ClearShiftMap(model.DayMap, HoursPerDay, model.DayMap.rowCount());
+        ClearRowChanged(session.RowChanged, session.EmployeeCount);
+        grid->Redraw();
+    }
     return answer;
 }
 
@@ -419,11 +428,19 @@ void DayTab::LoadTypedDate() {
         return;
     }
     const QDate shown = model.DayDate;
+    const int shownLoaded = model.DayLoaded;
     model.DayDate = date;
     if (!ReloadDayGrid()) {
         // The day shown stays, with its date.
         model.DayDate = shown;
         mebDate->setText(shown == NoDate ? QString() : ::DateText(shown));
+        // Edits the save question discarded are still in the grid, and still not stored: they
+        // stay, to be saved or discarded, and no reload replaces them unasked.
+        if (!model.undoStack->isClean()) {
+            model.DayLoaded = shownLoaded;
+            model.DayEditState = Changed;
+            reloadPending = false;
+        }
         host.RefreshCurrentTab();
         return;
     }

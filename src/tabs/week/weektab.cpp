@@ -25,6 +25,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -285,8 +286,12 @@ SaveAnswer WeekTab::SettleEdits(Settling why) {
     const SaveAnswer answer =
         host.AskToSave(model.WeekEditState, tr("Do you want to save the current schedules?"),
                        [this] { return SaveWeekSchedule(); });
-    if (answer == SaveAnswer::Discarded && why == Settling::Leaving)
-        ReloadWeek();
+    // The tab is left: edits it could not replace by the week as stored are not shown.
+    if (answer == SaveAnswer::Discarded && why == Settling::Leaving && !ReloadWeek() &&
+        !model.undoStack->isClean()) {
+        showNoWeek();
+        ClearRowChanged(session.RowChanged, session.EmployeeCount);
+    }
     return answer;
 }
 
@@ -369,8 +374,10 @@ void WeekTab::OthersSaved() {
 // --- Loading and drawing ---
 
 bool WeekTab::loadWeek() {
-    undo->Clear();
     const std::optional<int> listed = session.LoadWeek();
+    // A load that failed changed nothing: the edits it would have replaced can still be undone.
+    if (listed)
+        undo->Clear();
     // Nothing of a week that did not load can be edited; the next entry tries again.
     model.WeekLoaded = listed && *listed > 0 ? LoadedState : 0;
     reloadPending = !listed;
@@ -548,6 +555,7 @@ void WeekTab::LoadTypedDate() {
     const QDate shown = model.WeekDate;
     const int shownFirstDay = hscWeekHours->value();
     const int shownTopRow = vscWeekNames->value();
+    const int shownLoaded = model.WeekLoaded;
     model.WeekDate = date;
     mebWeekDate->setText(::DateText(WeekStartDate(date)));
     if (ReloadWeek()) {
@@ -555,6 +563,13 @@ void WeekTab::LoadTypedDate() {
         model.WeekEditState = Unchanged;
     } else {
         keepShownWeek(shown, shownFirstDay, shownTopRow);
+        // Edits the save question discarded are still in the table, and still not stored:
+        // they stay, to be saved or discarded, and no reload replaces them unasked.
+        if (!model.undoStack->isClean()) {
+            model.WeekLoaded = shownLoaded;
+            model.WeekEditState = Changed;
+            reloadPending = false;
+        }
     }
     if (host.CurrentTab() == WeekTabIndex)
         host.RefreshCurrentTab();
