@@ -43,7 +43,8 @@ private slots:
         frmSchedule* form = fixture->form.get();
         QVERIFY(!form->findChild<DatabaseFileCheck*>());
 
-        QVERIFY(ShowActive(form));
+        // Shown, not waited for as active: the message may come first and take the focus.
+        form->show();
         auto* check = form->findChild<DatabaseFileCheck*>();
         QVERIFY(check);
         QTRY_COMPARE(dialogs.count(), 1);
