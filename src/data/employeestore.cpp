@@ -77,9 +77,11 @@ EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const 
             values << value;
         }
         Backend& backend = BackendOf(db);
-        backend.execute("Insert into UserInfo (" + fields.join(", ") + ") values (" +
-                            marks.join(", ") + ")",
-                        values);
+        // Another planner may add the id after the look above; then it is taken all the same.
+        if (backend.execute("Insert into UserInfo (" + fields.join(", ") + ") values (" +
+                                marks.join(", ") + ") on conflict do nothing",
+                            values) == 0)
+            return false;
         rowId = backend.lastInsertId();
         return true;
     });

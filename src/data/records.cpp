@@ -138,7 +138,7 @@ qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& 
         marks << "?";
     return BackendOf(db).insert("Insert into ScheduleTemplate (TempName, " +
                                     ShiftFieldNames().join(", ") + ") values (" + marks.join(", ") +
-                                    ")",
+                                    ") on conflict do nothing",
                                 values, "SchedTempId");
 }
 

@@ -491,6 +491,12 @@ private:
     bool executed = false;
 };
 
+QString weekChangedText(const QDate& weekStart, const QString& name) {
+    return QObject::tr("The week of %1 of %2 was changed by someone else; reload it to see their "
+                       "changes, or save again to replace them.")
+        .arg(DateText(weekStart), name);
+}
+
 // Bound parameters per statement stay well below the server's limit.
 constexpr int MostUseridsPerQuery = 500;
 // Rows per insert statement: 30 values each, well within the server's limit.
@@ -533,41 +539,94 @@ void ServerBackend::writeWeekRows(const QDate& weekStart, WeekView view,
                                   const QVector<WeekRecord>& stores, const QStringList& removals) {
     const QSqlDatabase db = database();
     const QString stored = DateToStored(weekStart);
+    // In a week the view loaded, a row it saw none of may not be written over: its check
+    // could lock nothing, so another planner may have added one since.
+    const bool loaded = weeks[int(view)].contains(weekStart);
+    const WeekVersions seen = loaded ? weeks[int(view)].value(weekStart) : WeekVersions();
+    const auto expectsNone = [&](const QString& userid) {
+        return loaded && !seen.contains(CaseBlindKey(userid));
+    };
+    WeekVersions raced;
     QHash<QString, qint64> written;
     for (qsizetype first = 0; first < removals.size(); first += MostUseridsPerQuery) {
         const QStringList some = removals.mid(first, MostUseridsPerQuery);
         QVariantList values{stored};
         for (const QString& userid : some)
             values << userid;
-        run(db,
+        QSqlQuery deleted = run(
+            db,
             "Delete from UserSchedule where StartDate = ? and Userid COLLATE NOCASE in (" +
-                QStringList(some.size(), "?").join(", ") + ")",
+                QStringList(some.size(), "?").join(", ") + ") returning Userid, xmin::text::bigint",
             values);
+        while (deleted.next())
+            if (expectsNone(deleted.value(0).toString()))
+                raced.insert(CaseBlindKey(deleted.value(0).toString()),
+                             deleted.value(1).toLongLong());
     }
+    QVector<WeekRecord> replacing, adding;
+    for (const WeekRecord& record : stores)
+        (expectsNone(record.userid) ? adding : replacing) << record;
     QStringList updates;
     for (const QString& name : ShiftFieldNames())
         updates << name + " = excluded." + name;
     const QString row = "(?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) + ")";
-    for (qsizetype first = 0; first < stores.size(); first += RowsPerUpsert) {
-        const qsizetype count = std::min<qsizetype>(RowsPerUpsert, stores.size() - first);
-        QVariantList values;
-        for (qsizetype i = first; i < first + count; ++i) {
-            values << stores[i].userid << stored;
-            for (const auto& field : stores[i].shifts.fields)
-                values << TimeToStored(field);
+    // Rows the check locked are replaced; rows expected missing are only added, and one that
+    // is there after all is someone else's.
+    for (const bool adds : {false, true}) {
+        const QVector<WeekRecord>& some = adds ? adding : replacing;
+        const QString onConflict =
+            adds ? QStringLiteral(" on conflict do nothing")
+                 : " on conflict (Userid, StartDate) do update set " + updates.join(", ");
+        for (qsizetype first = 0; first < some.size(); first += RowsPerUpsert) {
+            const qsizetype count = std::min<qsizetype>(RowsPerUpsert, some.size() - first);
+            QVariantList values;
+            for (qsizetype i = first; i < first + count; ++i) {
+                values << some[i].userid << stored;
+                for (const auto& field : some[i].shifts.fields)
+                    values << TimeToStored(field);
+            }
+            QSqlQuery upserted =
+                run(db,
+                    "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
+                        ") values " + QStringList(count, row).join(", ") + onConflict +
+                        " returning Userid, xmin::text::bigint",
+                    values);
+            while (upserted.next())
+                written.insert(upserted.value(0).toString(), upserted.value(1).toLongLong());
         }
-        QSqlQuery upserted =
-            run(db,
-                "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
-                    ") values " + QStringList(count, row).join(", ") +
-                    " on conflict (Userid, StartDate) do update set " + updates.join(", ") +
-                    " returning Userid, xmin::text::bigint",
-                values);
-        while (upserted.next())
-            written.insert(upserted.value(0).toString(), upserted.value(1).toLongLong());
     }
+    QVector<EmployeeRecord> notAdded;
+    for (const WeekRecord& record : adding) {
+        bool added = false;
+        for (auto row = written.cbegin(); row != written.cend() && !added; ++row)
+            added = CaseBlindEqual(row.key(), record.userid);
+        if (!added) {
+            EmployeeRecord employee;
+            employee.userid = record.userid;
+            notAdded << employee;
+        }
+    }
+    if (!notAdded.isEmpty())
+        raced.insert(currentVersions(weekStart, &notAdded, true));
+    if (!raced.isEmpty())
+        refuseRacedRows(weekStart, view, raced);
     // The rows written are this planner's from now on.
     takeWeekRows(weekStart, view, written, removals);
+}
+
+void ServerBackend::refuseRacedRows(const QDate& weekStart, WeekView view,
+                                    const WeekVersions& raced) {
+    // Seen now, as a check that finds them sees them: the next save replaces them.
+    WeekVersions& seen = weeks[int(view)][weekStart];
+    for (auto row = raced.cbegin(); row != raced.cend(); ++row)
+        seen.insert(row.key(), row.value());
+    QString name = raced.constBegin().key();
+    for (const QString& id : checkedOrder)
+        if (raced.contains(id)) {
+            name = checkedNames.value(id, id);
+            break;
+        }
+    throw DatabaseError(weekChangedText(weekStart, name));
 }
 
 // The week's rows of some employees, or of all when employees is null; locked when asked.
@@ -605,6 +664,12 @@ void ServerBackend::checkWeekRows(const QDate& weekStart, WeekView view,
     auto& seenWeeks = weeks[int(view)];
     if (!seenWeeks.contains(weekStart))
         return;
+    checkedOrder.clear();
+    checkedNames.clear();
+    for (const EmployeeRecord& employee : listed) {
+        checkedOrder << CaseBlindKey(employee.userid);
+        checkedNames.insert(checkedOrder.last(), employee.name);
+    }
     const WeekVersions now = currentVersions(weekStart, &listed, true);
     WeekVersions& seen = seenWeeks[weekStart];
     const EmployeeRecord* changed = nullptr;
@@ -621,10 +686,7 @@ void ServerBackend::checkWeekRows(const QDate& weekStart, WeekView view,
             seen.remove(id);
     }
     if (changed)
-        throw DatabaseError(QObject::tr("The week of %1 of %2 was changed by someone else; "
-                                        "reload it to see their changes, or save again to "
-                                        "replace them.")
-                                .arg(DateText(weekStart), changed->name));
+        throw DatabaseError(weekChangedText(weekStart, changed->name));
 }
 
 void ServerBackend::takeWeekRows(const QDate& weekStart, WeekView view,

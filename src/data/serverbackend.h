@@ -52,6 +52,10 @@ private:
     using WeekVersions = QHash<QString, qint64>;
     WeekVersions currentVersions(const QDate& weekStart, const QVector<EmployeeRecord>* employees,
                                  bool lock);
+    // Throws the week's refusal for rows another planner added or deleted while this save ran,
+    // which the view had seen none of; they count as seen from then on.
+    [[noreturn]] void refuseRacedRows(const QDate& weekStart, WeekView view,
+                                      const WeekVersions& raced);
     qint64 templateVersion(qint64 id, bool lock);
     qint64 employeeVersion(qint64 rowId, bool lock);
 
@@ -68,4 +72,8 @@ private:
     QHash<QDate, WeekVersions> weeks[2]; // by WeekView
     QHash<qint64, Opened> templates;     // by SchedTempId
     QHash<qint64, Listed> employees;     // by row id
+    // The employees of the last week check, in the save's order, and their names, by
+    // CaseBlindKey: the refusal of a row raced after the check names the first of them.
+    QStringList checkedOrder;
+    QHash<QString, QString> checkedNames;
 };

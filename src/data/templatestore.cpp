@@ -50,12 +50,17 @@ bool TemplateNameTaken(QSqlDatabase& db, const QString& name) {
 
 TemplateChangeResult AddTemplate(QSqlDatabase& db, const QString& name,
                                  const TemplateShiftWriter& write) {
-    return runChange(db, [&] {
+    TemplateChangeResult result = runChange(db, [&] {
         ShiftRecord shifts;
         write(shifts);
-        InsertTemplate(db, name, shifts);
-        return TemplateChange::Stored;
+        // Another planner may have added the name since it was looked up.
+        return InsertTemplate(db, name, shifts) == 0 ? TemplateChange::NameTaken
+                                                     : TemplateChange::Stored;
     });
+    if (result.outcome == TemplateChange::NameTaken)
+        result.error =
+            QCoreApplication::translate("TemplateStore", "Template name already exists!");
+    return result;
 }
 
 TemplateChangeResult StoreTemplateShifts(QSqlDatabase& db, const QString& name,
