@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringList>
 
 PreparedStatement::~PreparedStatement() = default;
 
@@ -14,6 +15,16 @@ int Backend::execute(const QString& sql, const QVariantList& values) {
     for (int i = 0; i < values.size(); ++i)
         statement->bind(i + 1, values[i]);
     return statement->run();
+}
+
+// SQLite's own NOCASE is that comparison.
+QString Backend::caseBlindEquals(const QString& column) const {
+    return column + " = ? COLLATE NOCASE";
+}
+
+QString Backend::caseBlindIn(const QString& column, qsizetype count) const {
+    return column + " COLLATE NOCASE in (" + QStringList(count, QStringLiteral("?")).join(", ") +
+           ")";
 }
 
 void Backend::writeWeekRows(const QDate&, WeekView, const QVector<WeekRecord>&,

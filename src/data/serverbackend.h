@@ -23,6 +23,8 @@ public:
     qint64 lastInsertId() override;
     bool batchesWrites() const override { return true; }
     bool hearsOtherSaves() const override { return true; }
+    QString caseBlindEquals(const QString& column) const override;
+    QString caseBlindIn(const QString& column, qsizetype count) const override;
 
     void writeWeekRows(const QDate& weekStart, WeekView view, const QVector<WeekRecord>& stores,
                        const QStringList& removals) override;
@@ -56,6 +58,8 @@ private:
     // which the view had seen none of; they count as seen from then on.
     [[noreturn]] void refuseRacedRows(const QDate& weekStart, WeekView view,
                                       const WeekVersions& raced);
+    // The columns of the week rows' unique index, as an insert names its conflict.
+    QString weekKey();
     qint64 templateVersion(qint64 id, bool lock);
     qint64 employeeVersion(qint64 rowId, bool lock);
 
@@ -75,5 +79,6 @@ private:
     // The employees of the last week check, in the save's order, and their names, by
     // CaseBlindKey: the refusal of a row raced after the check names the first of them.
     QStringList checkedOrder;
+    QString weekKeyColumns;
     QHash<QString, QString> checkedNames;
 };

@@ -84,6 +84,19 @@ private slots:
         QCOMPARE(TemplateNameTaken(db, name), taken);
     }
 
+    // Both engines find the same template names equal.
+    void namesCompareAsInAFile_data() { AddCaseComparisonRows(); }
+    void namesCompareAsInAFile() {
+        QFETCH(QString, stored);
+        QFETCH(QString, other);
+        QFETCH(bool, equal);
+        InsertTemplate(db, stored, ShiftRecord());
+        QCOMPARE(TemplateNameTaken(db, other), equal);
+        if (!equal)
+            QCOMPARE(AddTemplate(db, other, writeEarly()).outcome, TemplateChange::Stored);
+        QCOMPARE(FindTemplateByName(db, other)->name, equal ? stored : other);
+    }
+
     // The lists show the names by name, not in stored order, whatever their letter case.
     void namesByNameAreInListOrder() {
         InsertTemplate(db, "early", ShiftRecord());
