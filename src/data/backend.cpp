@@ -30,6 +30,7 @@ QString Backend::caseBlindIn(const QString& column, qsizetype count) const {
 void Backend::writeWeekRows(const QDate&, WeekView, const QVector<WeekRecord>&,
                             const QStringList&) {}
 void Backend::rememberWeekRows(const QDate&, WeekView) {}
+void Backend::shownWeekRows(const QDate&, WeekView, const QStringList&) {}
 void Backend::checkWeekRows(const QDate&, WeekView, const QVector<EmployeeRecord>&) {}
 void Backend::takeWeekRows(const QDate&, WeekView, const QHash<QString, qint64>&,
                            const QStringList&) {}

@@ -145,6 +145,7 @@ public:
 
     // Row versions (rowversions.h); nothing where no other planner saves.
     virtual void rememberWeekRows(const QDate& weekStart, WeekView view);
+    virtual void shownWeekRows(const QDate& weekStart, WeekView view, const QStringList& userids);
     virtual void checkWeekRows(const QDate& weekStart, WeekView view,
                                const QVector<EmployeeRecord>& employees);
     virtual void takeWeekRows(const QDate& weekStart, WeekView view,

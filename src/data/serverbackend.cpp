@@ -7,6 +7,7 @@
 #include "data/schema.h"
 #include "data/server.h"
 
+#include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -454,9 +455,18 @@ namespace {
 
 const QString SavedChannel = QStringLiteral("kestrane_saved");
 
+// The server's text of a failed statement, or the program's where it says more: two saves
+// that each wait for rows the other holds end in one of them being cancelled by the server.
+QString statementErrorText(const QSqlError& error) {
+    if (error.nativeErrorCode() == QLatin1String("40P01"))
+        return QObject::tr("Someone else saved the same rows at the same moment; nothing was "
+                           "saved. Save again.");
+    return EngineErrorText(error);
+}
+
 void execOrThrow(QSqlQuery& query) {
     if (!query.exec())
-        throw DatabaseError(EngineErrorText(query.lastError()));
+        throw DatabaseError(statementErrorText(query.lastError()));
 }
 
 // Prepares and runs a statement with the values bound in order.
@@ -524,6 +534,9 @@ private:
     QSqlQuery query;
     bool executed = false;
 };
+
+// The version of a row a load showed but whose version it did not read; no row has it.
+constexpr qint64 UnknownVersion = -1;
 
 QString weekChangedText(const QDate& weekStart, const QString& name) {
     return QObject::tr("The week of %1 of %2 was changed by someone else; reload it to see their "
@@ -652,8 +665,14 @@ void ServerBackend::writeWeekRows(const QDate& weekStart, WeekView view,
             notAdded << employee;
         }
     }
-    if (!notAdded.isEmpty())
-        raced.insert(currentVersions(weekStart, &notAdded, true));
+    if (!notAdded.isEmpty()) {
+        // The row met may be gone again by now: then none is seen.
+        const WeekVersions now = currentVersions(weekStart, &notAdded, true);
+        for (const EmployeeRecord& employee : notAdded) {
+            const QString id = CaseBlindKey(employee.userid);
+            raced.insert(id, now.value(id, 0));
+        }
+    }
     if (!raced.isEmpty())
         refuseRacedRows(weekStart, view, raced);
     // The rows written are this planner's from now on.
@@ -676,8 +695,12 @@ void ServerBackend::refuseRacedRows(const QDate& weekStart, WeekView view,
                                     const WeekVersions& raced) {
     // Seen now, as a check that finds them sees them: the next save replaces them.
     WeekVersions& seen = weeks[int(view)][weekStart];
-    for (auto row = raced.cbegin(); row != raced.cend(); ++row)
-        seen.insert(row.key(), row.value());
+    for (auto row = raced.cbegin(); row != raced.cend(); ++row) {
+        if (row.value() == 0)
+            seen.remove(row.key());
+        else
+            seen.insert(row.key(), row.value());
+    }
     QString name = raced.constBegin().key();
     for (const QString& id : checkedOrder)
         if (raced.contains(id)) {
@@ -709,6 +732,23 @@ ServerBackend::WeekVersions ServerBackend::currentVersions(const QDate& weekStar
 
 void ServerBackend::rememberWeekRows(const QDate& weekStart, WeekView view) {
     weeks[int(view)][weekStart] = currentVersions(weekStart, nullptr, false);
+}
+
+void ServerBackend::shownWeekRows(const QDate& weekStart, WeekView view,
+                                  const QStringList& userids) {
+    auto& seenWeeks = weeks[int(view)];
+    if (!seenWeeks.contains(weekStart))
+        return;
+    WeekVersions& seen = seenWeeks[weekStart];
+    QSet<QString> shown;
+    for (const QString& userid : userids)
+        shown.insert(CaseBlindKey(userid));
+    // A row deleted before the load read the rows was not shown: none is seen. A row added
+    // before it was shown in a version not known: any row there at a save differs from it.
+    seen.removeIf([&](const auto& version) { return !shown.contains(version.key()); });
+    for (const QString& id : shown)
+        if (!seen.contains(id))
+            seen.insert(id, UnknownVersion);
 }
 
 void ServerBackend::checkWeekRows(const QDate& weekStart, WeekView view,

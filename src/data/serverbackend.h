@@ -30,6 +30,7 @@ public:
                        const QStringList& removals) override;
 
     void rememberWeekRows(const QDate& weekStart, WeekView view) override;
+    void shownWeekRows(const QDate& weekStart, WeekView view, const QStringList& userids) override;
     void checkWeekRows(const QDate& weekStart, WeekView view,
                        const QVector<EmployeeRecord>& employees) override;
     void takeWeekRows(const QDate& weekStart, WeekView view, const QHash<QString, qint64>& written,
