@@ -28,6 +28,17 @@ TemplateChangeResult runChange(QSqlDatabase& db, const std::function<TemplateCha
     return result;
 }
 
+// A name with a NUL in it, which a server stores no text with, nor a file safely.
+std::optional<TemplateChangeResult> refusedName(const QString& name) {
+    if (!name.contains(QChar(u'\0')))
+        return std::nullopt;
+    TemplateChangeResult result;
+    result.outcome = TemplateChange::Failed;
+    result.error = QCoreApplication::translate("TemplateStore",
+                                               "A template name may not hold the character NUL.");
+    return result;
+}
+
 } // namespace
 
 std::optional<TemplateRecord> OpenTemplateNamed(QSqlDatabase& db, const QString& name) {
@@ -50,6 +61,8 @@ bool TemplateNameTaken(QSqlDatabase& db, const QString& name) {
 
 TemplateChangeResult AddTemplate(QSqlDatabase& db, const QString& name,
                                  const TemplateShiftWriter& write) {
+    if (const auto refused = refusedName(name))
+        return *refused;
     TemplateChangeResult result = runChange(db, [&] {
         ShiftRecord shifts;
         write(shifts);
@@ -81,6 +94,8 @@ TemplateChangeResult StoreTemplateShifts(QSqlDatabase& db, const QString& name,
 
 TemplateChangeResult RenameTemplateNamed(QSqlDatabase& db, const QString& oldName,
                                          const QString& newName) {
+    if (const auto refused = refusedName(newName))
+        return *refused;
     return runChange(db, [&] {
         if (TemplateNameTaken(db, newName))
             return TemplateChange::NameTaken;

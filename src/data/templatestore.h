@@ -43,7 +43,8 @@ QStringList TemplateNamesByName(QSqlDatabase& db);
 bool TemplateNameTaken(QSqlDatabase& db, const QString& name);
 
 // Adds a template with the name and the shifts write gives it; NameTaken, with the error
-// saying so, when a template of the name is there after all (another planner added it).
+// saying so, when a template of the name is there after all (another planner added it). This
+// and RenameTemplateNamed refuse a name that holds a NUL (Failed, with a message).
 TemplateChangeResult AddTemplate(QSqlDatabase& db, const QString& name,
                                  const TemplateShiftWriter& write);
 
