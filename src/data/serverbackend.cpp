@@ -654,12 +654,12 @@ void ServerBackend::writeWeekRows(const QDate& weekStart, WeekView view,
                 written.insert(upserted.value(0).toString(), upserted.value(1).toLongLong());
         }
     }
+    QSet<QString> writtenIds;
+    for (auto row = written.cbegin(); row != written.cend(); ++row)
+        writtenIds.insert(CaseBlindKey(row.key()));
     QVector<EmployeeRecord> notAdded;
     for (const WeekRecord& record : adding) {
-        bool added = false;
-        for (auto row = written.cbegin(); row != written.cend() && !added; ++row)
-            added = CaseBlindEqual(row.key(), record.userid);
-        if (!added) {
+        if (!writtenIds.contains(CaseBlindKey(record.userid))) {
             EmployeeRecord employee;
             employee.userid = record.userid;
             notAdded << employee;
