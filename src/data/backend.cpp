@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringList>
 
 PreparedStatement::~PreparedStatement() = default;
 
@@ -16,9 +17,20 @@ int Backend::execute(const QString& sql, const QVariantList& values) {
     return statement->run();
 }
 
+// SQLite's own NOCASE is that comparison.
+QString Backend::caseBlindEquals(const QString& column) const {
+    return column + " = ? COLLATE NOCASE";
+}
+
+QString Backend::caseBlindIn(const QString& column, qsizetype count) const {
+    return column + " COLLATE NOCASE in (" + QStringList(count, QStringLiteral("?")).join(", ") +
+           ")";
+}
+
 void Backend::writeWeekRows(const QDate&, WeekView, const QVector<WeekRecord>&,
                             const QStringList&) {}
 void Backend::rememberWeekRows(const QDate&, WeekView) {}
+void Backend::shownWeekRows(const QDate&, WeekView, const QStringList&) {}
 void Backend::checkWeekRows(const QDate&, WeekView, const QVector<EmployeeRecord>&) {}
 void Backend::takeWeekRows(const QDate&, WeekView, const QHash<QString, qint64>&,
                            const QStringList&) {}

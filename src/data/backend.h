@@ -147,6 +147,12 @@ public:
     // told apart, so that a list read is never current.
     virtual std::optional<WriteStamp> employeeStamp() { return std::nullopt; }
 
+    // The condition that a text column holds the id or name bound to the next parameter, or one
+    // of the count bound to the next ones, compared as key.h compares them: ASCII letters
+    // ignoring case, every other character as it is.
+    virtual QString caseBlindEquals(const QString& column) const;
+    virtual QString caseBlindIn(const QString& column, qsizetype count) const;
+
     // Writes of a save of the week's rows, queued by batchesWrites backends: removes the rows
     // of the ids and stores the records, then takes the rows written as the view's own.
     virtual void writeWeekRows(const QDate& weekStart, WeekView view,
@@ -154,6 +160,7 @@ public:
 
     // Row versions (rowversions.h); nothing where no other planner saves.
     virtual void rememberWeekRows(const QDate& weekStart, WeekView view);
+    virtual void shownWeekRows(const QDate& weekStart, WeekView view, const QStringList& userids);
     virtual void checkWeekRows(const QDate& weekStart, WeekView view,
                                const QVector<EmployeeRecord>& employees);
     virtual void takeWeekRows(const QDate& weekStart, WeekView view,

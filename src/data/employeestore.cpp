@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -49,6 +50,18 @@ EmployeeChangeResult runChange(QSqlDatabase& db, const std::function<bool()>& wo
     return result;
 }
 
+// An id with a NUL in it: a file would store it cut short or whole as the tool that reads it
+// chooses, and a server stores no such text at all.
+std::optional<EmployeeChangeResult> refusedId(const QString& userid) {
+    if (!userid.contains(QChar(u'\0')))
+        return std::nullopt;
+    EmployeeChangeResult result;
+    result.outcome = EmployeeChange::Failed;
+    result.error =
+        QCoreApplication::translate("EmployeeStore", "An id may not hold the character NUL.");
+    return result;
+}
+
 } // namespace
 
 QVector<EmployeeRecord> ListEmployeesForEditing(QSqlDatabase& db) {
@@ -57,13 +70,16 @@ QVector<EmployeeRecord> ListEmployeesForEditing(QSqlDatabase& db) {
 
 bool EmployeeIdTaken(QSqlDatabase& db, const QString& userid, qint64 exceptRowId) {
     const ReadScope reading(db);
-    Statement query =
-        Query(db, "Select 1 from UserInfo where Userid = ? COLLATE NOCASE and rowid <> ? limit 1",
-              {userid, exceptRowId});
+    Statement query = Query(db,
+                            "Select 1 from UserInfo where " +
+                                BackendOf(db).caseBlindEquals("Userid") + " and rowid <> ? limit 1",
+                            {userid, exceptRowId});
     return query.step();
 }
 
 EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const QString& name) {
+    if (const auto refused = refusedId(userid))
+        return *refused;
     qint64 rowId = 0;
     EmployeeChangeResult result = runChange(db, [&] {
         if (EmployeeIdTaken(db, userid))
@@ -77,9 +93,11 @@ EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const 
             values << value;
         }
         Backend& backend = BackendOf(db);
-        backend.execute("Insert into UserInfo (" + fields.join(", ") + ") values (" +
-                            marks.join(", ") + ")",
-                        values);
+        // Another planner may add the id after the look above; then it is taken all the same.
+        if (backend.execute("Insert into UserInfo (" + fields.join(", ") + ") values (" +
+                                marks.join(", ") + ") on conflict do nothing",
+                            values) == 0)
+            return false;
         rowId = backend.lastInsertId();
         return true;
     });
@@ -90,12 +108,16 @@ EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const 
 
 EmployeeChangeResult EditEmployee(QSqlDatabase& db, qint64 rowId, const QString& userid,
                                   const QString& name) {
+    if (const auto refused = refusedId(userid))
+        return *refused;
     return runChange(db, [&] {
         const QString oldId = storedUserid(db, rowId);
         if (userid != oldId) {
             if (EmployeeIdTaken(db, userid, rowId))
                 return false;
-            ExecOrThrow(db, "Update UserSchedule set Userid = ? where Userid = ? COLLATE NOCASE",
+            ExecOrThrow(db,
+                        "Update UserSchedule set Userid = ? where " +
+                            BackendOf(db).caseBlindEquals("Userid"),
                         {userid, oldId});
         }
         ExecOrThrow(db, "Update UserInfo set Userid = ?, Name = ? where rowid = ?",
@@ -108,7 +130,8 @@ EmployeeChangeResult EditEmployee(QSqlDatabase& db, qint64 rowId, const QString&
 EmployeeChangeResult DeleteEmployee(QSqlDatabase& db, qint64 rowId) {
     return runChange(db, [&] {
         const QString userid = storedUserid(db, rowId);
-        ExecOrThrow(db, "Delete from UserSchedule where Userid = ? COLLATE NOCASE", {userid});
+        ExecOrThrow(db, "Delete from UserSchedule where " + BackendOf(db).caseBlindEquals("Userid"),
+                    {userid});
         ExecOrThrow(db, "Delete from UserInfo where rowid = ?", {rowId});
         return true;
     });

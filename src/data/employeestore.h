@@ -35,7 +35,8 @@ QVector<EmployeeRecord> ListEmployeesForEditing(QSqlDatabase& db);
 // DatabaseError when the engine fails.
 bool EmployeeIdTaken(QSqlDatabase& db, const QString& userid, qint64 exceptRowId = 0);
 
-// Adds an employee with no templates and the start values of the unused fields.
+// Adds an employee with no templates and the start values of the unused fields. This and
+// EditEmployee refuse an id that holds a NUL (Failed, with a message) and write nothing.
 EmployeeChangeResult AddEmployee(QSqlDatabase& db, const QString& userid, const QString& name);
 
 // Gives the employee a new id and name. A new id carries the employee's UserSchedule rows with

@@ -470,8 +470,8 @@ std::unique_ptr<SqliteStatement> FileBackend::prepareFile(const QString& sql) {
 }
 
 qint64 FileBackend::insert(const QString& sql, const QVariantList& values, const QString&) {
-    execute(sql, values);
-    return lastInsertId();
+    // An insert that added nothing has no id of its own.
+    return execute(sql, values) > 0 ? lastInsertId() : 0;
 }
 
 qint64 FileBackend::lastInsertId() {

@@ -113,9 +113,11 @@ QVector<TemplateRecord> QueryTemplatesByName(QSqlDatabase& db) {
 }
 
 std::optional<TemplateRecord> FindTemplateByName(QSqlDatabase& db, const QString& name) {
-    const auto found = templates(
-        db, "Select * from ScheduleTemplate where TempName = ? COLLATE NOCASE Order by SchedTempId",
-        {name});
+    const auto found =
+        templates(db,
+                  "Select * from ScheduleTemplate where " +
+                      BackendOf(db).caseBlindEquals("TempName") + " Order by SchedTempId",
+                  {name});
     if (found.isEmpty())
         return std::nullopt;
     return found.first();
@@ -138,7 +140,7 @@ qint64 InsertTemplate(QSqlDatabase& db, const QString& name, const ShiftRecord& 
         marks << "?";
     return BackendOf(db).insert("Insert into ScheduleTemplate (TempName, " +
                                     ShiftFieldNames().join(", ") + ") values (" + marks.join(", ") +
-                                    ")",
+                                    ") on conflict do nothing",
                                 values, "SchedTempId");
 }
 
@@ -169,8 +171,10 @@ void DeleteTemplateReleasingEmployees(QSqlDatabase& db, qint64 id) {
 
 namespace {
 
-// The Userid comparison of the week rows: NOCASE, whether or not the column is declared so.
-const QString UseridMatches = QStringLiteral("Userid = ? COLLATE NOCASE");
+// The Userid comparison of the week rows, whatever collation the column is declared with.
+QString useridMatches(QSqlDatabase& db) {
+    return BackendOf(db).caseBlindEquals("Userid");
+}
 
 QVector<int> allFields() {
     QVector<int> fields(int(ShiftRecord{}.fields.size()));
@@ -208,8 +212,7 @@ void ReadWeekRecords(QSqlDatabase& db, const QDate& start, const QVector<int>& f
     const QVector<int> read = fields.isEmpty() ? allFields() : fields;
     QString sql = "Select Userid, " + fieldList(read) + " from UserSchedule where StartDate = ?";
     if (userids)
-        sql += " and Userid COLLATE NOCASE in (" +
-               QStringList(userids->size(), QStringLiteral("?")).join(", ") + ")";
+        sql += " and " + BackendOf(db).caseBlindIn("Userid", userids->size());
     Statement query(db, sql);
     query.bind(1, DateToStored(start));
     for (int i = 0; userids && i < userids->size(); ++i)
@@ -234,12 +237,12 @@ QVector<WeekRecord> QueryWeekRecords(QSqlDatabase& db, const QDate& start,
 WeekRows::WeekRows(QSqlDatabase& db, const QDate& start)
     : start_(start), stored_(DateToStored(start)),
       select_(db, "Select Userid, " + ShiftFieldNames().join(", ") +
-                      " from UserSchedule where StartDate = ? and " + UseridMatches),
+                      " from UserSchedule where StartDate = ? and " + useridMatches(db)),
       update_(db, "Update UserSchedule set " + shiftAssignments() + " where StartDate = ? and " +
-                      UseridMatches),
+                      useridMatches(db)),
       insert_(db, "Insert into UserSchedule (Userid, StartDate, " + ShiftFieldNames().join(", ") +
                       ") values (?, ?" + QString(", ?").repeated(ShiftFieldNames().size()) + ")"),
-      erase_(db, "Delete from UserSchedule where StartDate = ? and " + UseridMatches) {}
+      erase_(db, "Delete from UserSchedule where StartDate = ? and " + useridMatches(db)) {}
 
 std::optional<WeekRecord> WeekRows::find(const QString& userid) {
     select_.bind(1, stored_);

@@ -6,6 +6,11 @@ void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view) {
     BackendOf(db).rememberWeekRows(weekStart, view);
 }
 
+void ShownWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
+                   const QStringList& userids) {
+    BackendOf(db).shownWeekRows(weekStart, view, userids);
+}
+
 void CheckWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
                    const QVector<EmployeeRecord>& employees) {
     BackendOf(db).checkWeekRows(weekStart, view, employees);

@@ -22,6 +22,11 @@
 // load reads them, so that a row changed in between counts as changed.
 void RememberWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view);
 
+// After the load read the week's rows, the ids of those it read: a row added or deleted
+// between the two reads is taken as the load showed it, so that a save checks it against that.
+void ShownWeekRows(QSqlDatabase& db, const QDate& weekStart, WeekView view,
+                   const QStringList& userids);
+
 // Inside a save's transaction, before the rows of these employees are written: locks their
 // rows of the week until the save ends, and throws DatabaseError naming the first employee
 // whose row another planner added, changed or deleted since the view loaded the week. The rows

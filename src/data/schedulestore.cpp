@@ -230,9 +230,11 @@ private:
     mutable const Shown* lastTemplate = nullptr;
 };
 
+// shownIds, when given, gets the ids of the week's rows read.
 template <typename Make>
 auto readShownWeek(QSqlDatabase& db, const QDate& parityDate, const QVector<int>& fields,
-                   const QVector<EmployeeRecord>& employees, Make make) {
+                   const QVector<EmployeeRecord>& employees, Make make,
+                   QStringList* shownIds = nullptr) {
     using Shown = std::invoke_result_t<Make, const ShiftRecord&>;
     // A third of the employees having a row is a guess that keeps the table from growing
     // while it is filled, and it grows when more come.
@@ -242,10 +244,13 @@ auto readShownWeek(QSqlDatabase& db, const QDate& parityDate, const QVector<int>
     for (auto found = templates.cbegin(); found != templates.cend(); ++found)
         week.templates.insert(found.key(), make(found.value().shifts));
     ReadWeekRecords(db, WeekStartDate(parityDate), fields, nullptr,
-                    [&week, &make](WeekRecord&& row) {
+                    [&week, &make, shownIds](WeekRecord&& row) {
                         // A later row of an id already filed does not count.
-                        if (week.rowOf.add(row.userid, qint32(week.rows.size())))
+                        if (week.rowOf.add(row.userid, qint32(week.rows.size()))) {
                             week.rows.push_back(make(row.shifts));
+                            if (shownIds)
+                                *shownIds << row.userid;
+                        }
                     });
     return week;
 }
@@ -433,8 +438,11 @@ int LoadDaySchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
             hours[hour] = marked.cell(hour, 0);
         return hours;
     };
+    QStringList shownIds;
     const ShownWeek<DayHours> week =
-        readShownWeek(db, dayDate, dayFields(dayIndex(dayDate)), employees, markDay);
+        readShownWeek(db, dayDate, dayFields(dayIndex(dayDate)), employees, markDay,
+                      BackendOf(db).hearsOtherSaves() ? &shownIds : nullptr);
+    ShownWeekRows(db, WeekStartDate(dayDate), WeekView::Day, shownIds);
     const int rows = std::max(employeeCount, int(employees.size()));
     ensureRows(dayMap, rows + 1);
     ClearRowChanged(rowChanged, rows);
@@ -461,7 +469,11 @@ int LoadWeekSchedule(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
     RememberWeekRows(db, WeekStartDate(weekDate), WeekView::Week);
     // Each record's row is made once and copied into every row it governs.
     const auto makeRow = [](const ShiftRecord& record) { return WeekRow(record, ShiftsPerDay); };
-    const ShownWeek<WeekRow> week = readShownWeek(db, weekDate, weekFields(), employees, makeRow);
+    QStringList shownIds;
+    const ShownWeek<WeekRow> week =
+        readShownWeek(db, weekDate, weekFields(), employees, makeRow,
+                      BackendOf(db).hearsOtherSaves() ? &shownIds : nullptr);
+    ShownWeekRows(db, WeekStartDate(weekDate), WeekView::Week, shownIds);
     const int rows = std::max(employeeCount, int(employees.size()));
     if (weekTable.size() < rows + 1)
         weekTable.resize(rows + 1);

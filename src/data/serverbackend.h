@@ -31,11 +31,14 @@ public:
     QString writeRefusal() const override { return refusal; }
     // From now on every save is refused with the sentence (writeRefusal).
     void refuseWrites(const QString& sentence) { refusal = sentence; }
+    QString caseBlindEquals(const QString& column) const override;
+    QString caseBlindIn(const QString& column, qsizetype count) const override;
 
     void writeWeekRows(const QDate& weekStart, WeekView view, const QVector<WeekRecord>& stores,
                        const QStringList& removals) override;
 
     void rememberWeekRows(const QDate& weekStart, WeekView view) override;
+    void shownWeekRows(const QDate& weekStart, WeekView view, const QStringList& userids) override;
     void checkWeekRows(const QDate& weekStart, WeekView view,
                        const QVector<EmployeeRecord>& employees) override;
     void takeWeekRows(const QDate& weekStart, WeekView view, const QHash<QString, qint64>& written,
@@ -60,6 +63,12 @@ private:
     using WeekVersions = QHash<QString, qint64>;
     WeekVersions currentVersions(const QDate& weekStart, const QVector<EmployeeRecord>* employees,
                                  bool lock);
+    // Throws the week's refusal for rows another planner added or deleted while this save ran,
+    // which the view had seen none of; they count as seen from then on.
+    [[noreturn]] void refuseRacedRows(const QDate& weekStart, WeekView view,
+                                      const WeekVersions& raced);
+    // The columns of the week rows' unique index, as an insert names its conflict.
+    QString weekKey();
     qint64 templateVersion(qint64 id, bool lock);
     qint64 employeeVersion(qint64 rowId, bool lock);
 
@@ -81,4 +90,9 @@ private:
     QHash<qint64, Opened> templates;     // by SchedTempId
     QHash<qint64, Listed> employees;     // by row id
     QString refusal;
+    // The employees of the last week check, in the save's order, and their names, by
+    // CaseBlindKey: the refusal of a row raced after the check names the first of them.
+    QStringList checkedOrder;
+    QString weekKeyColumns;
+    QHash<QString, QString> checkedNames;
 };

@@ -28,6 +28,17 @@ TemplateChangeResult runChange(QSqlDatabase& db, const std::function<TemplateCha
     return result;
 }
 
+// A name with a NUL in it, which a server stores no text with, nor a file safely.
+std::optional<TemplateChangeResult> refusedName(const QString& name) {
+    if (!name.contains(QChar(u'\0')))
+        return std::nullopt;
+    TemplateChangeResult result;
+    result.outcome = TemplateChange::Failed;
+    result.error = QCoreApplication::translate("TemplateStore",
+                                               "A template name may not hold the character NUL.");
+    return result;
+}
+
 } // namespace
 
 std::optional<TemplateRecord> OpenTemplateNamed(QSqlDatabase& db, const QString& name) {
@@ -50,12 +61,19 @@ bool TemplateNameTaken(QSqlDatabase& db, const QString& name) {
 
 TemplateChangeResult AddTemplate(QSqlDatabase& db, const QString& name,
                                  const TemplateShiftWriter& write) {
-    return runChange(db, [&] {
+    if (const auto refused = refusedName(name))
+        return *refused;
+    TemplateChangeResult result = runChange(db, [&] {
         ShiftRecord shifts;
         write(shifts);
-        InsertTemplate(db, name, shifts);
-        return TemplateChange::Stored;
+        // Another planner may have added the name since it was looked up.
+        return InsertTemplate(db, name, shifts) == 0 ? TemplateChange::NameTaken
+                                                     : TemplateChange::Stored;
     });
+    if (result.outcome == TemplateChange::NameTaken)
+        result.error =
+            QCoreApplication::translate("TemplateStore", "Template name already exists!");
+    return result;
 }
 
 TemplateChangeResult StoreTemplateShifts(QSqlDatabase& db, const QString& name,
@@ -76,6 +94,8 @@ TemplateChangeResult StoreTemplateShifts(QSqlDatabase& db, const QString& name,
 
 TemplateChangeResult RenameTemplateNamed(QSqlDatabase& db, const QString& oldName,
                                          const QString& newName) {
+    if (const auto refused = refusedName(newName))
+        return *refused;
     return runChange(db, [&] {
         if (TemplateNameTaken(db, newName))
             return TemplateChange::NameTaken;

@@ -42,7 +42,9 @@ QStringList TemplateNamesByName(QSqlDatabase& db);
 // True when a template has the name. Throws DatabaseError when the engine fails.
 bool TemplateNameTaken(QSqlDatabase& db, const QString& name);
 
-// Adds a template with the name and the shifts write gives it.
+// Adds a template with the name and the shifts write gives it; NameTaken, with the error
+// saying so, when a template of the name is there after all (another planner added it). This
+// and RenameTemplateNamed refuse a name that holds a NUL (Failed, with a message).
 TemplateChangeResult AddTemplate(QSqlDatabase& db, const QString& name,
                                  const TemplateShiftWriter& write);
 

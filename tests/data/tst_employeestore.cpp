@@ -141,6 +141,45 @@ private slots:
         QVERIFY(!EmployeeIdTaken(db, "ab1", rowIdOf("AB1")));
     }
 
+    // Both engines find the same ids equal: the employees and their week rows.
+    void idsCompareAsInAFile_data() { AddCaseComparisonRows(); }
+    void idsCompareAsInAFile() {
+        QFETCH(QString, stored);
+        QFETCH(QString, other);
+        QFETCH(bool, equal);
+        AddFixtureEmployee(db, stored, "Ann");
+        addOverride(db, stored, FirstWeek);
+        QCOMPARE(EmployeeIdTaken(db, other), equal);
+        QCOMPARE(AddEmployee(db, other, "Bea").outcome,
+                 equal ? EmployeeChange::IdTaken : EmployeeChange::Stored);
+        QCOMPARE(FindWeekRecord(db, other, FirstWeek).has_value(), equal);
+        QCOMPARE(QueryWeekRecords(db, FirstWeek, QStringList{other}).size(), equal ? 1 : 0);
+        if (equal)
+            return;
+        // Each has a week row of its own, and removing one keeps the other's.
+        addOverride(db, other, FirstWeek);
+        QCOMPARE(QueryWeekRecords(db, FirstWeek, QStringList{other}).size(), 1);
+        QCOMPARE(DeleteEmployee(db, rowIdOf(other)).outcome, EmployeeChange::Stored);
+        QCOMPARE(overrideRows(db), QStringList{stored + "@" + DateToStored(FirstWeek)});
+    }
+
+    void idWithANulIsRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add") << "add";
+        QTest::newRow("edit") << "edit";
+    }
+    void idWithANulIsRefused() {
+        QFETCH(QString, change);
+        AddFixtureEmployee(db, "AB1", "Ann");
+        const QString id = QStringLiteral("CD") + QChar(u'\0') + QStringLiteral("2");
+        const EmployeeChangeResult result = change == "add"
+                                                ? AddEmployee(db, id, "Carl")
+                                                : EditEmployee(db, rowIdOf("AB1"), id, "Ann");
+        QCOMPARE(result.outcome, EmployeeChange::Failed);
+        QCOMPARE(result.error, QString("An id may not hold the character NUL."));
+        QCOMPARE(employeeRows(db), QStringList{"AB1:Ann"});
+    }
+
     void addRefusedByTheEngineWritesNothing() {
         AddFixtureEmployee(db, "AB1", "Ann");
         RefuseChanges(db, "UserInfo", "insert", "no new employees");

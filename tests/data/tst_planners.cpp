@@ -12,8 +12,11 @@
 #include "testsupport.h"
 #include "weekrowtext.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -65,6 +68,61 @@ QString storedSundays(QSqlDatabase& db) {
     return rows.join(", ");
 }
 
+// A trigger that holds the inserts into a table of one planner's connection (the one that set
+// kestrane.delay) for as long as the test holds the advisory lock it waits for.
+const qint64 DelayLock = 31;
+
+void delayInserts(QSqlDatabase& db, const QString& table) {
+    QSqlQuery query(db);
+    QVERIFY2(query.exec("Create or replace function kestrane_delay() returns trigger language "
+                        "plpgsql as $$ begin if current_setting('kestrane.delay', true) = 'on' "
+                        "then perform pg_advisory_xact_lock(" +
+                        QString::number(DelayLock) + "); end if; return new; end $$"),
+             qPrintable(query.lastError().text()));
+    QVERIFY2(query.exec("Create trigger delay before insert on " + table +
+                        " for each row execute function kestrane_delay()"),
+             qPrintable(query.lastError().text()));
+}
+
+// Runs work with a planner of its own in another thread, whose inserts wait until release is
+// called; the planner's connection is set up before the call returns, work once it waits.
+class DelayedPlanner {
+public:
+    DelayedPlanner(const QString& url, QSqlDatabase& holder,
+                   const std::function<void(Planner&)>& work)
+        : holder(holder) {
+        QSqlQuery query(holder);
+        if (!query.exec(QString("Select pg_advisory_lock(%1)").arg(DelayLock)))
+            qFatal("%s", qPrintable(query.lastError().text()));
+        thread = std::thread([url, work] {
+            {
+                Planner planner(url, "delayed");
+                QSqlQuery(planner.db).exec("Set kestrane.delay = 'on'");
+                work(planner);
+            }
+            QSqlDatabase::removeDatabase("delayed");
+        });
+    }
+    ~DelayedPlanner() { release(); }
+    // Whether the planner's insert waits for the lock now.
+    bool waiting() {
+        QSqlQuery query(holder);
+        query.exec("Select count(*) from pg_locks where locktype = 'advisory' and not granted");
+        return query.next() && query.value(0).toInt() > 0;
+    }
+    // Lets the insert go on and waits for the work to end.
+    void release() {
+        if (!thread.joinable())
+            return;
+        QSqlQuery(holder).exec(QString("Select pg_advisory_unlock(%1)").arg(DelayLock));
+        thread.join();
+    }
+
+private:
+    QSqlDatabase& holder;
+    std::thread thread;
+};
+
 } // namespace
 
 // Two planners on one server database: a save does not overwrite unseen what the other saved
@@ -78,6 +136,9 @@ private slots:
     void overwriteOfAnotherPlannersWeekIsRefusedOnce_data();
     void overwriteOfAnotherPlannersWeekIsRefusedOnce();
     void rowsTheOtherDidNotTouchAreSaved();
+    void weekBothAddAtOnceIsRefusedOnce();
+    void employeeOrTemplateBothAddAtOnceIsTaken_data();
+    void employeeOrTemplateBothAddAtOnceIsTaken();
     void othersSavesAreHeardOwnAreNot();
     void templateAnotherPlannerSavedIsRefusedOnce();
     void employeeAnotherPlannerChangedIsRefusedOnce_data();
@@ -92,6 +153,7 @@ private:
     TestServer server;
     int databases = 0;
     QString url;
+    QString databaseName;
     std::unique_ptr<Planner> ann;
     std::unique_ptr<Planner> bob;
 };
@@ -104,6 +166,7 @@ void PlannersTest::init() {
     const QString name = QString("planners%1").arg(++databases);
     QVERIFY2(server.createDatabase(name), qPrintable(server.error()));
     url = server.url(name);
+    databaseName = name;
     QString error;
     QVERIFY2(CreateDatabaseFile(url, &error, "create"), qPrintable(error));
     QSqlDatabase db = server.connect(name, "arrange");
@@ -123,7 +186,7 @@ void PlannersTest::init() {
 void PlannersTest::cleanup() {
     ann.reset();
     bob.reset();
-    for (const char* name : {"ann", "bob"})
+    for (const char* name : {"ann", "bob", "holder"})
         QSqlDatabase::removeDatabase(name);
 }
 
@@ -176,6 +239,100 @@ void PlannersTest::rowsTheOtherDidNotTouchAreSaved() {
     ann->edit(1, 0, "09:00 - 17:00");
     QVERIFY2(ann->save(&error), qPrintable(error));
     QCOMPARE(storedSundays(ann->db), QString("A1 07:00:00-15:00:00, B2 09:00:00-17:00:00"));
+}
+
+// Neither planner saw a row of Ann Lee's week (it came from the template); the insert of the
+// slow one waits until the other's has gone in.
+void PlannersTest::weekBothAddAtOnceIsRefusedOnce() {
+    QSqlDatabase holder = server.connect(databaseName, "holder");
+    delayInserts(holder, "UserSchedule");
+    if (QTest::currentTestFailed())
+        return;
+    bool firstSaved = true;
+    bool secondSaved = false;
+    QString firstError;
+    QString secondError;
+    QString between;
+    {
+        DelayedPlanner cy(url, holder, [&](Planner& planner) {
+            planner.load();
+            planner.edit(0, 0, "10:00 - 18:00");
+            firstSaved = planner.save(&firstError);
+            between = storedSundays(planner.db);
+            secondSaved = planner.save(&secondError);
+        });
+        QTRY_VERIFY(cy.waiting());
+        bob->load();
+        bob->edit(0, 0, "07:00 - 15:00");
+        QString error;
+        QVERIFY2(bob->save(&error), qPrintable(error));
+        cy.release();
+    }
+    QVERIFY(!firstSaved);
+    QCOMPARE(firstError, QString("The week of 06-02-1996 of Ann Lee was changed by someone "
+                                 "else; reload it to see their changes, or save again to "
+                                 "replace them."));
+    QCOMPARE(between, QString("A1 07:00:00-15:00:00"));
+    // Seen now: saved again, hers replace his.
+    QVERIFY2(secondSaved, qPrintable(secondError));
+    QCOMPARE(storedSundays(ann->db), QString("A1 10:00:00-18:00:00"));
+}
+
+void PlannersTest::employeeOrTemplateBothAddAtOnceIsTaken_data() {
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("mine"); // the id or name the slow planner adds
+    QTest::addColumn<QString>("theirs");
+    QTest::newRow("employee") << "UserInfo"
+                              << "C3"
+                              << "c3";
+    QTest::newRow("template") << "ScheduleTemplate"
+                              << "Late"
+                              << "LATE";
+}
+
+void PlannersTest::employeeOrTemplateBothAddAtOnceIsTaken() {
+    QFETCH(QString, table);
+    QFETCH(QString, mine);
+    QFETCH(QString, theirs);
+    QSqlDatabase holder = server.connect(databaseName, "holder");
+    delayInserts(holder, table);
+    if (QTest::currentTestFailed())
+        return;
+    const bool employee = table == "UserInfo";
+    int outcome = -1;
+    QString error;
+    {
+        DelayedPlanner cy(url, holder, [&](Planner& planner) {
+            if (employee) {
+                const EmployeeChangeResult result = AddEmployee(planner.db, mine, "Cy Ode");
+                outcome = int(result.outcome);
+                error = result.error;
+            } else {
+                const TemplateChangeResult result =
+                    AddTemplate(planner.db, mine, [](ShiftRecord&) {});
+                outcome = int(result.outcome);
+                error = result.error;
+            }
+        });
+        QTRY_VERIFY(cy.waiting());
+        if (employee)
+            QCOMPARE(AddEmployee(bob->db, theirs, "Cy Other").outcome, EmployeeChange::Stored);
+        else
+            QCOMPARE(AddTemplate(bob->db, theirs, [](ShiftRecord&) {}).outcome,
+                     TemplateChange::Stored);
+    }
+    QSqlQuery query(holder);
+    if (employee) {
+        QCOMPARE(outcome, int(EmployeeChange::IdTaken));
+        QVERIFY(query.exec("Select string_agg(Userid || ' ' || Name, ', ' order by rowid) from "
+                           "UserInfo"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QString("A1 Ann Lee, B2 Bo Chan, c3 Cy Other"));
+    } else {
+        QCOMPARE(outcome, int(TemplateChange::NameTaken));
+        QCOMPARE(error, QString("Template name already exists!"));
+        QCOMPARE(TemplateNamesByName(ann->db), QStringList({"Early", "LATE"}));
+    }
 }
 
 void PlannersTest::othersSavesAreHeardOwnAreNot() {

@@ -1,4 +1,5 @@
 #include "core/calendar.h"
+#include "core/weektable.h"
 #include "data/collation.h"
 #include "data/database.h"
 #include "data/employeestore.h"
@@ -54,6 +55,7 @@ private slots:
     void everySaveOfALoginThatMayOnlyReadIsRefused();
     void idsAndNamesAreUniqueIgnoringCase_data();
     void idsAndNamesAreUniqueIgnoringCase();
+    void databaseOfTheEarlierIndexesOpensAndSaves();
     void idsCompareIgnoringCase();
     void namesSortAsThePrograms();
 
@@ -179,8 +181,9 @@ void ServerDatabaseTest::refusedShapes_data() {
     QTest::newRow("template names equal ignoring case")
         << QStringList{"Drop index ScheduleTemplateNameUnique",
                        "Alter table ScheduleTemplate alter TempName type text collate \"C\"",
-                       "Insert into ScheduleTemplate (TempName) values ('Früh'), ('FRÜH')"}
-        << "The table ScheduleTemplate holds the template names \"FRÜH\" and \"Früh\", which "
+                       "Insert into ScheduleTemplate (TempName) values ('Früh'), ('FRÜH'), "
+                       "('FRüH')"}
+        << "The table ScheduleTemplate holds the template names \"FRüH\" and \"Früh\", which "
            "are equal ignoring letter case; change one of them on the server first.";
 }
 
@@ -424,27 +427,79 @@ void ServerDatabaseTest::everySaveOfALoginThatMayOnlyReadIsRefused() {
 void ServerDatabaseTest::idsAndNamesAreUniqueIgnoringCase_data() {
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("unique"); // whether the second is refused as a duplicate
     QTest::newRow("employee ids") << "Insert into UserInfo (Userid, Name) values ('ann', 'Ann')"
-                                  << "Insert into UserInfo (Userid, Name) values ('ANN', 'Bo')";
+                                  << "Insert into UserInfo (Userid, Name) values ('ANN', 'Bo')"
+                                  << true;
+    // Only ASCII letters are folded, as in a file.
     QTest::newRow("employee ids beyond ASCII")
         << "Insert into UserInfo (Userid, Name) values ('émile', 'Émile')"
-        << "Insert into UserInfo (Userid, Name) values ('ÉMILE', 'Bo')";
-    QTest::newRow("template names") << "Insert into ScheduleTemplate (TempName) values ('Early')"
-                                    << "Insert into ScheduleTemplate (TempName) values ('EARLY')";
+        << "Insert into UserInfo (Userid, Name) values ('ÉMILE', 'Bo')" << false;
+    QTest::newRow("template names")
+        << "Insert into ScheduleTemplate (TempName) values ('Early')"
+        << "Insert into ScheduleTemplate (TempName) values ('EARLY')" << true;
+    QTest::newRow("template names in full width")
+        << "Insert into ScheduleTemplate (TempName) values ('Early')"
+        << "Insert into ScheduleTemplate (TempName) values ('Ｅarly')" << false;
     QTest::newRow("override weeks of one employee")
         << "Insert into UserSchedule (Userid, StartDate) values ('ann', '2026-12-20')"
-        << "Insert into UserSchedule (Userid, StartDate) values ('Ann', '2026-12-20')";
+        << "Insert into UserSchedule (Userid, StartDate) values ('Ann', '2026-12-20')" << true;
+    QTest::newRow("override weeks of ids with a mark that prints nothing")
+        << "Insert into UserSchedule (Userid, StartDate) values ('ann', '2026-12-20')"
+        << "Insert into UserSchedule (Userid, StartDate) values (E'ann\\u200F', '2026-12-20')"
+        << false;
 }
 
 void ServerDatabaseTest::idsAndNamesAreUniqueIgnoringCase() {
     QFETCH(QString, first);
     QFETCH(QString, second);
+    QFETCH(bool, unique);
     exec(first);
     QSqlDatabase db = fixture();
     QSqlQuery query(db);
-    QVERIFY(!query.exec(second));
-    QVERIFY2(query.lastError().databaseText().contains("duplicate key"),
-             qPrintable(query.lastError().text()));
+    QCOMPARE(query.exec(second), !unique);
+    if (unique)
+        QVERIFY2(query.lastError().databaseText().contains("duplicate key"),
+                 qPrintable(query.lastError().text()));
+}
+
+// The unique indexes as databases made before had them, on the columns and their collation:
+// such a database opens, and its week rows are added and replaced.
+void ServerDatabaseTest::databaseOfTheEarlierIndexesOpensAndSaves() {
+    for (const char* statement :
+         {"Drop index UserInfoUseridUnique", "Drop index ScheduleTemplateNameUnique",
+          "Drop index UserScheduleWeek",
+          "Create unique index UserInfoUseridUnique on UserInfo (lower(Userid))",
+          "Create unique index ScheduleTemplateNameUnique on ScheduleTemplate (lower(TempName))",
+          "Create unique index UserScheduleWeek on UserSchedule (Userid, StartDate)",
+          "Insert into UserInfo (Userid, Name, SchTempIdWeek1, SchTempIdWeek2) values ('A1', "
+          "'Ann', 0, 0)"})
+        exec(statement);
+    QCOMPARE(startUpError(url), QString());
+    QString error;
+    QVERIFY2(OpenScheduleDb(url, &error, Connection), qPrintable(error));
+    auto closing = qScopeGuard([] { QSqlDatabase::removeDatabase(Connection); });
+    {
+        QSqlDatabase db = QSqlDatabase::database(Connection);
+        const QDate week(2026, 12, 20);
+        const QVector<EmployeeRecord> employees = QueryEmployees(db, AllEmployeesQuery);
+        for (const char* cell : {"07:00 - 15:00", "08:00 - 16:00"}) {
+            WeekTableRows table;
+            QVector<bool> changed;
+            LoadWeekSchedule(db, employees, week, table, employees.size(), changed);
+            SetCellText(table[0], 0, cell);
+            changed[0] = true;
+            QVERIFY2(SaveWeekSchedule(db, employees, week, table, changed, &error),
+                     qPrintable(error));
+        }
+        QSqlQuery query(db);
+        QVERIFY(query.exec("Select Userid, SunIn1 from UserSchedule"));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString() + " " + query.value(1).toString(),
+                 QString("A1 08:00:00"));
+        QVERIFY(!query.next());
+        db.close();
+    }
 }
 
 void ServerDatabaseTest::idsCompareIgnoringCase() {

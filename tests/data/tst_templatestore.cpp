@@ -84,6 +84,35 @@ private slots:
         QCOMPARE(TemplateNameTaken(db, name), taken);
     }
 
+    // Both engines find the same template names equal.
+    void namesCompareAsInAFile_data() { AddCaseComparisonRows(); }
+    void namesCompareAsInAFile() {
+        QFETCH(QString, stored);
+        QFETCH(QString, other);
+        QFETCH(bool, equal);
+        InsertTemplate(db, stored, ShiftRecord());
+        QCOMPARE(TemplateNameTaken(db, other), equal);
+        if (!equal)
+            QCOMPARE(AddTemplate(db, other, writeEarly()).outcome, TemplateChange::Stored);
+        QCOMPARE(FindTemplateByName(db, other)->name, equal ? stored : other);
+    }
+
+    void nameWithANulIsRefused_data() {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("add") << "add";
+        QTest::newRow("rename") << "rename";
+    }
+    void nameWithANulIsRefused() {
+        QFETCH(QString, change);
+        const QString name = QStringLiteral("Ni") + QChar(u'\0') + QStringLiteral("ght");
+        const TemplateChangeResult result = change == "add"
+                                                ? AddTemplate(db, name, writeEarly())
+                                                : RenameTemplateNamed(db, "Night", name);
+        QCOMPARE(result.outcome, TemplateChange::Failed);
+        QCOMPARE(result.error, QString("A template name may not hold the character NUL."));
+        QCOMPARE(TemplateNamesByName(db), QStringList({"Day", "Night"}));
+    }
+
     // The lists show the names by name, not in stored order, whatever their letter case.
     void namesByNameAreInListOrder() {
         InsertTemplate(db, "early", ShiftRecord());

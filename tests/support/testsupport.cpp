@@ -242,3 +242,24 @@ QString WorkedRuns(const ShiftMap& map, int row) {
     }
     return runs.join(',');
 }
+
+void AddCaseComparisonRows() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<bool>("equal");
+    QTest::newRow("same") << "AB1"
+                          << "AB1" << true;
+    QTest::newRow("ASCII case") << "AB1"
+                                << "ab1" << true;
+    QTest::newRow("ASCII case beside an accent") << u"émile"_qs << u"éMILE"_qs << true;
+    QTest::newRow("accented capital") << u"émile"_qs << u"ÉMILE"_qs << false;
+    QTest::newRow("full width") << "E001" << u"\uFF25001"_qs << false;
+    QTest::newRow("right-to-left mark before") << "E001" << u"\u200FE001"_qs << false;
+    QTest::newRow("right-to-left mark after") << "E001" << u"E001\u200F"_qs << false;
+    QTest::newRow("decomposed accent") << u"\u00E9mile"_qs << u"e\u0301mile"_qs << false;
+    QTest::newRow("sharp s") << u"straße"_qs << "STRASSE" << false;
+    QTest::newRow("Kelvin sign") << "k1" << u"\u212A1"_qs << false;
+    QTest::newRow("dotted capital I") << "i1" << u"\u01301"_qs << false;
+    QTest::newRow("trailing blank") << "AB1"
+                                    << "AB1 " << false;
+}

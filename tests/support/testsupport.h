@@ -30,6 +30,11 @@ QSqlDatabase FixtureConnection(const QString& path, const QString& connectionNam
 // The message every tab and start-up show when another program holds the file at path locked.
 QString LockedFileMessage(const QString& path);
 
+// The columns "stored" and "other" (an id or name stored, and one compared with it) and "equal"
+// (whether the program takes them for the same), with a row for each kind of text the engines
+// could tell apart differently: only the ASCII letters are folded.
+void AddCaseComparisonRows();
+
 // Adds employees (id, name, odd-week template id, even-week template id) with all fields.
 void AddFixtureEmployee(QSqlDatabase& db, const QString& id, const QString& name, qint64 week1 = 0,
                         qint64 week2 = 0);
