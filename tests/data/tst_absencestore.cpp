@@ -2,6 +2,7 @@
 #include "data/database.h"
 #include "data/employeestore.h"
 #include "data/records.h"
+#include "data/rowversions.h"
 #include "data/schema.h"
 #include "engines.h"
 #include "testsupport.h"
@@ -289,6 +290,29 @@ private slots:
         // The other planner removing it back is refused in turn, its own save being older.
         QVERIFY(!SaveAbsences(other, {present("AB1", July5)}, &error));
         QVERIFY2(error.contains("changed by someone else"), qPrintable(error));
+    }
+
+    // A saved absence is announced to the other planners as every save is, the first one
+    // (which adds the table) too.
+    void savesAreHeardByTheOtherPlanners() {
+        if (CurrentEngine() != Engine::Server)
+            QSKIP("one planner at a time uses a file");
+        exec(db, "Drop table Absence");
+        QString error;
+        QVERIFY2(OpenScheduleDb(database->address(), &error, Other), qPrintable(error));
+        QSqlDatabase other = QSqlDatabase::database(Other, false);
+        int heard = 0;
+        QObject context;
+        FollowOtherSaves(other, &context, [&] { ++heard; });
+        save({mark("AB1", July5, AbsenceKind::Sick)});
+        QTRY_COMPARE(heard, 1);
+        LoadAbsences(other, {"AB1"}, July5, July5);
+        save({mark("AB1", July5, AbsenceKind::Leave)});
+        QTRY_COMPARE(heard, 2);
+        QVERIFY(!SaveAbsences(other, {present("AB1", July5)}, &error));
+        save({present("AB1", July5)});
+        QTRY_COMPARE(heard, 3);
+        QVERIFY(storedRows(db).isEmpty());
     }
 };
 
