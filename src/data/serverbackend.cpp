@@ -358,7 +358,7 @@ QStringList schemaStatements() {
     const QString name = " text COLLATE " + collation;
     // Ids compare by NOCASE, as the queries ask: the indexes on them then serve those queries.
     const QString id = " text COLLATE " + CaseBlindCollation;
-    return QStringList{
+    const QStringList statements = {
         // ICU's root order at secondary strength: letters as a person reads them, case ignored.
         "CREATE COLLATION " + collation +
             " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
@@ -382,7 +382,8 @@ QStringList schemaStatements() {
             shiftColumns().join(", ") + ")",
         "CREATE UNIQUE INDEX UserScheduleWeek ON UserSchedule (" + FoldedWeekKey + ")",
         "CREATE INDEX UserScheduleStart ON UserSchedule (StartDate)",
-    } + absenceStatements();
+    };
+    return statements + absenceStatements();
 }
 
 bool runStatements(QSqlDatabase& db, const QStringList& statements, QString* error) {
@@ -972,18 +973,23 @@ QHash<QString, qint64> ServerBackend::absenceVersions(const QStringList& userids
     QHash<QString, qint64> versions;
     if (userids.isEmpty() || !hasTable(AbsenceTable))
         return versions;
-    QVariantList values{DateToStored(from), DateToStored(to)};
-    for (const QString& userid : userids)
-        values << userid;
-    QSqlQuery query = run(database(),
-                          "Select Userid, AbsenceDate, xmin::text::bigint from Absence where "
-                          "AbsenceDate between ? and ? and " +
-                              caseBlindIn("Userid", userids.size()) + (lock ? " for update" : ""),
-                          values);
-    while (query.next())
-        versions.insert(AbsenceDayKey(query.value(0).toString(),
-                                      QDate::fromString(query.value(1).toString(), Qt::ISODate)),
-                        query.value(2).toLongLong());
+    for (qsizetype first = 0; first < userids.size(); first += MostUseridsPerQuery) {
+        const QStringList some = userids.mid(first, MostUseridsPerQuery);
+        QVariantList values{DateToStored(from), DateToStored(to)};
+        for (const QString& userid : some)
+            values << userid;
+        QSqlQuery query = run(database(),
+                              "Select Userid, AbsenceDate, xmin::text::bigint from Absence where "
+                              "AbsenceDate between ? and ? and " +
+                                  caseBlindIn("Userid", some.size()) +
+                                  (lock ? " for update" : ""),
+                              values);
+        while (query.next())
+            versions.insert(
+                AbsenceDayKey(query.value(0).toString(),
+                              QDate::fromString(query.value(1).toString(), Qt::ISODate)),
+                query.value(2).toLongLong());
+    }
     return versions;
 }
 
@@ -1001,7 +1007,8 @@ void ServerBackend::rememberAbsenceRows(const QStringList& userids, const QDate&
         const QString id = CaseBlindKey(userid);
         for (QDate day = from; day <= to; day = day.addDays(1))
             absences.remove(AbsenceDayKey(id, day));
-        absenceDays[id].append({from, to});
+        if (!absenceDays[id].contains(qMakePair(from, to)))
+            absenceDays[id].append({from, to});
     }
     absences.insert(now);
 }
