@@ -1,8 +1,10 @@
 #include "demodata.h"
 
+#include "core/absence.h"
 #include "core/calendar.h"
 #include "data/database.h"
 #include "data/records.h"
+#include "data/rowtypes.h"
 #include "data/schema.h"
 
 #include <QHash>
@@ -219,6 +221,16 @@ void WriteAll(QSqlDatabase& db, const QDate& today) {
         demo.change(shifts);
         StoreWeekRecord(db, {QString::fromLatin1(demo.userid), start, shifts});
     }
+
+    // A week of leave next week (Monday to Friday) and a sick day today.
+    QVector<Absence> absences;
+    for (int day = 1; day <= 5; ++day)
+        absences.append({"E003", thisWeek.addDays(7 + day), AbsenceKind::Leave});
+    absences.append({"E005", today, AbsenceKind::Sick});
+    for (const Absence& absence : absences)
+        ExecOrThrow(
+            db, "Insert into Absence (Userid, AbsenceDate, Kind) values (?, ?, ?)",
+            {absence.userid, DateToStored(absence.date), QString(AbsenceCode(absence.kind))});
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // kestrane-db: creates the database file that the program opens, empty or with demo data,
-// exports the plan it holds and checks the file for damage.
+// exports the plan it holds, records absences and checks the file for damage.
 
+#include "absencecommand.h"
 #include "data/database.h"
 #include "data/server.h"
 #include "demodata.h"
@@ -28,6 +29,8 @@ void PrintUsage(FILE* stream) {
                "       kestrane-db demo PATH     write a database with demo data\n"
                "       kestrane-db export ...    write the plan as CSV or iCalendar\n"
                "                                 (kestrane-db export --help tells how)\n"
+               "       kestrane-db absence ...   mark an employee absent or present on days\n"
+               "                                 (kestrane-db absence --help tells how)\n"
                "       kestrane-db verify PATH   check the database file for damage\n"
                "                                 (kestrane-db verify --help tells more)\n"
                "       kestrane-db --help        show this text\n"
@@ -91,6 +94,8 @@ int main(int argc, char* argv[]) {
     }
     if (!args.isEmpty() && args[0] == "export")
         return RunExport(args.mid(1));
+    if (!args.isEmpty() && args[0] == "absence")
+        return RunAbsence(args.mid(1));
     if (!args.isEmpty() && args[0] == "verify")
         return RunVerify(args.mid(1));
     if (args.size() != 2 || (args[0] != "create" && args[0] != "demo") || args[1].isEmpty()) {

@@ -1,5 +1,7 @@
 #include "data/backend.h"
 
+#include "data/key.h"
+
 #include <QMutex>
 #include <QPointer>
 #include <QSqlDatabase>
@@ -34,6 +36,12 @@ void Backend::shownWeekRows(const QDate&, WeekView, const QStringList&) {}
 void Backend::checkWeekRows(const QDate&, WeekView, const QVector<EmployeeRecord>&) {}
 void Backend::takeWeekRows(const QDate&, WeekView, const QHash<QString, qint64>&,
                            const QStringList&) {}
+void Backend::rememberAbsenceRows(const QStringList&, const QDate&, const QDate&) {}
+void Backend::shownAbsenceRows(const QStringList&, const QDate&, const QDate&,
+                               const QStringList&) {}
+void Backend::checkAbsenceRows(const QVector<QPair<QString, QDate>>&,
+                               const QHash<QString, QString>&) {}
+void Backend::takeAbsenceRows(const QVector<QPair<QString, QDate>>&) {}
 void Backend::rememberTemplateRow(qint64, const QString&) {}
 void Backend::checkTemplateRow(qint64, const QString&, TemplateWrite) {}
 void Backend::forgetTemplateRow(qint64) {}
@@ -48,6 +56,10 @@ void Backend::checkEmployeeRow(qint64) {}
 void Backend::takeEmployeeRow(qint64) {}
 void Backend::announceSave() {}
 void Backend::followOtherSaves(QObject*, const std::function<void()>&) {}
+
+QString AbsenceDayKey(const QString& userid, const QDate& date) {
+    return CaseBlindKey(userid) + QChar(u'\0') + DateToStored(date);
+}
 
 namespace {
 

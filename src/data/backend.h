@@ -9,7 +9,7 @@
 //   database                                           opening, transactions, read errors
 //   employeeorder, records, rowversions                typed reads and writes, row versions
 //   employeelist, schedulestore, templatestore,        the kept list and the stores
-//   employeestore, integritycheck
+//   absencestore, employeestore, integritycheck
 // serverbackend.cpp implements server.h too, and filebackend_integritycheck.cpp integritycheck.h.
 // Only the backends (filebackend*, serverbackend*) reach an engine: nothing else asks which
 // engine a connection is on, calls SQLite or runs a query of Qt's SQL module.
@@ -153,6 +153,12 @@ public:
     virtual QString caseBlindEquals(const QString& column) const;
     virtual QString caseBlindIn(const QString& column, qsizetype count) const;
 
+    // Whether the connection's database holds the table; for the one table a database made
+    // before it may lack (AbsenceTable).
+    virtual bool hasTable(const QString& table) = 0;
+    // Inside a save's transaction: adds the absences' table and its indexes.
+    virtual void addAbsenceTable() = 0;
+
     // Writes of a save of the week's rows, queued by batchesWrites backends: removes the rows
     // of the ids and stores the records, then takes the rows written as the view's own.
     virtual void writeWeekRows(const QDate& weekStart, WeekView view,
@@ -165,6 +171,17 @@ public:
                                const QVector<EmployeeRecord>& employees);
     virtual void takeWeekRows(const QDate& weekStart, WeekView view,
                               const QHash<QString, qint64>& written, const QStringList& removed);
+    // The same for the absences of some employees over some days: remembered before a load
+    // reads them, the ids and days (AbsenceDayKey) of those it read given after, and checked
+    // (and locked) inside a save before the days are written; the days written are taken as
+    // this planner's after.
+    virtual void rememberAbsenceRows(const QStringList& userids, const QDate& from,
+                                     const QDate& to);
+    virtual void shownAbsenceRows(const QStringList& userids, const QDate& from, const QDate& to,
+                                  const QStringList& dayKeys);
+    virtual void checkAbsenceRows(const QVector<QPair<QString, QDate>>& days,
+                                  const QHash<QString, QString>& names);
+    virtual void takeAbsenceRows(const QVector<QPair<QString, QDate>>& days);
     virtual void rememberTemplateRow(qint64 id, const QString& name);
     virtual void checkTemplateRow(qint64 id, const QString& name, TemplateWrite write);
     virtual void forgetTemplateRow(qint64 id);
@@ -179,6 +196,10 @@ public:
 private:
     int checkedScopes = 0;
 };
+
+// The key of one employee's day in the absences' versions: the id as CaseBlindKey folds it and
+// the stored date.
+QString AbsenceDayKey(const QString& userid, const QDate& date);
 
 // The backend a connection was given (RegisterBackend); null when it has none, or when the
 // connection of that name is another one than the backend was made for.

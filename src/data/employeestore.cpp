@@ -1,5 +1,6 @@
 #include "data/employeestore.h"
 
+#include "data/absencestore.h"
 #include "data/backends.h"
 #include "data/database.h"
 #include "data/records.h"
@@ -119,6 +120,7 @@ EmployeeChangeResult EditEmployee(QSqlDatabase& db, qint64 rowId, const QString&
                         "Update UserSchedule set Userid = ? where " +
                             BackendOf(db).caseBlindEquals("Userid"),
                         {userid, oldId});
+            MoveAbsences(db, oldId, userid);
         }
         ExecOrThrow(db, "Update UserInfo set Userid = ?, Name = ? where rowid = ?",
                     {userid, name, rowId});
@@ -132,6 +134,7 @@ EmployeeChangeResult DeleteEmployee(QSqlDatabase& db, qint64 rowId) {
         const QString userid = storedUserid(db, rowId);
         ExecOrThrow(db, "Delete from UserSchedule where " + BackendOf(db).caseBlindEquals("Userid"),
                     {userid});
+        DeleteAbsences(db, userid);
         ExecOrThrow(db, "Delete from UserInfo where rowid = ?", {rowId});
         return true;
     });

@@ -78,14 +78,16 @@ bool checkTemplateKey(QSqlDatabase& db, QString* error) {
     return false;
 }
 
-// One row per employee and week: a unique index on exactly (Userid, StartDate), in any order.
-bool checkWeekIndex(QSqlDatabase& db, QString* error) {
-    const QStringList fields = {"Userid", "StartDate"};
+// One row per employee and period: a unique index on exactly (Userid, dateField), in any order.
+bool checkDayIndex(QSqlDatabase& db, const QString& table, const QString& dateField,
+                   QString* error) {
     QSqlQuery indexes(db);
     if (!runNamed(indexes,
                   "Select name from pragma_index_list(?) where \"unique\" = 1 and partial = 0",
-                  UserScheduleTable, error))
+                  table, error))
         return false;
+    QStringList wanted{dateField.toLower(), QStringLiteral("userid")};
+    wanted.sort();
     while (indexes.next()) {
         QSqlQuery columns(db);
         if (!runNamed(columns, "Select name from pragma_index_info(?)", indexes.value(0).toString(),
@@ -95,11 +97,11 @@ bool checkWeekIndex(QSqlDatabase& db, QString* error) {
         while (columns.next())
             indexed << columns.value(0).toString().toLower();
         indexed.sort();
-        if (indexed == QStringList{"startdate", "userid"})
+        if (indexed == wanted)
             return true;
     }
     *error = QObject::tr("The table %1 has no unique index on %2 and %3.")
-                 .arg(UserScheduleTable, fields[0], fields[1]);
+                 .arg(table, QStringLiteral("Userid"), dateField);
     return false;
 }
 
@@ -166,6 +168,14 @@ QString shiftColumns() {
     for (const QString& name : ShiftFieldNames())
         columns << name + " TEXT";
     return columns.join(", ");
+}
+
+QStringList absenceStatements() {
+    return {
+        "CREATE TABLE Absence (Userid TEXT COLLATE NOCASE, AbsenceDate TEXT, Kind TEXT)",
+        "CREATE UNIQUE INDEX AbsenceDay ON Absence (Userid, AbsenceDate)",
+        "CREATE INDEX AbsenceByDate ON Absence (AbsenceDate)",
+    };
 }
 
 QString busyTimeoutOption() {
@@ -311,7 +321,7 @@ bool CreateSchema(QSqlDatabase& db, QString* error) {
         return false;
     }
     QSqlQuery query(db);
-    for (const QString& statement : statements) {
+    for (const QString& statement : statements + absenceStatements()) {
         if (!query.exec(statement)) {
             *error = query.lastError().text();
             db.rollback();
@@ -326,7 +336,9 @@ bool CreateSchema(QSqlDatabase& db, QString* error) {
 }
 
 bool CheckSchema(QSqlDatabase& db, QString* error) {
-    for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
+    bool absences = false;
+    for (const QString& table :
+         {UserInfoTable, ScheduleTemplateTable, UserScheduleTable, AbsenceTable}) {
         QSqlQuery query(db);
         if (!query.exec("PRAGMA table_info(" + table + ")")) {
             *error = query.lastError().text();
@@ -335,10 +347,14 @@ bool CheckSchema(QSqlDatabase& db, QString* error) {
         QStringList present;
         while (query.next())
             present << query.value(1).toString().toLower();
+        // A database made before the absences has no table of them.
+        if (present.isEmpty() && table == AbsenceTable)
+            continue;
         if (present.isEmpty()) {
             *error = QObject::tr("The table %1 is missing.").arg(table);
             return false;
         }
+        absences = absences || table == AbsenceTable;
         for (const QString& field : TableFields(table)) {
             if (!present.contains(field.toLower())) {
                 *error = QObject::tr("The table %1 has no field %2.").arg(table, field);
@@ -346,7 +362,9 @@ bool CheckSchema(QSqlDatabase& db, QString* error) {
             }
         }
     }
-    return checkTemplateKey(db, error) && checkWeekIndex(db, error) &&
+    return checkTemplateKey(db, error) &&
+           checkDayIndex(db, UserScheduleTable, QStringLiteral("StartDate"), error) &&
+           (!absences || checkDayIndex(db, AbsenceTable, QStringLiteral("AbsenceDate"), error)) &&
            checkCaseTwins(db, UserInfoTable, "Userid", QObject::tr("ids"), error) &&
            checkCaseTwins(db, ScheduleTemplateTable, "TempName", QObject::tr("template names"),
                           error);
@@ -458,6 +476,18 @@ sqlite3* FileBackend::handle() {
 
 std::unique_ptr<PreparedStatement> FileBackend::prepare(const QString& sql) {
     return prepareFile(sql);
+}
+
+bool FileBackend::hasTable(const QString& table) {
+    const std::unique_ptr<PreparedStatement> query =
+        prepare("Select 1 from sqlite_master where type = 'table' and name = ? COLLATE NOCASE");
+    query->bind(1, table);
+    return query->step();
+}
+
+void FileBackend::addAbsenceTable() {
+    for (const QString& statement : absenceStatements())
+        execute(statement);
 }
 
 std::unique_ptr<SqliteStatement> FileBackend::prepareFile(const QString& sql) {

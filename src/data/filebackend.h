@@ -77,6 +77,8 @@ public:
     static FileBackend* attach(QSqlDatabase& db, bool watched);
 
     std::unique_ptr<PreparedStatement> prepare(const QString& sql) override;
+    bool hasTable(const QString& table) override;
+    void addAbsenceTable() override;
     // On the concrete statement type, for the loads that read many rows.
     std::unique_ptr<SqliteStatement> prepareFile(const QString& sql);
     qint64 insert(const QString& sql, const QVariantList& values,

@@ -42,5 +42,7 @@ QStringList TableFields(const QString& table) {
         return QStringList{"SchedTempId", "TempName"} + ShiftFieldNames();
     if (table == UserScheduleTable)
         return QStringList{"Userid", "StartDate"} + ShiftFieldNames();
+    if (table == AbsenceTable)
+        return QStringList{"Userid", "AbsenceDate", "Kind"};
     return {};
 }

@@ -7,6 +7,10 @@
 inline const QString UserInfoTable = QStringLiteral("UserInfo");
 inline const QString ScheduleTemplateTable = QStringLiteral("ScheduleTemplate");
 inline const QString UserScheduleTable = QStringLiteral("UserSchedule");
+// The absences: one row per employee and day (Userid, AbsenceDate as StartDate is stored, Kind
+// as the kind's code). A database made before it has none, and reads as one without absences;
+// the table is added by the first save of an absence.
+inline const QString AbsenceTable = QStringLiteral("Absence");
 
 inline const QString AllTemplatesByNameQuery = QStringLiteral(
     "Select * from ScheduleTemplate Order by TempName COLLATE PersonName, SchedTempId");

@@ -105,10 +105,14 @@ bool tableColumns(QSqlDatabase& db, const QString& table, QStringList* columns, 
 const QString RowIdField = QStringLiteral("rowid");
 
 bool checkTables(QSqlDatabase& db, QString* error) {
-    for (const QString& table : {UserInfoTable, ScheduleTemplateTable, UserScheduleTable}) {
+    for (const QString& table :
+         {UserInfoTable, ScheduleTemplateTable, UserScheduleTable, AbsenceTable}) {
         QStringList present;
         if (!tableColumns(db, table, &present, error))
             return false;
+        // A database made before the absences has no table of them.
+        if (present.isEmpty() && table == AbsenceTable)
+            continue;
         if (present.isEmpty()) {
             *error = QObject::tr("The table %1 is missing.").arg(table);
             return false;
@@ -189,6 +193,34 @@ bool checkWeekIndex(QSqlDatabase& db, QString* error) {
         return true;
     *error = QObject::tr("The table %1 has no unique index on %2 and %3.")
                  .arg(UserScheduleTable, "Userid", "StartDate");
+    return false;
+}
+
+// One row per employee and day, when the table is there: a unique index on the folded Userid
+// and AbsenceDate, or on exactly the plain two.
+bool checkAbsenceIndex(QSqlDatabase& db, QString* error) {
+    QStringList present;
+    if (!tableColumns(db, AbsenceTable, &present, error))
+        return false;
+    if (present.isEmpty())
+        return true;
+    QSqlQuery query(db);
+    if (!runBound(query,
+                  "Select 1 from pg_index i join pg_class t on t.oid = i.indrelid join "
+                  "pg_namespace n on n.oid = t.relnamespace where n.nspname = current_schema() "
+                  "and t.relname = lower(?) and i.indisunique and i.indpred is null and "
+                  "i.indnkeyatts = 2 and ((Select array_agg(lower(a.attname)::text order by "
+                  "lower(a.attname)) from pg_attribute a where a.attrelid = t.oid and a.attnum "
+                  "= any(i.indkey)) = array['absencedate', 'userid'] and i.indexprs is null or "
+                  "exists (Select 1 from pg_attribute a where a.attrelid = t.oid and a.attnum = "
+                  "any(i.indkey) and lower(a.attname) = 'absencedate') and "
+                  "lower(pg_get_expr(i.indexprs, i.indrelid)) = lower(?))",
+                  {AbsenceTable, "lower((Userid COLLATE \"C\"))"}, error))
+        return false;
+    if (query.next())
+        return true;
+    *error = QObject::tr("The table %1 has no unique index on %2 and %3.")
+                 .arg(AbsenceTable, "Userid", "AbsenceDate");
     return false;
 }
 
@@ -306,6 +338,17 @@ QStringList shiftColumns() {
     return columns;
 }
 
+// The absences' table, compared and unique as the week rows are.
+QStringList absenceStatements() {
+    return {
+        "CREATE TABLE Absence (Userid text COLLATE " + CaseBlindCollation +
+            ", AbsenceDate text, Kind text)",
+        "CREATE UNIQUE INDEX AbsenceDay ON Absence (" + CaseBlindFolded("Userid") +
+            ", AbsenceDate)",
+        "CREATE INDEX AbsenceByDate ON Absence (AbsenceDate)",
+    };
+}
+
 // The file's schema on the server: the same tables, fields and types (SQLite's INTEGER holds 64
 // bits), plus the employees' row id. Names sort by the column's collation; ids and template
 // names are unique as the queries compare them (CaseBlindFolded), which a database made before
@@ -315,7 +358,7 @@ QStringList schemaStatements() {
     const QString name = " text COLLATE " + collation;
     // Ids compare by NOCASE, as the queries ask: the indexes on them then serve those queries.
     const QString id = " text COLLATE " + CaseBlindCollation;
-    return {
+    const QStringList statements = {
         // ICU's root order at secondary strength: letters as a person reads them, case ignored.
         "CREATE COLLATION " + collation +
             " (provider = icu, locale = 'und-u-ks-level2', deterministic = false)",
@@ -340,6 +383,7 @@ QStringList schemaStatements() {
         "CREATE UNIQUE INDEX UserScheduleWeek ON UserSchedule (" + FoldedWeekKey + ")",
         "CREATE INDEX UserScheduleStart ON UserSchedule (StartDate)",
     };
+    return statements + absenceStatements();
 }
 
 bool runStatements(QSqlDatabase& db, const QStringList& statements, QString* error) {
@@ -507,7 +551,7 @@ bool OpenServerDatabase(const QString& url, QString* error, const QString& conne
         if (checkTables(db, &reason) && checkCollations(db, &reason) &&
             checkNumberedKey(db, ScheduleTemplateTable, "SchedTempId", &reason) &&
             checkNumberedKey(db, UserInfoTable, RowIdField, &reason) &&
-            checkWeekIndex(db, &reason) && checkAccess(db, &refusal, &reason) &&
+            checkWeekIndex(db, &reason) && checkAbsenceIndex(db, &reason) && checkAccess(db, &refusal, &reason) &&
             checkCaseTwins(db, &reason)) {
             if (auto* backend = qobject_cast<ServerBackend*>(RegisteredBackend(db)))
                 backend->refuseWrites(refusal);
@@ -538,7 +582,7 @@ bool CreateServerDatabase(const QString& url, QString* error, const QString& con
 bool DropServerSchema(const QString& url, QString* error, const QString& connectionName) {
     return withConnection(url, connectionName, error, [](QSqlDatabase& db, QString* reason) {
         return runStatements(db,
-                             {"DROP TABLE IF EXISTS UserSchedule, ScheduleTemplate, UserInfo",
+                             {"DROP TABLE IF EXISTS Absence, UserSchedule, ScheduleTemplate, UserInfo",
                               "DROP COLLATION IF EXISTS " + CaseBlindCollation,
                               "DROP COLLATION IF EXISTS " + QString::fromLatin1(NameCollation)},
                              reason);
@@ -902,6 +946,148 @@ void ServerBackend::takeWeekRows(const QDate& weekStart, WeekView view,
         const QString id = CaseBlindKey(userid);
         takeInOther(id, std::nullopt);
         seen.remove(id);
+    }
+}
+
+bool ServerBackend::hasTable(const QString& table) {
+    QSqlQuery query = run(database(),
+                          "Select 1 from pg_class t join pg_namespace n on n.oid = t.relnamespace "
+                          "where n.nspname = current_schema() and t.relname = lower(?) and "
+                          "t.relkind in ('r', 'p')",
+                          {table});
+    return query.next();
+}
+
+void ServerBackend::addAbsenceTable() {
+    // Definitions are not prepared: the server prepares queries only.
+    for (const QString& statement : absenceStatements()) {
+        QSqlQuery query(database());
+        if (!query.exec(statement))
+            throw DatabaseError(statementErrorText(query.lastError()));
+    }
+}
+
+QHash<QString, qint64> ServerBackend::absenceVersions(const QStringList& userids,
+                                                      const QDate& from, const QDate& to,
+                                                      bool lock) {
+    QHash<QString, qint64> versions;
+    if (userids.isEmpty() || !hasTable(AbsenceTable))
+        return versions;
+    for (qsizetype first = 0; first < userids.size(); first += MostUseridsPerQuery) {
+        const QStringList some = userids.mid(first, MostUseridsPerQuery);
+        QVariantList values{DateToStored(from), DateToStored(to)};
+        for (const QString& userid : some)
+            values << userid;
+        QSqlQuery query = run(database(),
+                              "Select Userid, AbsenceDate, xmin::text::bigint from Absence where "
+                              "AbsenceDate between ? and ? and " +
+                                  caseBlindIn("Userid", some.size()) +
+                                  (lock ? " for update" : ""),
+                              values);
+        while (query.next())
+            versions.insert(
+                AbsenceDayKey(query.value(0).toString(),
+                              QDate::fromString(query.value(1).toString(), Qt::ISODate)),
+                query.value(2).toLongLong());
+    }
+    return versions;
+}
+
+bool ServerBackend::absenceSeen(const QString& id, const QDate& date) const {
+    for (const auto& [from, to] : absenceDays.value(id))
+        if (date >= from && date <= to)
+            return true;
+    return false;
+}
+
+void ServerBackend::rememberAbsenceRows(const QStringList& userids, const QDate& from,
+                                        const QDate& to) {
+    const QHash<QString, qint64> now = absenceVersions(userids, from, to, false);
+    for (const QString& userid : userids) {
+        const QString id = CaseBlindKey(userid);
+        for (QDate day = from; day <= to; day = day.addDays(1))
+            absences.remove(AbsenceDayKey(id, day));
+        if (!absenceDays[id].contains(qMakePair(from, to)))
+            absenceDays[id].append({from, to});
+    }
+    absences.insert(now);
+}
+
+void ServerBackend::shownAbsenceRows(const QStringList& userids, const QDate& from,
+                                     const QDate& to, const QStringList& dayKeys) {
+    const QSet<QString> shown(dayKeys.cbegin(), dayKeys.cend());
+    // As for the week rows: a row deleted before the read is seen as none, one added before it
+    // in a version not known.
+    for (const QString& userid : userids)
+        for (QDate day = from; day <= to; day = day.addDays(1)) {
+            const QString key = AbsenceDayKey(userid, day);
+            if (!shown.contains(key))
+                absences.remove(key);
+            else if (!absences.contains(key))
+                absences.insert(key, UnknownVersion);
+        }
+}
+
+void ServerBackend::checkAbsenceRows(const QVector<QPair<QString, QDate>>& days,
+                                     const QHash<QString, QString>& names) {
+    if (days.isEmpty())
+        return;
+    QStringList userids;
+    QSet<QString> ids;
+    QDate from = days.first().second;
+    QDate to = from;
+    for (const auto& [userid, date] : days) {
+        if (!ids.contains(CaseBlindKey(userid))) {
+            ids.insert(CaseBlindKey(userid));
+            userids << userid;
+        }
+        from = std::min(from, date);
+        to = std::max(to, date);
+    }
+    const QHash<QString, qint64> now = absenceVersions(userids, from, to, true);
+    const QPair<QString, QDate>* changed = nullptr;
+    for (const auto& day : days) {
+        const QString id = CaseBlindKey(day.first);
+        if (!absenceSeen(id, day.second))
+            continue;
+        const QString key = AbsenceDayKey(id, day.second);
+        if (now.value(key, 0) == absences.value(key, 0))
+            continue;
+        if (!changed)
+            changed = &day;
+        // Seen now: the next save replaces it.
+        if (now.contains(key))
+            absences.insert(key, now.value(key));
+        else
+            absences.remove(key);
+    }
+    if (changed)
+        throw DatabaseError(QObject::tr("The absence of %1 on %2 was changed by someone else; "
+                                        "reload it to see their changes, or save again to "
+                                        "replace them.")
+                                .arg(names.value(CaseBlindKey(changed->first), changed->first),
+                                     DateText(changed->second)));
+}
+
+void ServerBackend::takeAbsenceRows(const QVector<QPair<QString, QDate>>& days) {
+    if (days.isEmpty())
+        return;
+    QStringList userids;
+    QDate from = days.first().second;
+    QDate to = from;
+    for (const auto& [userid, date] : days) {
+        userids << userid;
+        from = std::min(from, date);
+        to = std::max(to, date);
+    }
+    userids.removeDuplicates();
+    const QHash<QString, qint64> now = absenceVersions(userids, from, to, false);
+    for (const auto& [userid, date] : days) {
+        const QString key = AbsenceDayKey(userid, date);
+        if (now.contains(key))
+            absences.insert(key, now.value(key));
+        else
+            absences.remove(key);
     }
 }
 

@@ -43,6 +43,15 @@ public:
                        const QVector<EmployeeRecord>& employees) override;
     void takeWeekRows(const QDate& weekStart, WeekView view, const QHash<QString, qint64>& written,
                       const QStringList& removed) override;
+    bool hasTable(const QString& table) override;
+    void addAbsenceTable() override;
+    void rememberAbsenceRows(const QStringList& userids, const QDate& from,
+                             const QDate& to) override;
+    void shownAbsenceRows(const QStringList& userids, const QDate& from, const QDate& to,
+                          const QStringList& dayKeys) override;
+    void checkAbsenceRows(const QVector<QPair<QString, QDate>>& days,
+                          const QHash<QString, QString>& names) override;
+    void takeAbsenceRows(const QVector<QPair<QString, QDate>>& days) override;
     void rememberTemplateRow(qint64 id, const QString& name) override;
     void checkTemplateRow(qint64 id, const QString& name, TemplateWrite write) override;
     void forgetTemplateRow(qint64 id) override;
@@ -70,6 +79,12 @@ private:
     // The columns of the week rows' unique index, as an insert names its conflict.
     QString weekKey();
     qint64 templateVersion(qint64 id, bool lock);
+    // The versions of the absences of the ids between the dates, by AbsenceDayKey; locked
+    // when asked.
+    QHash<QString, qint64> absenceVersions(const QStringList& userids, const QDate& from,
+                                           const QDate& to, bool lock);
+    // Whether a load remembered the employee's day (by CaseBlindKey).
+    bool absenceSeen(const QString& id, const QDate& date) const;
     qint64 employeeVersion(qint64 rowId, bool lock);
 
     struct Opened {
@@ -89,6 +104,10 @@ private:
     QHash<QDate, WeekVersions> weeks[2]; // by WeekView
     QHash<qint64, Opened> templates;     // by SchedTempId
     QHash<qint64, Listed> employees;     // by row id
+    // The absences' versions the loads saw, by AbsenceDayKey (a day without one has none),
+    // and the days each employee's loads covered, by CaseBlindKey.
+    QHash<QString, qint64> absences;
+    QHash<QString, QVector<QPair<QDate, QDate>>> absenceDays;
     QString refusal;
     // The employees of the last week check, in the save's order, and their names, by
     // CaseBlindKey: the refusal of a row raced after the check names the first of them.

@@ -169,6 +169,7 @@ void ServerDatabaseTest::refusedShapes_data() {
     QTest::newRow("no case-blind collation")
         << QStringList{"Alter table UserInfo alter Userid type text collate PersonName",
                        "Alter table UserSchedule alter Userid type text collate PersonName",
+                       "Alter table Absence alter Userid type text collate PersonName",
                        "Drop collation NOCASE"}
         << "The database has no collation NOCASE, by which ids are compared.";
     QTest::newRow("ids equal ignoring case")

@@ -59,6 +59,7 @@ const QStringList DataOrder = {"key",
                                "employeelist",
                                "schedulestore",
                                "templatestore",
+                               "absencestore",
                                "employeestore",
                                "integritycheck"};
 const QHash<QString, QString> ImplementedHeader = {

@@ -1,4 +1,6 @@
+#include "core/datetext.h"
 #include "damagedfile.h"
+#include "data/absencestore.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
@@ -112,6 +114,7 @@ private slots:
     void demoOverrides();
     void demoStoredForms();
     void demoIsDeterministic();
+    void demoAbsences();
     void demoRefusesDatabaseWithRecords();
     void demoWritesNothingOnFailure();
 
@@ -309,8 +312,7 @@ void TestKestraneDb::demoStoredForms() {
         }
     }
     QVERIFY(nulls > 0);
-    QSqlQuery dates =
-        RunQuery(database, "Select typeof(StartDate), StartDate from UserSchedule");
+    QSqlQuery dates = RunQuery(database, "Select typeof(StartDate), StartDate from UserSchedule");
     const QRegularExpression dateForm("^\\d{4}-\\d{2}-\\d{2}$");
     while (dates.next()) {
         QCOMPARE(dates.value(0).toString(), QString("text"));
@@ -336,6 +338,23 @@ void TestKestraneDb::demoIsDeterministic() {
     QCOMPARE(Dump(second, ScheduleTemplateTable, "SchedTempId"), templates);
     QCOMPARE(Dump(second, UserInfoTable, "Userid"), employees);
     QCOMPARE(Dump(second, UserScheduleTable, "Userid, StartDate"), weeks);
+}
+
+// A week of leave next week for E003 and a sick day today for E005, read as the program reads
+// them.
+void TestKestraneDb::demoAbsences() {
+    const QDate today(2026, 12, 23); // a Wednesday; its week starts on Sunday the 20th
+    writeDemo(today);
+    QSqlDatabase fixture = db();
+    QStringList read;
+    for (const Absence& absence :
+         LoadAbsences(fixture, {"E003", "E005", "E001"}, QDate(2026, 12, 20), QDate(2027, 1, 2)))
+        read << absence.userid + " " + DateText(absence.date) + " " + AbsenceWord(absence.kind);
+    read.sort();
+    QStringList expected{"E003 12-28-2026 Leave", "E003 12-29-2026 Leave", "E003 12-30-2026 Leave",
+                         "E003 12-31-2026 Leave", "E003 01-01-2027 Leave", "E005 12-23-2026 Sick"};
+    expected.sort();
+    QCOMPARE(read, expected);
 }
 
 void TestKestraneDb::demoRefusesDatabaseWithRecords() {
