@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -18,7 +17,8 @@ int kindIndex(AbsenceKind kind) {
 }
 
 // The week's minutes of the present days, from the minutes of each day.
-int presentMinutes(const std::function<int(int)>& dayMinutes, const WeekAbsences& absences) {
+template <typename DayMinutes>
+int presentMinutes(const DayMinutes& dayMinutes, const WeekAbsences& absences) {
     int minutes = 0;
     for (int day = 0; day < WeekAbsences::Days; ++day)
         if (!absences.isAbsent(day))
@@ -26,7 +26,8 @@ int presentMinutes(const std::function<int(int)>& dayMinutes, const WeekAbsences
     return minutes;
 }
 
-AbsenceTotals totals(const std::function<int(int)>& dayMinutes, const WeekAbsences& absences) {
+template <typename DayMinutes>
+AbsenceTotals totals(const DayMinutes& dayMinutes, const WeekAbsences& absences) {
     AbsenceTotals result{};
     for (int day = 0; day < WeekAbsences::Days; ++day) {
         if (const auto kind = absences.kind(day)) {
@@ -38,21 +39,16 @@ AbsenceTotals totals(const std::function<int(int)>& dayMinutes, const WeekAbsenc
     return result;
 }
 
-std::function<int(int)> recordDays(const ShiftRecord& record) {
-    return [&record](int day) { return PlannedDayMinutes(record, day); };
-}
-
-std::function<int(int)> weekRowDays(const WeekRow& weekRow) {
-    return [&weekRow](int day) { return PlannedDayMinutes(weekRow, day); };
-}
-
-// The record's days, one of them as the day map row holds it.
-std::function<int(int)> dayMapDays(const ShiftRecord& record, const ShiftMap& dayMap, int row,
-                                   int mapDay) {
-    return [&, row, mapDay](int day) {
+// The days of a record, one of them as a day map row holds it.
+struct DayMapDays {
+    const ShiftRecord& record;
+    const ShiftMap& dayMap;
+    int row;
+    int mapDay;
+    int operator()(int day) const {
         return day == mapDay ? PlannedDayMinutes(dayMap, row) : PlannedDayMinutes(record, day);
-    };
-}
+    }
+};
 
 } // namespace
 
@@ -72,16 +68,16 @@ WeekAbsences WeekAbsencesOf(const QVector<Absence>& absences, const QDate& weekS
 }
 
 int PlannedWeekMinutes(const ShiftRecord& record, const WeekAbsences& absences) {
-    return presentMinutes(recordDays(record), absences);
+    return presentMinutes([&](int day) { return PlannedDayMinutes(record, day); }, absences);
 }
 
 int PlannedWeekMinutes(const WeekRow& weekRow, const WeekAbsences& absences) {
-    return presentMinutes(weekRowDays(weekRow), absences);
+    return presentMinutes([&](int day) { return PlannedDayMinutes(weekRow, day); }, absences);
 }
 
 int PlannedWeekMinutes(const ShiftRecord& record, const ShiftMap& dayMap, int row, int day,
                        const WeekAbsences& absences) {
-    return presentMinutes(dayMapDays(record, dayMap, row, day), absences);
+    return presentMinutes(DayMapDays{record, dayMap, row, day}, absences);
 }
 
 const AbsenceTotal& TotalOf(const AbsenceTotals& totals, AbsenceKind kind) {
@@ -89,16 +85,16 @@ const AbsenceTotal& TotalOf(const AbsenceTotals& totals, AbsenceKind kind) {
 }
 
 AbsenceTotals AbsenceWeekTotals(const ShiftRecord& record, const WeekAbsences& absences) {
-    return totals(recordDays(record), absences);
+    return totals([&](int day) { return PlannedDayMinutes(record, day); }, absences);
 }
 
 AbsenceTotals AbsenceWeekTotals(const WeekRow& weekRow, const WeekAbsences& absences) {
-    return totals(weekRowDays(weekRow), absences);
+    return totals([&](int day) { return PlannedDayMinutes(weekRow, day); }, absences);
 }
 
 AbsenceTotals AbsenceWeekTotals(const ShiftRecord& record, const ShiftMap& dayMap, int row, int day,
                                 const WeekAbsences& absences) {
-    return totals(dayMapDays(record, dayMap, row, day), absences);
+    return totals(DayMapDays{record, dayMap, row, day}, absences);
 }
 
 QString AbsentDayText(AbsenceKind kind, int day) {
