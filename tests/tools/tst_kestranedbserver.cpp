@@ -60,9 +60,9 @@ QMap<QString, QString> SqliteTypes(QSqlDatabase& db, const QString& table) {
 
 QMap<QString, QString> ServerTypes(QSqlDatabase& db, const QString& table) {
     QSqlQuery query = RunQuery(db,
-                               "Select lower(column_name), data_type from "
-                               "information_schema.columns where table_name = lower(?)",
-                               {table});
+                                  "Select lower(column_name), data_type from "
+                                  "information_schema.columns where table_name = lower(?)",
+                                  {table});
     QMap<QString, QString> types;
     while (query.next())
         types.insert(query.value(0).toString(), query.value(1).toString());
@@ -185,8 +185,8 @@ void KestraneDbServerTest::toolDemoOpens() {
     QVERIFY(CountRecords(db, UserScheduleTable) >= 1);
     // The employees' templates are the ids the server gave the templates.
     QSqlQuery unknown = RunQuery(db, "Select count(*) from UserInfo where SchTempIdWeek1 <> 0 "
-                                     "and SchTempIdWeek1 not in (Select SchedTempId from "
-                                     "ScheduleTemplate)");
+                                        "and SchTempIdWeek1 not in (Select SchedTempId from "
+                                        "ScheduleTemplate)");
     QVERIFY(unknown.next());
     QCOMPARE(unknown.value(0).toInt(), 0);
     QSqlQuery used = RunQuery(db, "Select count(*) from UserInfo where SchTempIdWeek1 <> 0");
