@@ -19,15 +19,19 @@ const QString ExportConnection = QStringLiteral("kestrane-db-export");
 
 constexpr char ExportUsage[] =
     "Usage: kestrane-db export --format csv|ics --from MM-DD-YYYY --to MM-DD-YYYY\n"
-    "                          [--employee ID]... DATABASE OUTPUT\n"
-    "       kestrane-db export --format csv|ics --from ... --to ... --per-employee DIR DATABASE\n"
+    "                          [--employee ID]... [--absences] DATABASE OUTPUT\n"
+    "       kestrane-db export --format csv|ics --from ... --to ... [--absences]\n"
+    "                          --per-employee DIR DATABASE\n"
     "\n"
     "Writes every employee's shifts from --from to --to (both included), each day taken from\n"
     "the employee's week as the program shows it, as CSV (one row per shift and a Total row per\n"
     "employee and week) or as iCalendar (one event per shift). --employee, which may be given\n"
     "more than once, keeps to those employees. --per-employee writes one file per employee\n"
-    "into DIR instead of OUTPUT. An existing output file is replaced, and only once the new one\n"
-    "is complete.\n"
+    "into DIR instead of OUTPUT. An absent day is no shift: in CSV it is a row with the kind\n"
+    "(Leave, Sick, Training, Other) in Start and the hours its shifts would have had, counted\n"
+    "in an Absent row per week and kind instead of the Total row; in iCalendar it is an\n"
+    "all-day event \"Name \u2014 Kind\" only with --absences. An existing output file is\n"
+    "replaced, and only once the new one is complete.\n"
     "Exit status: 0 written; 1 the database, an employee or the output could not be used;\n"
     "2 the options are wrong (a date that is no date, a range that holds no day).\n";
 
@@ -50,6 +54,7 @@ struct ExportOptions {
     QString database;
     QString output;
     QString folder; // --per-employee
+    AbsenceEvents absences = AbsenceEvents::LeftOut;
 };
 
 // The date of an option, or an invalid date with the fault in error.
@@ -94,6 +99,8 @@ std::optional<ExportOptions> ParseOptions(QCommandLineParser& parser, const QStr
     }
     options.employees = parser.values("employee");
     options.folder = parser.value("per-employee");
+    if (parser.isSet("absences"))
+        options.absences = AbsenceEvents::Included;
     const QStringList files = parser.positionalArguments();
     const int wanted = options.folder.isEmpty() ? 2 : 1;
     if (files.size() != wanted || files.contains(QString())) {
@@ -120,11 +127,12 @@ int Export(QSqlDatabase& db, const ExportOptions& options) {
     }
     const ResolvedPlan plan = ResolveShifts(db, employees, options.from, options.to);
     QString error;
-    const bool written = options.folder.isEmpty()
-                             ? WriteExportFile(options.output, ExportText(plan, options.format),
-                                               DatabaseFilePath(db), &error)
-                             : WriteEmployeeFiles(options.folder, plan, options.format,
-                                                  DatabaseFilePath(db), &error);
+    const bool written =
+        options.folder.isEmpty()
+            ? WriteExportFile(options.output, ExportText(plan, options.format, options.absences),
+                              DatabaseFilePath(db), &error)
+            : WriteEmployeeFiles(options.folder, plan, options.format, DatabaseFilePath(db), &error,
+                                 options.absences);
     if (!written)
         return Report(error, Failure);
     // Written all the same, as the program counts and shows them; said once per export.
@@ -149,7 +157,8 @@ int RunExport(const QStringList& arguments) {
                        {"from", "First day.", "MM-DD-YYYY"},
                        {"to", "Last day.", "MM-DD-YYYY"},
                        {"employee", "Only this employee.", "ID"},
-                       {"per-employee", "One file per employee in DIR.", "DIR"}});
+                       {"per-employee", "One file per employee in DIR.", "DIR"},
+                       {"absences", "Absent days as all-day events in iCalendar."}});
     if (arguments.contains("--help") || arguments.contains("-h")) {
         std::fputs(ExportUsage, stdout);
         return Success;

@@ -26,18 +26,36 @@ public:
 
     QByteArray Text() {
         // About one shift row and a total a week per employee, of some 50 bytes each.
-        text.reserve((plan.shifts.size() + plan.employees.size()) * 56);
+        text.reserve((plan.shifts.size() + plan.absences.size() + plan.employees.size()) * 56);
         text += CsvHeader;
         text += LineEnd;
         qsizetype next = 0;
+        qsizetype nextAbsence = 0;
         for (int e = 0; e < plan.employees.size(); ++e) {
             const EmployeeRecord& employee = plan.employees[e];
             const QByteArray prefix = CsvField(employee.userid) + ',' + CsvField(employee.name);
             for (QDate first = plan.from; first <= plan.to;) {
                 const QDate last = std::min(WeekStartDate(first).addDays(6), plan.to);
                 int minutes = 0;
-                while (next < plan.shifts.size() && plan.shifts[next].employee == e &&
-                       plan.shifts[next].date <= last) {
+                int absentMinutes[AbsenceKinds.size()] = {};
+                bool absentKind[AbsenceKinds.size()] = {};
+                for (;;) {
+                    const bool shiftDue = next < plan.shifts.size() &&
+                                          plan.shifts[next].employee == e &&
+                                          plan.shifts[next].date <= last;
+                    const bool absenceDue = nextAbsence < plan.absences.size() &&
+                                            plan.absences[nextAbsence].employee == e &&
+                                            plan.absences[nextAbsence].date <= last;
+                    if (absenceDue &&
+                        (!shiftDue || plan.absences[nextAbsence].date < plan.shifts[next].date)) {
+                        const ResolvedAbsence& absence = plan.absences[nextAbsence++];
+                        AbsenceRow(prefix, absence);
+                        absentMinutes[int(absence.kind)] += absence.minutes;
+                        absentKind[int(absence.kind)] = true;
+                        continue;
+                    }
+                    if (!shiftDue)
+                        break;
                     // The shifts of one day, counted together as the hours count them.
                     qsizetype dayEnd = next;
                     while (dayEnd + 1 < plan.shifts.size() &&
@@ -49,7 +67,11 @@ public:
                     minutes += DayMinutes(&plan.shifts[next], &plan.shifts[dayEnd]);
                     next = dayEnd + 1;
                 }
-                TotalRow(prefix, first, minutes);
+                TotalRow(prefix, first, CsvTotalKind, QByteArray(), minutes);
+                for (const AbsenceKind kind : AbsenceKinds)
+                    if (absentKind[int(kind)])
+                        TotalRow(prefix, first, CsvAbsentKind, CsvField(AbsenceWord(kind)),
+                                 absentMinutes[int(kind)]);
                 first = last.addDays(1);
             }
         }
@@ -70,13 +92,27 @@ private:
         text += LineEnd;
     }
 
-    void TotalRow(const QByteArray& prefix, const QDate& weekFirst, int minutes) {
+    void AbsenceRow(const QByteArray& prefix, const ResolvedAbsence& absence) {
+        text += prefix;
+        text += ',';
+        text += DateField(absence.date);
+        text += ',';
+        text += CsvField(AbsenceWord(absence.kind));
+        text += ",,";
+        text += HoursText(absence.minutes);
+        text += LineEnd;
+    }
+
+    void TotalRow(const QByteArray& prefix, const QDate& weekFirst, const char* kind,
+                  const QByteArray& end, int minutes) {
         text += prefix;
         text += ',';
         text += DateField(weekFirst);
         text += ',';
-        text += CsvTotalKind;
-        text += ",,";
+        text += kind;
+        text += ',';
+        text += end;
+        text += ',';
         text += HoursText(minutes);
         text += LineEnd;
     }

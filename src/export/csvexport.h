@@ -17,8 +17,17 @@
 // with two places. A Total row has "Total" in Start, an empty End, the first day of its week
 // inside the range as Date and the week's hours; every employee gets one for every week, 0.00
 // when the employee works none of it.
+//
+// An absent day is one row in date order among the shift rows, the kind's word in Start, End
+// empty and the hours its shifts would have had; those count in no Total row but in the
+// week's Absent row of the kind, after the Total row, with "Absent" in Start and the kind's
+// word in End. A week has an Absent row only for the kinds that occur in it:
+//
+//   E01,Ann Berg,2026-12-22,Leave,,8.00
+//   E01,Ann Berg,2026-12-20,Absent,Leave,8.00
 inline constexpr char CsvHeader[] = "Userid,Name,Date,Start,End,Hours";
 inline constexpr char CsvTotalKind[] = "Total";
+inline constexpr char CsvAbsentKind[] = "Absent";
 
 QByteArray CsvText(const ResolvedPlan& plan);
 

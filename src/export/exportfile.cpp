@@ -32,8 +32,9 @@ QString ExportSuffix(ExportFormat format) {
     return format == ExportFormat::Csv ? QStringLiteral("csv") : QStringLiteral("ics");
 }
 
-QByteArray ExportText(const ResolvedPlan& plan, ExportFormat format) {
-    return format == ExportFormat::Csv ? CsvText(plan) : IcsText(plan);
+QByteArray ExportText(const ResolvedPlan& plan, ExportFormat format, AbsenceEvents absences) {
+    return format == ExportFormat::Csv ? CsvText(plan)
+                                       : IcsText(plan, QDateTime::currentDateTimeUtc(), absences);
 }
 
 bool WriteExportFile(const QString& path, const QByteArray& text, const QString& databaseFile,
@@ -47,7 +48,7 @@ QString EmployeeFileName(const QString& userid, ExportFormat format) {
 }
 
 bool WriteEmployeeFiles(const QString& folder, const ResolvedPlan& plan, ExportFormat format,
-                        const QString& databaseFile, QString* error) {
+                        const QString& databaseFile, QString* error, AbsenceEvents absences) {
     const QDir dir(folder);
     if (!dir.exists()) {
         if (error)
@@ -56,7 +57,8 @@ bool WriteEmployeeFiles(const QString& folder, const ResolvedPlan& plan, ExportF
     }
     for (int e = 0; e < plan.employees.size(); ++e) {
         const QString path = dir.filePath(EmployeeFileName(plan.employees[e].userid, format));
-        if (!WriteExportFile(path, ExportText(EmployeePlan(plan, e), format), databaseFile, error))
+        if (!WriteExportFile(path, ExportText(EmployeePlan(plan, e), format, absences),
+                             databaseFile, error))
             return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/icsexport.h"
 #include "export/resolvedshifts.h"
 
 #include <QByteArray>
@@ -12,7 +13,9 @@ enum class ExportFormat { Csv, Ics };
 std::optional<ExportFormat> ExportFormatNamed(const QString& name);
 QString ExportSuffix(ExportFormat format);
 
-QByteArray ExportText(const ResolvedPlan& plan, ExportFormat format);
+// CSV always carries the absences; iCalendar only when absences says so.
+QByteArray ExportText(const ResolvedPlan& plan, ExportFormat format,
+                      AbsenceEvents absences = AbsenceEvents::LeftOut);
 
 // Writes the whole text to path through WriteWholeFile: the file is replaced only once all of
 // it is written, nothing is left behind when that fails, and the database file (databaseFile,
@@ -25,5 +28,6 @@ bool WriteExportFile(const QString& path, const QByteArray& text, const QString&
 // id holds characters a file name should not) and the format's suffix. Stops at the first file
 // that cannot be written; the files written before it stay.
 bool WriteEmployeeFiles(const QString& folder, const ResolvedPlan& plan, ExportFormat format,
-                        const QString& databaseFile, QString* error);
+                        const QString& databaseFile, QString* error,
+                        AbsenceEvents absences = AbsenceEvents::LeftOut);
 QString EmployeeFileName(const QString& userid, ExportFormat format);

@@ -53,11 +53,44 @@ QByteArray UidHead(const QString& userid) {
     return "kestrane-" + QUrl::toPercentEncoding(UseridKey(userid).folded()) + '-';
 }
 
-QByteArray UidTail(const QDate& date, int shift) {
-    char tail[32];
-    std::snprintf(tail, sizeof tail, "%04d%02d%02d-%d@kestrane", date.year(), date.month(),
-                  date.day(), shift);
+QByteArray UidTail(const QDate& date, const char* part) {
+    char tail[48];
+    std::snprintf(tail, sizeof tail, "%04d%02d%02d-%s@kestrane", date.year(), date.month(),
+                  date.day(), part);
     return tail;
+}
+
+QByteArray UidTail(const QDate& date, int shift) {
+    return UidTail(date, QByteArray::number(shift).constData());
+}
+
+icaltimetype DateOnly(const QDate& date) {
+    icaltimetype t = icaltime_null_date();
+    t.year = date.year();
+    t.month = date.month();
+    t.day = date.day();
+    return t;
+}
+
+// All-day events, one per absent day; few enough to be built one by one.
+QByteArray AbsenceEventsText(const ResolvedPlan& plan, const icaltimetype& stamp) {
+    QByteArray text;
+    for (const ResolvedAbsence& absence : plan.absences) {
+        const EmployeeRecord& employee = plan.employees[absence.employee];
+        const Component event(icalcomponent_new_vevent());
+        icalcomponent_add_property(
+            event.get(),
+            icalproperty_new_uid(AbsenceUid(employee.userid, absence.date).toUtf8().constData()));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstamp(stamp));
+        icalcomponent_add_property(event.get(), icalproperty_new_dtstart(DateOnly(absence.date)));
+        icalcomponent_add_property(event.get(),
+                                   icalproperty_new_dtend(DateOnly(absence.date.addDays(1))));
+        icalcomponent_add_property(
+            event.get(), icalproperty_new_summary(
+                             AbsenceSummary(employee.name, absence.kind).toUtf8().constData()));
+        text += TakeText(icalcomponent_as_ical_string_r(event.get()));
+    }
+    return text;
 }
 
 // One VEVENT whose properties are set anew for every shift: building the event once per slice
@@ -131,6 +164,14 @@ QString ShiftUid(const QString& userid, const QDate& date, int shift) {
     return QString::fromLatin1(UidHead(userid) + UidTail(date, shift));
 }
 
+QString AbsenceUid(const QString& userid, const QDate& date) {
+    return QString::fromLatin1(UidHead(userid) + UidTail(date, "absence"));
+}
+
+QString AbsenceSummary(const QString& name, AbsenceKind kind) {
+    return name + QStringLiteral(" \u2014 ") + AbsenceWord(kind);
+}
+
 QString ShiftSummary(const QString& name, int shift) {
     return name + QStringLiteral(" \u2014 ") +
            QCoreApplication::translate("Export", "Shift %1").arg(shift);
@@ -149,18 +190,27 @@ ResolvedPlan EmployeePlan(const ResolvedPlan& plan, int employee) {
         one.shifts << *it;
         one.shifts.back().employee = 0;
     }
+    const auto away = std::lower_bound(
+        plan.absences.begin(), plan.absences.end(), employee,
+        [](const ResolvedAbsence& absence, int e) { return absence.employee < e; });
+    for (auto it = away; it != plan.absences.end() && it->employee == employee; ++it) {
+        one.absences << *it;
+        one.absences.back().employee = 0;
+    }
     return one;
 }
 
-QByteArray IcsText(const ResolvedPlan& plan, const QDateTime& stamp) {
+QByteArray IcsText(const ResolvedPlan& plan, const QDateTime& stamp, AbsenceEvents absences) {
     const icaltimetype stampTime = UtcTime(stamp);
     QVector<qsizetype> slices;
     for (qsizetype first = 0; first < plan.shifts.size(); first += EventsPerSlice)
         slices << first;
-    const QList<QByteArray> events = QtConcurrent::blockingMapped(slices, [&](qsizetype first) {
+    QList<QByteArray> events = QtConcurrent::blockingMapped(slices, [&](qsizetype first) {
         const qsizetype count = std::min(EventsPerSlice, plan.shifts.size() - first);
         return EventsText(plan, first, count, stampTime);
     });
+    if (absences == AbsenceEvents::Included)
+        events << AbsenceEventsText(plan, stampTime);
     // The events go inside the calendar, before its closing line.
     const QByteArray shell = CalendarShell();
     const qsizetype closing = shell.lastIndexOf("END:VCALENDAR");

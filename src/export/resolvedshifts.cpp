@@ -4,12 +4,35 @@
 #include "core/datetext.h"
 #include "core/plannedhours.h"
 #include "core/weektable.h"
+#include "data/absencestore.h"
+#include "data/key.h"
 #include "data/schedulestore.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QSet>
 
 namespace {
+
+// The kind of each absent day, by employee position.
+using AbsentDays = QVector<QHash<QDate, AbsenceKind>>;
+
+AbsentDays ReadAbsentDays(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
+                          const QDate& from, const QDate& to) {
+    AbsentDays days(employees.size());
+    QStringList userids;
+    QHash<CaseBlindUserid, int> position;
+    for (int e = 0; e < employees.size(); ++e) {
+        userids << employees[e].userid;
+        position.insert(UseridKey(employees[e].userid), e);
+    }
+    for (const Absence& absence : LoadAbsences(db, userids, from, to)) {
+        const auto found = position.constFind(UseridKey(absence.userid));
+        if (found != position.constEnd())
+            days[*found].insert(absence.date, absence.kind);
+    }
+    return days;
+}
 
 // The shifts of one day of a record. An Out left empty reads as midnight, as the reports
 // read it; a shift that does not end after its start marks no quarter on the screens and is
@@ -30,32 +53,49 @@ void AddDay(QVector<ResolvedShift>& out, QVector<UnshownDay>& unshown, int emplo
         unshown.push_back({employee, date, faults});
 }
 
-// Adds the days first..last of one week, all resolved from sources.
-void AddWeekDays(QVector<QVector<ResolvedShift>>& byEmployee,
-                 QVector<QVector<UnshownDay>>& unshownByEmployee,
-                 const QVector<EmployeeRecord>& employees, const WeekSources& sources,
-                 const QDate& first, const QDate& last) {
+struct PlanParts {
+    explicit PlanParts(qsizetype employees)
+        : shifts(employees), unshown(employees), absences(employees) {}
+    QVector<QVector<ResolvedShift>> shifts;
+    QVector<QVector<UnshownDay>> unshown;
+    QVector<QVector<ResolvedAbsence>> absences;
+};
+
+// Adds the days first..last of one week, all resolved from sources. An employee without a
+// record for the week has no shifts, but may still be away.
+void AddWeekDays(PlanParts& parts, const QVector<EmployeeRecord>& employees,
+                 const WeekSources& sources, const AbsentDays& absent, const QDate& first,
+                 const QDate& last) {
     for (int e = 0; e < employees.size(); ++e) {
         const ShiftRecord* record = GoverningRecord(sources, employees[e]);
-        if (!record)
+        if (!record && absent[e].isEmpty())
             continue;
-        for (QDate date = first; date <= last; date = date.addDays(1))
-            AddDay(byEmployee[e], unshownByEmployee[e], e, date, *record);
+        for (QDate date = first; date <= last; date = date.addDays(1)) {
+            const auto away = absent[e].constFind(date);
+            if (away != absent[e].constEnd()) {
+                const int minutes =
+                    record ? PlannedDayMinutes(*record, WeekdayNumber(date) - 1) : 0;
+                parts.absences[e].push_back({e, date, *away, minutes});
+            } else if (record) {
+                AddDay(parts.shifts[e], parts.unshown[e], e, date, *record);
+            }
+        }
     }
 }
 
 ResolvedPlan Flatten(const QVector<EmployeeRecord>& employees, const QDate& from, const QDate& to,
-                     const QVector<QVector<ResolvedShift>>& byEmployee,
-                     const QVector<QVector<UnshownDay>>& unshownByEmployee) {
+                     const PlanParts& parts) {
     ResolvedPlan plan{employees, from, to, {}};
     qsizetype total = 0;
-    for (const auto& shifts : byEmployee)
+    for (const auto& shifts : parts.shifts)
         total += shifts.size();
     plan.shifts.reserve(total);
-    for (const auto& shifts : byEmployee)
+    for (const auto& shifts : parts.shifts)
         plan.shifts += shifts;
-    for (const auto& days : unshownByEmployee)
+    for (const auto& days : parts.unshown)
         plan.unshown += days;
+    for (const auto& days : parts.absences)
+        plan.absences += days;
     return plan;
 }
 
@@ -88,30 +128,28 @@ QStringList UnshownDayTexts(const ResolvedPlan& plan) {
 
 ResolvedPlan ResolveShifts(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                            const QDate& from, const QDate& to) {
-    QVector<QVector<ResolvedShift>> byEmployee(employees.size());
-    QVector<QVector<UnshownDay>> unshown(employees.size());
+    PlanParts parts(employees.size());
+    const AbsentDays absent = ReadAbsentDays(db, employees, from, to);
     QDate first = from;
     while (first <= to) {
         // A run of days that share a week and a parity: a parity changes only on 1 January.
         QDate last = std::min(WeekStartDate(first).addDays(6), to);
         if (last.year() != first.year())
             last = QDate(first.year(), 12, 31);
-        AddWeekDays(byEmployee, unshown, employees, LoadWeekSources(db, first, employees), first,
-                    last);
+        AddWeekDays(parts, employees, LoadWeekSources(db, first, employees), absent, first, last);
         first = last.addDays(1);
     }
-    return Flatten(employees, from, to, byEmployee, unshown);
+    return Flatten(employees, from, to, parts);
 }
 
 ResolvedPlan ResolveReportWeek(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                                const QDate& reportDate) {
     const QDate sunday = WeekStartDate(reportDate);
     const QDate saturday = sunday.addDays(6);
-    QVector<QVector<ResolvedShift>> byEmployee(employees.size());
-    QVector<QVector<UnshownDay>> unshown(employees.size());
-    AddWeekDays(byEmployee, unshown, employees, LoadWeekSources(db, reportDate, employees), sunday,
-                saturday);
-    return Flatten(employees, sunday, saturday, byEmployee, unshown);
+    PlanParts parts(employees.size());
+    AddWeekDays(parts, employees, LoadWeekSources(db, reportDate, employees),
+                ReadAbsentDays(db, employees, sunday, saturday), sunday, saturday);
+    return Flatten(employees, sunday, saturday, parts);
 }
 
 QVector<EmployeeRecord> ChooseEmployees(const QVector<EmployeeRecord>& all, const QStringList& ids,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/absence.h"
 #include "core/employee.h"
 
 #include <QDate>
@@ -28,6 +29,15 @@ struct UnshownDay {
     int faults = 0; // ShiftFault flags
 };
 
+// A day an employee is away. Its shifts stay stored but are no shifts of the plan; minutes
+// are the hours they would have had, which payroll goes on paying.
+struct ResolvedAbsence {
+    int employee = 0; // position in ResolvedPlan::employees
+    QDate date;
+    AbsenceKind kind = AbsenceKind::Leave;
+    int minutes = 0;
+};
+
 struct ResolvedPlan {
     QVector<EmployeeRecord> employees; // in list order
     QDate from;
@@ -36,6 +46,8 @@ struct ResolvedPlan {
     QVector<ResolvedShift> shifts;
     // By employee in list order, then by date.
     QVector<UnshownDay> unshown = {};
+    // By employee in list order, then by date.
+    QVector<ResolvedAbsence> absences = {};
 };
 
 // The minutes of the shifts first..last of one employee's day, counted as the hours on the
@@ -48,12 +60,14 @@ QStringList UnshownDayTexts(const ResolvedPlan& plan);
 
 // The shifts of the days from..to (inclusive). Each day is resolved as the Day tab resolves
 // it: the override row of its week, else the template of its own parity, so a week across
-// New Year can take two templates. Throws DatabaseError when the engine fails.
+// New Year can take two templates. An absent day has no shifts and is one of plan.absences;
+// the absences are read in one query. Throws DatabaseError when the engine fails.
 ResolvedPlan ResolveShifts(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                            const QDate& from, const QDate& to);
 
 // The week (Sunday to Saturday) of a report date, resolved as the week report draws it: one
-// record per employee, the template chosen by the parity of the report date itself.
+// record per employee, the template chosen by the parity of the report date itself, with the
+// week's absences.
 ResolvedPlan ResolveReportWeek(QSqlDatabase& db, const QVector<EmployeeRecord>& employees,
                                const QDate& reportDate);
 

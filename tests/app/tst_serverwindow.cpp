@@ -611,7 +611,8 @@ std::unique_ptr<frmSchedule> ServerWindowTest::openReadingOnly(QString* readOnly
     QSqlDatabase db = server.connect(name, "check");
     QSqlQuery query(db);
     if (!server.addLogin(role) ||
-        !query.exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role)) {
+        !query.exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule, Absence to " +
+                    role)) {
         qWarning("the login %s could not be made", qPrintable(role));
         return nullptr;
     }

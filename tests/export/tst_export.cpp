@@ -1,5 +1,6 @@
 #include "core/calendar.h"
 #include "core/plannedhours.h"
+#include "data/absencestore.h"
 #include "data/database.h"
 #include "data/records.h"
 #include "data/schema.h"
@@ -68,6 +69,7 @@ struct ParsedEvent {
     QDateTime start;
     QDateTime end;
     bool floating = false;
+    bool allDay = false;
 };
 
 QDateTime FromIcal(const icaltimetype& t) {
@@ -88,7 +90,8 @@ QVector<ParsedEvent> ParseEvents(const QByteArray& text) {
         events.push_back(
             {QString::fromUtf8(icalcomponent_get_uid(event)),
              QString::fromUtf8(icalcomponent_get_summary(event)), FromIcal(start), FromIcal(end),
-             !icaltime_is_utc(start) && !start.zone && !end.zone && !icaltime_is_utc(end)});
+             !icaltime_is_utc(start) && !start.zone && !end.zone && !icaltime_is_utc(end),
+             start.is_date && end.is_date});
     }
     return events;
 }
@@ -100,6 +103,12 @@ QSet<QString> Uids(const QVector<ParsedEvent>& events) {
     return uids;
 }
 
+// Ann is away on the odd week's split Tuesday and its Saturday; Bob, named by his id in
+// another case, on the even week's Monday. Their shifts stay stored.
+const QVector<AbsenceChange> FixtureAbsences = {{"ann", QDate(1996, 1, 16), AbsenceKind::Leave},
+                                                {"ANN", QDate(1996, 1, 20), AbsenceKind::Sick},
+                                                {"b1", QDate(1996, 1, 8), AbsenceKind::Training}};
+
 } // namespace
 
 class TestExport : public QObject {
@@ -110,6 +119,9 @@ private slots:
 
     void csvOfOverrideAndTemplateWeeks();
     void csvCutsWeeksToTheRange();
+    void csvOfAbsentDays();
+    void absentDaysOutsideTheRangeAreLeftOut();
+    void icsAbsencesOnlyWhenAsked();
     void csvFieldQuoting_data();
     void csvFieldQuoting();
     void daysTakeTheirOwnParityAcrossNewYear();
@@ -126,6 +138,8 @@ private slots:
 
 private:
     ResolvedPlan resolve(const QDate& from, const QDate& to);
+    // Saved as the program saves them, in a transaction of their own.
+    bool saveAbsences(const QVector<AbsenceChange>& changes);
 
     std::unique_ptr<QTemporaryDir> dir;
     QString path;
@@ -152,6 +166,20 @@ ResolvedPlan TestExport::resolve(const QDate& from, const QDate& to) {
     }
     QSqlDatabase::removeDatabase("export");
     return plan;
+}
+
+bool TestExport::saveAbsences(const QVector<AbsenceChange>& changes) {
+    QString error;
+    bool saved = false;
+    {
+        QSqlDatabase db = FixtureConnection(path, "export");
+        saved = SaveAbsences(db, changes, &error);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("export");
+    if (!saved)
+        qWarning("%s", qPrintable(error));
+    return saved;
 }
 
 void TestExport::csvOfOverrideAndTemplateWeeks() {
@@ -184,6 +212,98 @@ void TestExport::csvCutsWeeksToTheRange() {
     // Monday 22 January is even: template B has no Monday.
     QVERIFY(lines.contains("ann,Ann Berg,1996-01-21,Total,,0.00\r"));
     QVERIFY(lines.contains("B1,\"Bob, the \"\"Builder\"\"\",1996-01-21,Total,,8.00\r"));
+}
+
+void TestExport::csvOfAbsentDays() {
+    QVERIFY(saveAbsences(FixtureAbsences));
+    const ResolvedPlan plan = resolve(EvenSunday, OddSunday.addDays(6));
+    // An absent day's shifts are no shifts; its row carries the hours they would have had,
+    // which count in the week's Absent row of its kind and not in its Total.
+    const QByteArray expected =
+        "Userid,Name,Date,Start,End,Hours\r\n"
+        "ann,Ann Berg,1996-01-10,10:00,14:00,4.00\r\n"
+        "ann,Ann Berg,1996-01-07,Total,,4.00\r\n"
+        "ann,Ann Berg,1996-01-15,09:00,17:00,8.00\r\n"
+        "ann,Ann Berg,1996-01-16,Leave,,8.50\r\n"
+        "ann,Ann Berg,1996-01-20,Sick,,6.00\r\n"
+        "ann,Ann Berg,1996-01-14,Total,,8.00\r\n"
+        "ann,Ann Berg,1996-01-14,Absent,Leave,8.50\r\n"
+        "ann,Ann Berg,1996-01-14,Absent,Sick,6.00\r\n"
+        "B1,\"Bob, the \"\"Builder\"\"\",1996-01-08,Training,,8.00\r\n"
+        "B1,\"Bob, the \"\"Builder\"\"\",1996-01-09,08:00,12:00,4.00\r\n"
+        "B1,\"Bob, the \"\"Builder\"\"\",1996-01-09,13:00,17:30,4.50\r\n"
+        "B1,\"Bob, the \"\"Builder\"\"\",1996-01-13,18:00,24:00,6.00\r\n"
+        "B1,\"Bob, the \"\"Builder\"\"\",1996-01-07,Total,,14.50\r\n"
+        "B1,\"Bob, the \"\"Builder\"\"\",1996-01-07,Absent,Training,8.00\r\n"
+        "B1,\"Bob, the \"\"Builder\"\"\",1996-01-18,07:00,15:00,8.00\r\n"
+        "B1,\"Bob, the \"\"Builder\"\"\",1996-01-14,Total,,8.00\r\n";
+    QCOMPARE(CsvText(plan), expected);
+    QCOMPARE(plan.absences.size(), 3);
+    QCOMPARE(plan.absences[0].employee, 0);
+    QCOMPARE(plan.absences[2].employee, 1);
+
+    // Present again: the stored shifts are back, byte for byte as before the absences.
+    QVERIFY(saveAbsences({{"ann", QDate(1996, 1, 16), {}},
+                          {"ann", QDate(1996, 1, 20), {}},
+                          {"B1", QDate(1996, 1, 8), {}}}));
+    const QByteArray present = CsvText(resolve(EvenSunday, OddSunday.addDays(6)));
+    QVERIFY(present.contains("ann,Ann Berg,1996-01-16,13:00,17:30,4.50\r\n"));
+    QVERIFY(present.contains("ann,Ann Berg,1996-01-14,Total,,22.50\r\n"));
+    QVERIFY(!present.contains(",Absent,"));
+}
+
+void TestExport::absentDaysOutsideTheRangeAreLeftOut() {
+    QVERIFY(saveAbsences(FixtureAbsences));
+    // Wednesday to Friday of the odd week: neither of Ann's absent days is in it.
+    const ResolvedPlan plan = resolve(QDate(1996, 1, 17), QDate(1996, 1, 19));
+    QVERIFY(plan.absences.isEmpty());
+    QVERIFY(!CsvText(plan).contains(",Absent,"));
+    // The report week of the Saturday holds both, whatever day names it.
+    ResolvedPlan week;
+    {
+        QSqlDatabase db = FixtureConnection(path, "export");
+        week = ResolveReportWeek(db, QueryEmployees(db, AllEmployeesQuery), QDate(1996, 1, 20));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase("export");
+    QCOMPARE(week.absences.size(), 2);
+    QVERIFY(CsvText(week).contains("ann,Ann Berg,1996-01-14,Absent,Sick,6.00\r\n"));
+}
+
+void TestExport::icsAbsencesOnlyWhenAsked() {
+    QVERIFY(saveAbsences(FixtureAbsences));
+    const ResolvedPlan plan = resolve(OddSunday, OddSunday.addDays(6));
+    const QDateTime stamp(QDate(2026, 1, 1), QTime(8, 0), Qt::UTC);
+    const QVector<ParsedEvent> plain = ParseEvents(IcsText(plan, stamp));
+    QCOMPARE(plain.size(), plan.shifts.size());
+    for (const ParsedEvent& event : plain)
+        QVERIFY(!event.allDay);
+
+    const QVector<ParsedEvent> events = ParseEvents(IcsText(plan, stamp, AbsenceEvents::Included));
+    QCOMPARE(events.size(), plan.shifts.size() + 2);
+    QVector<ParsedEvent> allDay;
+    for (const ParsedEvent& event : events)
+        if (event.allDay)
+            allDay << event;
+    QCOMPARE(allDay.size(), 2);
+    QCOMPARE(allDay[0].summary, QString::fromUtf8("Ann Berg — Leave"));
+    QCOMPARE(allDay[0].start.date(), QDate(1996, 1, 16));
+    QCOMPARE(allDay[0].end.date(), QDate(1996, 1, 17));
+    QCOMPARE(allDay[0].uid, QString("kestrane-ann-19960116-absence@kestrane"));
+    QCOMPARE(allDay[1].summary, QString::fromUtf8("Ann Berg — Sick"));
+    QCOMPARE(allDay[1].uid, AbsenceUid("ANN", QDate(1996, 1, 20)));
+    QCOMPARE(Uids(events).size(), events.size());
+
+    // A changed kind keeps the day's UID, so a calendar replaces the event.
+    QVERIFY(saveAbsences({{"ann", QDate(1996, 1, 16), AbsenceKind::Other}}));
+    const QVector<ParsedEvent> again = ParseEvents(
+        IcsText(resolve(OddSunday, OddSunday.addDays(6)), stamp, AbsenceEvents::Included));
+    QCOMPARE(Uids(again), Uids(events));
+
+    // One file per employee keeps each one's absences.
+    const ResolvedPlan ann = EmployeePlan(plan, 0);
+    QCOMPARE(ann.absences.size(), 2);
+    QCOMPARE(EmployeePlan(plan, 1).absences.size(), 0);
 }
 
 void TestExport::csvFieldQuoting_data() {

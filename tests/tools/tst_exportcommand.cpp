@@ -61,6 +61,7 @@ private slots:
     void writesCsv();
     void writesIcsOfOneEmployee();
     void writesOneFilePerEmployee();
+    void absentDaysInCsvAndOnlyWhenAskedInIcs();
     void faultsLeaveNoFile_data();
     void faultsLeaveNoFile();
     void faultKeepsAnExistingFile();
@@ -128,6 +129,50 @@ void TestExportCommand::writesOneFilePerEmployee() {
         FileContents(QDir(folder).filePath("cy.csv")),
         QByteArray("Userid,Name,Date,Start,End,Hours\r\ncy,Cy Dahl,1996-05-05,Total,,0.00\r\n"));
     QVERIFY(FileContents(QDir(folder).filePath("ann.csv")).contains("1996-05-06,09:00,17:00"));
+}
+
+void TestExportCommand::absentDaysInCsvAndOnlyWhenAskedInIcs() {
+    // Recorded as a script records them; Cy has no template, so his day counts nothing.
+    for (const QStringList& add : {QStringList{"--employee", "ANN", "--kind", "Leave", "--from",
+                                               "05-13-1996", "--to", "05-14-1996"},
+                                   QStringList{"--employee", "cy", "--kind", "S", "--from",
+                                               "05-07-1996", "--to", "05-07-1996"}}) {
+        const ToolResult added =
+            RunTool(QStringList{"absence", "add"} + add + QStringList{database});
+        QVERIFY2(added.exitCode == 0, qPrintable(added.err));
+    }
+    const ToolResult csv = RunTool({"export", "--format", "csv", "--from", "05-05-1996", "--to",
+                                    "05-18-1996", database, output});
+    QVERIFY2(csv.exitCode == 0, qPrintable(csv.err));
+    QCOMPARE(FileContents(output), QByteArray("Userid,Name,Date,Start,End,Hours\r\n"
+                                              "ann,Ann Berg,1996-05-06,09:00,17:00,8.00\r\n"
+                                              "ann,Ann Berg,1996-05-05,Total,,8.00\r\n"
+                                              "ann,Ann Berg,1996-05-13,Leave,,8.00\r\n"
+                                              "ann,Ann Berg,1996-05-14,Leave,,0.00\r\n"
+                                              "ann,Ann Berg,1996-05-12,Total,,0.00\r\n"
+                                              "ann,Ann Berg,1996-05-12,Absent,Leave,8.00\r\n"
+                                              "cy,Cy Dahl,1996-05-07,Sick,,0.00\r\n"
+                                              "cy,Cy Dahl,1996-05-05,Total,,0.00\r\n"
+                                              "cy,Cy Dahl,1996-05-05,Absent,Sick,0.00\r\n"
+                                              "cy,Cy Dahl,1996-05-12,Total,,0.00\r\n"));
+
+    const QStringList ics{"export", "--format",   "ics",        "--from", "05-05-1996",
+                          "--to",   "05-18-1996", "--employee", "ann"};
+    const ToolResult plain = RunTool(ics + QStringList{database, output});
+    QVERIFY2(plain.exitCode == 0, qPrintable(plain.err));
+    QByteArray text = FileContents(output);
+    QCOMPARE(text.count("BEGIN:VEVENT"), 1);
+    QVERIFY(!text.contains("Leave"));
+
+    const ToolResult asked = RunTool(ics + QStringList{"--absences", database, output});
+    QVERIFY2(asked.exitCode == 0, qPrintable(asked.err));
+    text = FileContents(output);
+    QCOMPARE(text.count("BEGIN:VEVENT"), 3);
+    QVERIFY(text.contains("UID:kestrane-ann-19960513-absence@kestrane\r\n"));
+    QVERIFY(text.contains("DTSTART;VALUE=DATE:19960514\r\n"));
+    QVERIFY(text.contains("DTEND;VALUE=DATE:19960515\r\n"));
+    QVERIFY(text.contains(QString::fromUtf8("SUMMARY:Ann Berg — Leave\r\n").toUtf8()));
+    QVERIFY(RunTool({"export", "--help"}).out.contains("--absences"));
 }
 
 void TestExportCommand::faultsLeaveNoFile_data() {

@@ -240,7 +240,8 @@ void KestraneDbServerTest::exportWorksForALoginThatMayOnlyRead() {
     QVERIFY2(server.addLogin(role), qPrintable(server.error()));
     QSqlDatabase db = server.connect(name, "check");
     QSqlQuery query(db);
-    QVERIFY(query.exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule to " + role));
+    QVERIFY(
+        query.exec("Grant select on UserInfo, ScheduleTemplate, UserSchedule, Absence to " + role));
     const QString reader = QString(url).replace("kestrane@", role + "@");
     const QDate today = QDate::currentDate();
     const QString from = today.addDays(-14).toString("MM-dd-yyyy");

@@ -1,6 +1,7 @@
 #include "app/frmschedule.h"
 #include "core/datetext.h"
 #include "data/records.h"
+#include "data/rowtypes.h"
 #include "fulldisk.h"
 #include "tabs/reports/reportpreview.h"
 #include "tabs/reports/reportstab.h"
@@ -16,6 +17,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +117,7 @@ private slots:
     void cancelledDialogWritesNothing();
     void fullDiskShowsErrorAndKeepsTheFile();
     void foreignShiftsAreNamedAfterTheExport();
+    void absentDaysInTheCsvOnly();
     void databaseIsNeverExportedOver_data();
     void databaseIsNeverExportedOver();
     void noReportDateAsksForOne();
@@ -279,6 +283,38 @@ void TestReportExport::foreignShiftsAreNamedAfterTheExport() {
                      "they are stored:\nBerta (b) on 04-30-1996: a shift ends before it starts "
                      "and is left out"));
     QVERIFY(FileContents(file).contains("b,Berta,1996-04-28,Total,,0.00\r\n"));
+}
+
+void TestReportExport::absentDaysInTheCsvOnly() {
+    // Adam is on leave on his Monday, as the program stores an absence.
+    fixture.reset();
+    fixture = OpenWindowFixture([](QSqlDatabase& db) {
+        ArrangeStaff(db);
+        QSqlQuery insert(db);
+        insert.prepare("Insert into Absence (Userid, AbsenceDate, Kind) values (?, ?, 'L')");
+        insert.addBindValue("A");
+        insert.addBindValue(DateToStored(QDate(1996, 4, 29)));
+        QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    });
+    QVERIFY(fixture);
+    form = fixture->form.get();
+    enterReportsOn("05-02-1996");
+    const QString csv = fixture->dir.filePath("week.csv");
+    DialogAnswerer answerer{SaveAs(csv), SaveAs(fixture->dir.filePath("week.ics"))};
+    rightClickPreview(QString::fromUtf8("Export the week as CSV…"));
+    QCOMPARE(FileContents(csv), QByteArray("Userid,Name,Date,Start,End,Hours\r\n"
+                                           "a,Adam,1996-04-29,Leave,,8.00\r\n"
+                                           "a,Adam,1996-04-28,Total,,0.00\r\n"
+                                           "a,Adam,1996-04-28,Absent,Leave,8.00\r\n"
+                                           "b,Berta,1996-04-30,14:00,22:00,8.00\r\n"
+                                           "b,Berta,1996-04-28,Total,,8.00\r\n"));
+    // Staff calendars show no absences, nor the shifts of the absent day.
+    rightClickPreview(QString::fromUtf8("Export the week as iCalendar…"));
+    QVERIFY(answerer.allAnswered());
+    const QByteArray ics = FileContents(fixture->dir.filePath("week.ics"));
+    QCOMPARE(ics.count("BEGIN:VEVENT"), 1);
+    QVERIFY(ics.contains("SUMMARY:Berta — Shift 1\r\n"));
+    QVERIFY(!ics.contains("Leave"));
 }
 
 void TestReportExport::databaseIsNeverExportedOver_data() {
