@@ -1,5 +1,7 @@
 #include "absencecommand.h"
 
+#include "databasecommand.h"
+
 #include "core/absence.h"
 #include "core/datetext.h"
 #include "data/absencestore.h"
@@ -157,19 +159,7 @@ int RunAbsence(const QStringList& arguments) {
     if (!options)
         return UsageFault(fault);
 
-    QString error;
-    if (!OpenScheduleDb(options->database, &error, AbsenceConnection))
-        return Report(error, Failure);
-    int status = Failure;
-    {
-        QSqlDatabase db = QSqlDatabase::database(AbsenceConnection);
-        try {
-            status = Write(db, *options);
-        } catch (const DatabaseError& e) {
-            status = Report(e.text(), Failure);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(AbsenceConnection);
-    return status;
+    return RunOnDatabase(
+        options->database, AbsenceConnection, [&](QSqlDatabase& db) { return Write(db, *options); },
+        [](const QString& message) { return Report(message, Failure); });
 }

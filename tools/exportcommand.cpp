@@ -1,5 +1,7 @@
 #include "exportcommand.h"
 
+#include "databasecommand.h"
+
 #include "core/datetext.h"
 #include "data/database.h"
 #include "data/records.h"
@@ -168,19 +170,7 @@ int RunExport(const QStringList& arguments) {
     if (!options)
         return UsageFault(fault);
 
-    QString error;
-    if (!OpenScheduleDb(options->database, &error, ExportConnection))
-        return Report(error, Failure);
-    int status = Failure;
-    {
-        QSqlDatabase db = QSqlDatabase::database(ExportConnection);
-        try {
-            status = Export(db, *options);
-        } catch (const DatabaseError& e) {
-            status = Report(e.text(), Failure);
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(ExportConnection);
-    return status;
+    return RunOnDatabase(
+        options->database, ExportConnection, [&](QSqlDatabase& db) { return Export(db, *options); },
+        [](const QString& message) { return Report(message, Failure); });
 }
