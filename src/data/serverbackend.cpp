@@ -16,6 +16,19 @@
 
 namespace {
 
+// Whether the row's version now differs from the one this planner saw; a changed row counts as
+// seen from then on, so the next save replaces it.
+bool TakeIfChanged(const QHash<QString, qint64>& now, QHash<QString, qint64>& seen,
+                   const QString& key) {
+    if (now.value(key, 0) == seen.value(key, 0))
+        return false;
+    if (now.contains(key))
+        seen.insert(key, now.value(key));
+    else
+        seen.remove(key);
+    return true;
+}
+
 const QStringList UrlSchemes = {QStringLiteral("postgresql"), QStringLiteral("postgres")};
 
 // A server that does not answer is reported after this many seconds rather than waited for.
@@ -907,16 +920,8 @@ void ServerBackend::checkWeekRows(const QDate& weekStart, WeekView view,
     WeekVersions& seen = seenWeeks[weekStart];
     const EmployeeRecord* changed = nullptr;
     for (const EmployeeRecord& employee : listed) {
-        const QString id = CaseBlindKey(employee.userid);
-        if (now.value(id, 0) == seen.value(id, 0))
-            continue;
-        if (!changed)
+        if (TakeIfChanged(now, seen, CaseBlindKey(employee.userid)) && !changed)
             changed = &employee;
-        // Seen now: the next save replaces it.
-        if (now.contains(id))
-            seen.insert(id, now.value(id));
-        else
-            seen.remove(id);
     }
     if (changed)
         throw DatabaseError(weekChangedText(weekStart, changed->name));
@@ -1050,16 +1055,8 @@ void ServerBackend::checkAbsenceRows(const QVector<QPair<QString, QDate>>& days,
         const QString id = CaseBlindKey(day.first);
         if (!absenceSeen(id, day.second))
             continue;
-        const QString key = AbsenceDayKey(id, day.second);
-        if (now.value(key, 0) == absences.value(key, 0))
-            continue;
-        if (!changed)
+        if (TakeIfChanged(now, absences, AbsenceDayKey(id, day.second)) && !changed)
             changed = &day;
-        // Seen now: the next save replaces it.
-        if (now.contains(key))
-            absences.insert(key, now.value(key));
-        else
-            absences.remove(key);
     }
     if (changed)
         throw DatabaseError(QObject::tr("The absence of %1 on %2 was changed by someone else; "
